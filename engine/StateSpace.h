@@ -1,0 +1,174 @@
+#pragma once
+// CStateSpace: the state-space generator. Bound to a loaded model, it builds the initial
+// node, explores the state space breadth-first, merges nodes on their delay lines and
+// keeps the result for property checking and the result files. Its operations live in
+// several sources by concern: StateSpace.cpp (lifecycle), Generation.cpp, Timing.cpp,
+// Lists.cpp, Successors.cpp, ClockMaps.cpp.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/SpaceCounters.h"
+#include "model/State.h"
+#include "model/System.h"
+
+namespace tempa {
+
+// Location-vector index -> (reset mask -> node number), equal masks in insertion order.
+using MaskMap = std::multimap<uint64_t, int>;
+using PassedIndex = std::map<int64_t, MaskMap>;
+
+// What a progress callback is told during a generation.
+struct SGenerationProgress {
+    int stored = 0;           // nodes in passed
+    int waiting = 0;          // nodes in waiting
+    uint32_t elapsedMs = 0;   // since Generate started
+};
+
+class CStateSpace {
+public:
+    // Empty containers, system null, GenTime and every counter and timer (its own and
+    // the process-wide ones) 0.
+    CStateSpace();
+    // Empties everything first.
+    ~CStateSpace();
+    CStateSpace(const CStateSpace&) = delete;
+    CStateSpace& operator=(const CStateSpace&) = delete;
+
+    // ---- Lifecycle and generation (StateSpace.cpp, Generation.cpp) ----
+    // 1 for a null pointer (nothing changes); else binds the model and returns 0.
+    int SetSystem(CSystem* model);
+    // Generates the whole state space. 1 success, 0 failure after a message box (also for
+    // an invalid model, more than 64 clocks, more than 2^62 location vectors). A stopped
+    // generation (node limit, progress callback) shows
+    // "Generation stopped after %d nodes; the verdicts cover only these nodes.", keeps
+    // what it found, leaves GenTime and returns 0.
+    int Generate();
+    // Empties passed, passedIndex and clockMaps; clears work. Always 1.
+    int ClearSpace();
+    // Fills node as node 0 and enters its index and clock map. 1 success, 0 failure.
+    int InitState(CNode& node);
+    // Builds the initial state and its clock map. 1 success, 0 failure.
+    int BuildInitialState(CState& state, ClockMap& clocks);
+    // Appends the delay states of node to delayStates. n3_ExpandW_Node, t3_ExpandW_Node.
+    void ExpandW_Node(const CNode& node, int p, const ClockMap& clocks);
+    // Hands the jump successors of states to AddNodeW_P_List and empties delayStates.
+    void GetNewW_P_List(std::vector<CState>& states, int p, const ClockMap& clocks);
+    void GetNewW_P_List_Jump(const std::vector<CState>& states, int proc, const CJump& J, int p,
+                             const ClockMap& clocks);
+    void GetNewW_P_List_Syn(const std::vector<CState>& states, int proc1, const CJump& jump1,
+                            int proc2, const CJump& jump2, int p, const ClockMap& clocks);
+    void GetNewW_P_List_Brd(const std::vector<CState>& states, int proc, const CJump& sender,
+                            int p, const ClockMap& clocks);
+
+    // Generation bounds. 0 means no limit.
+    void SetNodeLimit(int maxNodes) { m_nodeLimit = maxNodes; }
+    // Called at most about every 100 ms during a generation; returning false stops it.
+    void SetProgressCallback(std::function<bool(const SGenerationProgress&)> callback) {
+        m_progress = std::move(callback);
+    }
+    // True when the last Generate was stopped by the node limit or the callback.
+    bool WasStopped() const { return m_stopped; }
+
+    // ---- Waiting and passed lists (Lists.cpp) ----
+    // Stores node as new, drops it as covered, or merges it into a stored node on its
+    // delay line; returns the outcome code (10, 13, 11, 100 or ReAddNodeW_P_List's).
+    int AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList, std::vector<CNode>& passedList);
+    // Offset of a against b, or -10000 when they are not on one delay line.
+    int GetInclusionOffset(const CNode& a, const CNode& b, int p, int& merge, int& included,
+                           const ClockMap& clocks);
+    // Offset of a against b without any test.
+    int GetInclusionOffset_2(const CNode& a, const CNode& b, int p, const ClockMap& clocks);
+    // Merges a into the delay line starting at node j; returns the outcome code.
+    int ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, const ClockMap& clocks,
+                          uint64_t mask, MaskMap& M, std::deque<CNode>& waitingList,
+                          std::vector<CNode>& passedList);
+
+    // ---- Jump successors (Successors.cpp) ----
+    int NextStateByJump(const CState& src, CState& dst, const CJump& jump, int proc, int period,
+                        const ClockMap& clocks);
+    int NextStateByJump_Syn(const CState& src, CState& dst, const CJump& jump1, int proc1,
+                            const CJump& jump2, int proc2, int period, const ClockMap& clocks);
+    int NextStateByJump_Brd(const CState& src, CState& dst, const CJump& sender, int proc,
+                            int period, const ClockMap& clocks);
+    int AddSuccessor(const CState& state, int theta, const CJump& jump);
+    int AddSuccessor_Syn(const CState& state, int theta, const CJump& jump1, const CJump& jump2);
+    int AddSuccessor_Brd(const CState& state, int theta, const CJump& sender);
+
+    // ---- Timing computations (Timing.cpp) ----
+    int GetLowLength(const CState& state, const CJump& jump, int proc, int period,
+                     const ClockMap& clocks);
+    int GetLowLength_Syn(const CState& state, const CJump& jump1, int proc1, const CJump& jump2,
+                         int proc2, int period, const ClockMap& clocks);
+    int GetLowLength_Brd(const CState& state, const CJump& sender, int proc, int period,
+                         const ClockMap& clocks);
+    int GetMaxLengthConstraint_L(const CState& state, const CJump& jump, int proc, int period,
+                                 const ClockMap& clocks);
+    int GetDelayLength(const CState& state, int period, const ClockMap& clocks);
+    int GetMaxLengthInLoc(const CState& state, const CLocation& location, int period,
+                          const ClockMap& clocks);
+    int GetMaxLength(const CState& state, const CJump& jump, int proc, int period,
+                     const ClockMap& clocks);
+    int GetMaxLength_Syn(const CState& state, const CJump& jump1, int proc1, const CJump& jump2,
+                         int proc2, int period, const ClockMap& clocks);
+    int GetMaxLength_Brd(const CState& state, const CJump& sender, int proc, int period,
+                         const ClockMap& clocks);
+    int GetTheta(const CState& first, const CState& last, int maxLen, const CJump& jump, int proc);
+    int GetTheta_Syn(const CState& first, const CState& last, int maxLen, const CJump& jump1,
+                     int proc1, const CJump& jump2, int proc2);
+    int GetTheta_Brd(const CState& first, const CState& last, int maxLen, const CJump& sender,
+                     int proc);
+
+    // ---- Location-vector index, clock maps, reset masks (ClockMaps.cpp) ----
+    // Location-vector index (64-bit). n20_GetHashIndex, t20_GetHashIndex.
+    int64_t GetHashIndex(const CState& state);
+    int GetNewClockMap(CState& nw, const CState& src, ClockMap& newMap, const ClockMap& srcMap,
+                       int proc, int from, int to, int period);
+    int GetNewClockMap_Syn(CState& nw, const CState& src, ClockMap& newMap,
+                           const ClockMap& srcMap, int proc1, int from1, int to1, int proc2,
+                           int from2, int to2, int period);
+    int GetNewClockMap_Brd(CState& nw, const CState& src, ClockMap& newMap,
+                           const ClockMap& srcMap, int period);
+    int GetNewClockValue(CState& nw, const CState& src, const ClockMap& map,
+                         const ClockMap& srcMap, int proc, int from, int to, int period);
+    int GetNewClockValue_Syn(CState& nw, const CState& src, const ClockMap& map,
+                             const ClockMap& srcMap, int proc1, int from1, int to1, int proc2,
+                             int from2, int to2, int period);
+    int GetNewClockValue_Brd(CState& nw, const CState& src, const ClockMap& map,
+                             const ClockMap& srcMap, int period);
+    // Sum of 1 << (c - VarNumber - 1) over the node's resets (64-bit; a negative exponent
+    // adds 0).
+    uint64_t GetResetMask(const CNode& node) const;
+
+    // Counter access for tests and writers.
+    int32_t Counter(sc::Id id) const { return static_cast<int32_t>(counters[id]); }
+
+    // ---- Data (read by property checking and the result writers) ----
+    CSystem* system = nullptr;
+    std::vector<int> verdicts;
+    PassedIndex passedIndex;
+    std::map<int64_t, ClockMap> clockMaps;
+    std::vector<CNode> passed;
+    std::deque<CNode> waiting;
+    std::vector<CState> delayStates;
+    CState work;
+    int GenTime = 0;
+    std::array<uint32_t, sc::kCount> counters{};
+
+private:
+    // Recomputes the location-vector weights W(i) for the bound model.
+    void ComputeWeights();
+
+    std::vector<int64_t> m_weights;  // W(i) of GetHashIndex
+    bool m_weightsOverflow = false;  // product of location counts beyond 2^62
+    int m_nodeLimit = 0;
+    std::function<bool(const SGenerationProgress&)> m_progress;
+    bool m_stopped = false;
+};
+
+}  // namespace tempa

@@ -1,0 +1,47 @@
+#pragma once
+// CSystem: the loaded model, a network of processes over a shared table of bounded
+// integer variables and clocks, plus the properties to be checked.
+
+#include <string>
+#include <vector>
+
+#include "model/Process.h"
+#include "model/Property.h"
+#include "model/Variable.h"
+
+namespace tempa {
+
+class CSystem {
+public:
+    // Clears every process and removes all processes and variables; the four numbers
+    // become 0; invalid is reset. Properties are left to ReadProperties.
+    void ClearSystem();
+    // Reads the model of the compiled model file path (sections "General", "Variable",
+    // "Process%d", "Location%d", "Jump%d", "Constraint%d"), then BuildMatches. Always 1.
+    // A reference outside its list is reported ("Error.LoadSystem(). [<section>]
+    // <key>=<value> is out of range.") and marks the model invalid.
+    int ImportSystem(std::string path);
+    // Fills target from "Constraint%d" (n): 1 read to its end, 0 stopped at a second
+    // disjunct.
+    int ReadConstraint(int n, const std::string& path, CConjunction& target);
+    // Derives every sending jump's partners.
+    void BuildMatches();
+    // Reads "Property" and "Property%d"; always 0.
+    int ReadProperties(std::string path);
+    // Writes the echo file.
+    void OutputSystem(const std::string& path) const;
+
+    int ProcessNumber = 0;
+    int ClockNumber = 0;
+    int PropNum = 0;
+    int VarNumber = 0;
+    std::vector<CProcess> processes;
+    std::vector<CVariable> variables;
+    std::vector<CProperty> properties;
+
+    // Set by the reader when the file holds a reference outside its list; the check
+    // run does not generate from an invalid model.
+    bool invalid = false;
+};
+
+}  // namespace tempa
