@@ -1,0 +1,448 @@
+// Timing computations: the earliest and latest delay at which a jump (a pair, a
+// broadcast) may be taken from a state, the invariant bound of a state, and the theta of
+// a successor node. Lengths are counted in delay steps of the given state.
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "engine/ModelLookup.h"
+#include "engine/StateSpace.h"
+#include "platform/MessageBox.h"
+#include "platform/Ticks.h"
+
+namespace tempa {
+
+namespace {
+
+constexpr const char* kMsgLowSource = "Error: GetLowLength().2 活动时钟没有添加。\n";
+constexpr const char* kMsgLowTarget =
+    "Error:3.GetLowLength().错误：非重置时钟，变成new状态下的活动时钟。\n";
+constexpr const char* kMsgMaxSource = "Error: GetMaxLengthConstraint_L().2 活动时钟没有添加。\n";
+constexpr const char* kMsgDelayViolated =
+    "ERROR.GetDelayLength(),生成新状态的程序出错。生成新状态不符合不变量约束。\n";
+constexpr const char* kMsgThetaNoMap = "Error:1.GetTheta().活动时钟没有添加。\n";
+constexpr const char* kMsgThetaNoSlot = "Error:2.GetTheta().活动时钟没有添加。\n";
+
+constexpr int kNoBound = -1;
+constexpr int kViolated = -2;
+constexpr int kStartMin = 65535;
+
+int32_t Wrap(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
+
+// Steps after which the clock in slot s still has value at most b.
+int UpperLength(const CState& x, int s, int b, int period) {
+    return Wrap((static_cast<int64_t>(b) - x.clockValues[s]) * period + x.priorities[s]);
+}
+
+// Steps after which the clock in slot s first has value b.
+int LowerLength(const CState& x, int s, int b, int period) {
+    return Wrap((static_cast<int64_t>(b) - x.clockValues[s] - 1) * period + x.priorities[s] + 1);
+}
+
+// Calls f(bound) for every term of list on clock c, with bound the term's VarMin (lower)
+// or VarMax (upper); stops and returns false as soon as f does.
+template <typename F>
+bool ForTerms(const std::vector<CConstraint>& list, int c, bool lower, F&& f) {
+    for (const CConstraint& con : list) {
+        const auto& bounds = lower ? con.VarMin : con.VarMax;
+        const size_t n = std::min(con.VarId.size(), bounds.size());
+        for (size_t k = 0; k < n; ++k)
+            if (con.VarId[k] == c && !f(bounds[k])) return false;
+    }
+    return true;
+}
+
+bool IsReset(const CJump& jump, int c) {
+    return std::find(jump.resets.begin(), jump.resets.end(), c) != jump.resets.end();
+}
+
+// The smaller of two latest delays, -1 counting as no bound.
+int MinBound(int a, int b) {
+    if (a == kNoBound) return b;
+    if (b == kNoBound) return a;
+    return std::min(a, b);
+}
+
+// The receiver jump of a match record, or nullptr when the record names no jump.
+const CJump* Receiver(const CSystem& system, const CMatch& match) {
+    const CLocation* location = FindLocation(system, match.process, match.location);
+    if (!location || match.positions.empty()) return nullptr;
+    const int j = match.positions[0];
+    if (j < 0 || static_cast<size_t>(j) >= location->jumps.size()) return nullptr;
+    return &location->jumps[j];
+}
+
+// A Reset_type other than 0 and 2 counts as 1 (some clocks reset).
+int ResetKind(const CJump& jump) {
+    return jump.Reset_type == 0 || jump.Reset_type == 2 ? jump.Reset_type : 1;
+}
+
+// The first active clock of the first process, in process order and not skipped, whose
+// current location in state has active clocks.
+template <typename Skip>
+std::optional<int> FirstOtherClock(const CSystem& system, const CState& state, Skip&& skip) {
+    const int n = ProcessCount(system);
+    for (int i = 1; i <= n; ++i) {
+        if (skip(i)) continue;
+        const CLocation* location = CurrentLocation(system, state, i);
+        if (location && !location->activeClocks.empty()) return location->activeClocks[0];
+    }
+    return std::nullopt;
+}
+
+// Theta from the reference clock: the held-clock delay steps from first to last, plus 1.
+int ThetaFromClock(CStateSpace& space, const CState& first, const CState& last, int clock) {
+    const int p = first.GetPeriod();
+    const auto it = space.clockMaps.find(space.GetHashIndex(first));
+    if (it == space.clockMaps.end()) {
+        InformationBox(kMsgThetaNoMap);
+        return kViolated;
+    }
+    const int s = FindSlot(it->second, clock, first);
+    // last shares first's location vector; a shorter last is treated as a missing slot.
+    if (s < 0 || FindSlot(it->second, clock, last) < 0) {
+        InformationBox(kMsgThetaNoSlot);
+        return kViolated;
+    }
+    return Wrap((static_cast<int64_t>(last.clockValues[s]) - first.clockValues[s]) * (p - 1) -
+                last.priorities[s] + first.priorities[s] + 1);
+}
+
+}  // namespace
+
+int CStateSpace::GetLowLength(const CState& state, const CJump& jump, int proc, int period,
+                              const ClockMap& clocks) {
+    ++counters[sc::n15_GetLowLength];
+    CScopedTimer t(counters[sc::t15_GetLowLength]);
+    if (!system) return 0;
+    // A From or To outside the process gives no location: no clocks and no invariant.
+    const CLocation* source = FindLocation(*system, proc, jump.From);
+    const CLocation* target = FindLocation(*system, proc, jump.To);
+    const bool targetEmpty = !target || target->invariant.lower.empty();
+    if (jump.guard.lower.empty() && targetEmpty) return 0;
+
+    int best = 0;
+    auto take = [&](int s) {
+        return [&, s](int bound) {
+            const int l = LowerLength(state, s, bound, period);
+            if (l >= 1 && l > best) best = l;
+            return true;
+        };
+    };
+    if (source) {
+        for (int c : source->activeClocks) {
+            const int s = FindSlot(clocks, c, state);
+            if (s < 0) {
+                InformationBox(kMsgLowSource);
+                return -1;
+            }
+            ForTerms(jump.guard.lower, c, true, take(s));
+        }
+    }
+    if (target) {
+        for (int c : target->activeClocks) {
+            if (IsReset(jump, c)) continue;
+            const int s = FindSlot(clocks, c, state);
+            if (s < 0) {
+                InformationBox(kMsgLowTarget);
+                return -1;
+            }
+            ForTerms(target->invariant.lower, c, true, take(s));
+        }
+    }
+    return best;
+}
+
+int CStateSpace::GetLowLength_Syn(const CState& state, const CJump& jump1, int proc1,
+                                  const CJump& jump2, int proc2, int period,
+                                  const ClockMap& clocks) {
+    const int a = GetLowLength(state, jump1, proc1, period, clocks);
+    const int b = GetLowLength(state, jump2, proc2, period, clocks);
+    if (a == -1 || b == -1) return 0;
+    return std::max(a, b);
+}
+
+int CStateSpace::GetLowLength_Brd(const CState& state, const CJump& sender, int proc, int period,
+                                  const ClockMap& clocks) {
+    int a = GetLowLength(state, sender, proc, period, clocks);
+    if (a == -1) return 0;
+    if (!system) return a;
+    for (const CMatch& match : sender.matches) {
+        const CJump* receiver = Receiver(*system, match);
+        if (!receiver) continue;
+        const int x = GetLowLength(state, *receiver, match.process, period, clocks);
+        if (x == -1) return 0;
+        a = std::max(a, x);
+    }
+    return a;
+}
+
+int CStateSpace::GetMaxLengthConstraint_L(const CState& state, const CJump& jump, int proc,
+                                          int period, const ClockMap& clocks) {
+    ++counters[sc::n17_GetMaxLengthCons_L];
+    CScopedTimer t(counters[sc::t17_GetMaxLengthCnt_L]);
+    if (!system) return kNoBound;
+    const CLocation* source = FindLocation(*system, proc, jump.From);
+    const CLocation* target = FindLocation(*system, proc, jump.To);
+    const bool targetEmpty = !target || target->invariant.upper.empty();
+    if (jump.guard.upper.empty() && targetEmpty) return kNoBound;
+
+    int best = kStartMin;
+    bool found = false;
+    auto take = [&](int s) {
+        return [&, s](int bound) {
+            const int u = UpperLength(state, s, bound, period);
+            if (u < 0) return false;
+            if (u < best) {
+                best = u;
+                found = true;
+            }
+            return true;
+        };
+    };
+    if (source) {
+        for (int c : source->activeClocks) {
+            const int s = FindSlot(clocks, c, state);
+            if (s < 0) {
+                InformationBox(kMsgMaxSource);
+                return kNoBound;
+            }
+            if (!ForTerms(jump.guard.upper, c, false, take(s))) return kViolated;
+        }
+    }
+    if (target) {
+        for (int c : target->activeClocks) {
+            if (IsReset(jump, c)) continue;
+            const int s = FindSlot(clocks, c, state);
+            if (s < 0) return kNoBound;
+            if (!ForTerms(target->invariant.upper, c, false, take(s))) return kViolated;
+        }
+    }
+    return found ? best : kNoBound;
+}
+
+int CStateSpace::GetMaxLengthInLoc(const CState& state, const CLocation& location, int period,
+                                   const ClockMap& clocks) {
+    ++counters[sc::n23_GetMaxLengthInLoc];
+    CScopedTimer t(counters[sc::t23_GetMaxLengthInLoc]);
+    if (location.invariant.upper.empty()) return kNoBound;
+    int best = kStartMin;
+    bool found = false;
+    for (int c : location.activeClocks) {
+        const int s = FindSlot(clocks, c, state);
+        if (s < 0) return kNoBound;
+        const bool ok = ForTerms(location.invariant.upper, c, false, [&](int bound) {
+            const int u = UpperLength(state, s, bound, period);
+            if (u < 0) return false;
+            if (u < best) {
+                best = u;
+                found = true;
+            }
+            return true;
+        });
+        if (!ok) return kViolated;
+    }
+    return found ? best : kNoBound;
+}
+
+int CStateSpace::GetDelayLength(const CState& state, int period, const ClockMap& clocks) {
+    ++counters[sc::n18_GetDelayLength];
+    CScopedTimer t(counters[sc::t18_GetDelayLength]);
+    if (!system) return kNoBound;
+    int best = kStartMin;
+    bool found = false;
+    const int n = ProcessCount(*system);
+    for (int i = 1; i <= n; ++i) {
+        // A state without an entry for the process, or one naming no location, has no
+        // invariant to respect there.
+        const CLocation* location = CurrentLocation(*system, state, i);
+        if (!location) continue;
+        const int r = GetMaxLengthInLoc(state, *location, period, clocks);
+        if (r == kNoBound) continue;
+        if (r == kViolated) {
+            InformationBox(kMsgDelayViolated);
+            return kViolated;
+        }
+        if (r < best) {
+            best = r;
+            found = true;
+        }
+    }
+    return found ? best : kNoBound;
+}
+
+int CStateSpace::GetMaxLength(const CState& state, const CJump& jump, int proc, int period,
+                              const ClockMap& clocks) {
+    ++counters[sc::n16_GetMaxLength];
+    CScopedTimer t(counters[sc::t16_GetMaxLength]);
+    const int a = GetMaxLengthConstraint_L(state, jump, proc, period, clocks);
+    if (a == kViolated) return kViolated;
+    const int c = GetDelayLength(state, period, clocks);
+    if (c == kViolated) return kViolated;
+    return MinBound(a, c);
+}
+
+int CStateSpace::GetMaxLength_Syn(const CState& state, const CJump& jump1, int proc1,
+                                  const CJump& jump2, int proc2, int period,
+                                  const ClockMap& clocks) {
+    const int a = GetMaxLengthConstraint_L(state, jump1, proc1, period, clocks);
+    const int b = GetMaxLengthConstraint_L(state, jump2, proc2, period, clocks);
+    const int c = GetDelayLength(state, period, clocks);
+    if (a == kViolated || b == kViolated || c == kViolated) return kViolated;
+    return MinBound(MinBound(a, b), c);
+}
+
+int CStateSpace::GetMaxLength_Brd(const CState& state, const CJump& sender, int proc, int period,
+                                  const ClockMap& clocks) {
+    ++counters[sc::n16_GetMaxLength];
+    int m = GetMaxLength(state, sender, proc, period, clocks);
+    if (m == kViolated) return kViolated;
+    if (sender.MatchNum < 1 || !system) return m;
+    for (const CMatch& match : sender.matches) {
+        const CJump* receiver = Receiver(*system, match);
+        if (!receiver) continue;
+        const int x = GetMaxLengthConstraint_L(state, *receiver, match.process, period, clocks);
+        if (x == kViolated) return kViolated;
+        m = MinBound(m, x);
+    }
+    return m;
+}
+
+int CStateSpace::GetTheta(const CState& first, const CState& last, int maxLen, const CJump& jump,
+                          int proc) {
+    ++counters[sc::n9_GetTheta];
+    CScopedTimer t(counters[sc::t9_GetTheta]);
+    if (!system) return 1;
+    int clock = 0;
+    switch (ResetKind(jump)) {
+        case 0:
+            ++counters[sc::n9_GetTheta11];
+            return 1;
+        case 2: {
+            const auto other = FirstOtherClock(*system, first, [&](int i) { return i == proc; });
+            if (!other) {
+                ++counters[sc::n9_GetTheta44];
+                return 1;
+            }
+            if (maxLen == -1) {
+                ++counters[sc::n9_GetTheta33b];
+                return -1;
+            }
+            ++counters[sc::n9_GetTheta33a];
+            clock = *other;
+            break;
+        }
+        default:
+            if (maxLen == -1) {
+                ++counters[sc::n9_GetTheta22b];
+                return -1;
+            }
+            ++counters[sc::n9_GetTheta22a];
+            clock = jump.keptClock;
+            break;
+    }
+    return ThetaFromClock(*this, first, last, clock);
+}
+
+int CStateSpace::GetTheta_Syn(const CState& first, const CState& last, int maxLen,
+                              const CJump& jump1, int proc1, const CJump& jump2, int proc2) {
+    ++counters[sc::n9_GetTheta];
+    CScopedTimer t(counters[sc::t9_GetTheta]);
+    if (!system) return 1;
+    const int t1 = ResetKind(jump1);
+    const int t2 = ResetKind(jump2);
+    if (t1 == 0 && t2 == 0) {
+        ++counters[sc::n9_GetTheta11];
+        return 1;
+    }
+    int clock = 0;
+    if (t1 == 1 || t2 == 1) {
+        if (maxLen == -1) {
+            ++counters[sc::n9_GetTheta22b];
+            return -1;
+        }
+        ++counters[sc::n9_GetTheta22a];
+        clock = t1 == 1 ? jump1.keptClock : jump2.keptClock;
+    } else {
+        // At least one side resets all its clocks: the reference is a clock of a process
+        // whose jump does not.
+        const auto other = FirstOtherClock(*system, first, [&](int i) {
+            return (i == proc1 && t1 == 2) || (i == proc2 && t2 == 2);
+        });
+        if (!other) {
+            ++counters[sc::n9_GetTheta44];
+            return 1;
+        }
+        if (maxLen == -1) {
+            ++counters[sc::n9_GetTheta33b];
+            return -1;
+        }
+        ++counters[sc::n9_GetTheta33a];
+        clock = *other;
+    }
+    return ThetaFromClock(*this, first, last, clock);
+}
+
+int CStateSpace::GetTheta_Brd(const CState& first, const CState& last, int maxLen,
+                              const CJump& sender, int proc) {
+    ++counters[sc::n9_GetTheta];
+    CScopedTimer t(counters[sc::t9_GetTheta]);
+    if (!system) {
+        t.Cancel();
+        return 1;
+    }
+    const int kind = ResetKind(sender);
+    std::optional<int> clock;
+    if (kind == 1) {
+        if (maxLen == -1) {
+            ++counters[sc::n9_GetTheta22b];
+            return -1;
+        }
+        ++counters[sc::n9_GetTheta22a];
+        clock = sender.keptClock;
+    } else {
+        if (kind == 0 && sender.MatchNum < 1) {
+            t.Cancel();
+            return 1;
+        }
+        // The first receiver that keeps a clock gives the reference; otherwise a receiver
+        // that resets all (or a sender that does) asks for another process's clock.
+        bool search = kind == 2;
+        for (const CMatch& match : sender.matches) {
+            const CJump* receiver = Receiver(*system, match);
+            if (!receiver) continue;
+            const int rk = ResetKind(*receiver);
+            if (rk == 1) {
+                clock = receiver->keptClock;
+                break;
+            }
+            if (rk == 2) search = true;
+        }
+        if (!clock) {
+            if (!search) {
+                t.Cancel();
+                return 1;
+            }
+            clock = FirstOtherClock(*system, first, [&](int i) {
+                if (i == proc) return true;
+                for (const CMatch& match : sender.matches)
+                    if (match.process == i) return true;
+                return false;
+            });
+            if (!clock) {
+                t.Cancel();
+                return 1;
+            }
+            if (maxLen == -1) {
+                t.Cancel();
+                return -1;
+            }
+        }
+    }
+    return ThetaFromClock(*this, first, last, *clock);
+}
+
+}  // namespace tempa
