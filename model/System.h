@@ -19,14 +19,18 @@ public:
     // Reads the model of the compiled model file path (sections "General", "Variable",
     // "Process%d", "Location%d", "Jump%d", "Constraint%d"), then BuildMatches. Always 1.
     // A reference outside its list is reported ("Error.LoadSystem(). [<section>]
-    // <key>=<value> is out of range.") and marks the model invalid.
+    // <key>=<value> is out of range.") and marks the model invalid. Like every counted
+    // list, processes are read for 1..65534 at most. A missing file gives an empty model
+    // with ProcessNumber -1.
     int ImportSystem(std::string path);
     // Fills target from "Constraint%d" (n): 1 read to its end, 0 stopped at a second
     // disjunct.
     int ReadConstraint(int n, const std::string& path, CConjunction& target);
     // Derives every sending jump's partners.
     void BuildMatches();
-    // Reads "Property" and "Property%d"; always 0.
+    // Reads "Property" and "Property%d" (at most 65534 properties); always 0. A location
+    // atom naming no process of 1..ProcessNumber is reported once ("Error.ReadProperties().
+    // [Property<i>] V<i>-<d>-<c>=<value> is out of range.").
     int ReadProperties(std::string path);
     // Writes the echo file.
     void OutputSystem(const std::string& path) const;
