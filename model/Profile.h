@@ -26,4 +26,17 @@ void WriteProfileInt(std::string_view section, std::string_view key, int value,
 // "Cannot write the file <path>." once, keeps the old file and returns false.
 bool FlushProfile(const std::string& file);
 
+// Pins file for the lifetime of the object: the readers that read a whole file key by
+// key hold one, so the file system is asked once whether the file changed.
+class CProfileReadScope {
+public:
+    explicit CProfileReadScope(const std::string& file);
+    ~CProfileReadScope();
+    CProfileReadScope(const CProfileReadScope&) = delete;
+    CProfileReadScope& operator=(const CProfileReadScope&) = delete;
+
+private:
+    std::string m_file;
+};
+
 }  // namespace tempa

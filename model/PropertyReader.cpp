@@ -38,6 +38,7 @@ int TranslateRelation(int r) {
 }  // namespace
 
 int CSystem::ReadProperties(std::string path) {
+    CProfileReadScope scope(path);
     for (CProperty& property : properties) property.Clear();
     properties.clear();
 

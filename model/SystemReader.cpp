@@ -141,6 +141,7 @@ void AppendRange(CConstraint& c, int m, int coef, int min, int max, int firstMin
 }  // namespace
 
 int CSystem::ImportSystem(std::string path) {
+    CProfileReadScope scope(path);
     ClearSystem();
     ProcessNumber = ReadProfileInt(kGeneral, kProcessNumber, path);
 

@@ -102,18 +102,32 @@ std::string CProfileFile::Serialize() const {
     return out;
 }
 
+namespace {
+// Folds name into a reused buffer: lookups happen once per key read and must not allocate.
+const std::string& FoldInto(std::string& buffer, std::string_view name) {
+    while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
+    while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+    buffer.assign(name);
+    for (char& c : buffer)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return buffer;
+}
+thread_local std::string t_sectionBuffer;
+thread_local std::string t_keyBuffer;
+}  // namespace
+
 CProfileFile::Section* CProfileFile::FindSection(std::string_view name) {
-    auto it = m_sectionIndex.find(Fold(name));
+    auto it = m_sectionIndex.find(FoldInto(t_sectionBuffer, name));
     return it == m_sectionIndex.end() ? nullptr : &m_sections[it->second];
 }
 
 const CProfileFile::Section* CProfileFile::FindSection(std::string_view name) const {
-    auto it = m_sectionIndex.find(Fold(name));
+    auto it = m_sectionIndex.find(FoldInto(t_sectionBuffer, name));
     return it == m_sectionIndex.end() ? nullptr : &m_sections[it->second];
 }
 
 const CProfileFile::Entry* CProfileFile::FindEntry(const Section& s, std::string_view key) {
-    std::string folded = Fold(key);
+    const std::string& folded = FoldInto(t_keyBuffer, key);
     if (folded.find('=') != std::string::npos) {
         // A key holding "=" cannot be split off its line at the first "="; it matches a
         // line that starts with the key followed by "=".
@@ -150,29 +164,32 @@ void CProfileFile::Set(std::string_view section, std::string_view key, std::stri
     if (!s) {
         m_sections.push_back(Section{});
         s = &m_sections.back();
-        s->header = "[" + std::string(section) + "]";
+        s->header.reserve(section.size() + 2);
+        s->header.append(1, '[').append(section).append(1, ']');
         m_sectionIndex.try_emplace(Fold(section), m_sections.size() - 1);
     }
-    if (const Entry* found = FindEntry(*s, key)) {
-        Entry& e = const_cast<Entry&>(*found);
-        if (std::string_view(key).find('=') != std::string_view::npos) {
-            e.key = std::string(key);
-            e.value = std::string(value);
-            // The key part of the line is now the text up to its first "="; keep the
-            // entry as written so the line reads "key=value".
-            std::string line = e.key + "=" + e.value;
-            size_t eq = line.find('=');
-            e.key = line.substr(0, eq);
-            e.value = line.substr(eq + 1);
-        } else {
-            e.value = std::string(value);
+    const bool keyHasEquals = key.find('=') != std::string_view::npos;
+    Entry* e = const_cast<Entry*>(FindEntry(*s, key));
+    if (!e) {
+        s->lines.push_back(Entry{std::string(), std::string(), true});
+        e = &s->lines.back();
+        if (!keyHasEquals) {
+            e->key.assign(key);
+            IndexEntry(*s, s->lines.size() - 1);
         }
+    } else if (!keyHasEquals) {
+        e->value.assign(value);
         return;
     }
-    std::string line = std::string(key) + "=" + std::string(value);
-    size_t eq = line.find('=');
-    s->lines.push_back(Entry{line.substr(0, eq), line.substr(eq + 1), true});
-    IndexEntry(*s, s->lines.size() - 1);
+    if (keyHasEquals) {
+        // A line is split at its first "=": store the key's text up to it as the key and
+        // the rest of "key=value" as the value, so the line reads back as written.
+        size_t eq = key.find('=');
+        e->key.assign(key.substr(0, eq));
+        e->value.assign(key.substr(eq + 1)).append(1, '=').append(value);
+        return;
+    }
+    e->value.assign(value);
 }
 
 }  // namespace tempa

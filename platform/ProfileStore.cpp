@@ -62,7 +62,7 @@ CProfileStore::Cached& CProfileStore::Get(const std::string& path, bool forWrite
         m_lastPath = path;
         m_last = c;
     }
-    if (!c->dirty) {
+    if (!c->dirty && c->pins == 0) {
         // The copy holds nothing unwritten: follow the file on disk if it has changed.
         long long mtime = 0, size = -1;
         unsigned long long inode = 0;
@@ -152,6 +152,16 @@ bool CProfileStore::FlushAll() {
         if (c->dirty) paths.push_back(path);
     for (const std::string& p : paths) ok = Flush(p) && ok;
     return ok;
+}
+
+void CProfileStore::Pin(const std::string& path) {
+    Cached& c = Get(path, false);  // validated once here
+    ++c.pins;
+}
+
+void CProfileStore::Unpin(const std::string& path) {
+    auto it = m_files.find(path);
+    if (it != m_files.end() && it->second->pins > 0) --it->second->pins;
 }
 
 void CProfileStore::Forget(const std::string& path) {

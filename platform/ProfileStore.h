@@ -35,6 +35,12 @@ public:
     // Forgets the cached copy of path (unwritten changes are lost).
     void Forget(const std::string& path);
 
+    // While a file is pinned, reads trust the cached copy without asking the file system
+    // whether the file changed (a reader reading thousands of keys in one go checks
+    // once, when it pins). Pins nest.
+    void Pin(const std::string& path);
+    void Unpin(const std::string& path);
+
     // Test seam: when set, every Flush fails as if the disk were full.
     void SetFailWrites(bool fail) { m_failWrites = fail; }
 
@@ -46,6 +52,7 @@ private:
         long long mtimeNs = 0;
         long long size = -1;
         unsigned long long inode = 0;
+        int pins = 0;
     };
     Cached& Get(const std::string& path, bool forWrite);
     static bool Stat(const std::string& path, long long& mtimeNs, long long& size,
