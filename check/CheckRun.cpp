@@ -1,11 +1,97 @@
 #include "check/CheckRun.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "check/PropertyChecker.h"
+#include "check/ResultWriter.h"
+#include "platform/MessageBox.h"
+
 namespace tempa {
+
+namespace {
+
+constexpr const char* kCannotOpenText = "Cannot open the compiled model file ";
+constexpr const char* kEchoSuffix = "--out.txt";
+constexpr const char* kStateSuffix = "--state.txt";
+constexpr const char* kCheckSuffix = "--check.txt";
+
+bool CanRead(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    return in.good();
+}
+
+}  // namespace
 
 std::string CompiledModelPath(const std::string& documentPath) {
     size_t dot = documentPath.rfind('.');
     std::string base = dot == std::string::npos ? std::string() : documentPath.substr(0, dot);
     return base + ".obj";
+}
+
+bool CCheckRun::ReadModel(const std::string& modelPath, SCheckRunResult& result) {
+    // An unreadable file would otherwise be checked as an empty model.
+    if (!CanRead(modelPath)) {
+        InformationBox(kCannotOpenText + modelPath + ".");
+        return false;
+    }
+    result.modelOpened = true;
+    m_system.ImportSystem(modelPath);
+    m_system.ReadProperties(modelPath);
+    const std::string echoPath = modelPath + kEchoSuffix;
+    m_system.OutputSystem(echoPath);
+    std::error_code ec;
+    if (std::filesystem::exists(echoPath, ec)) result.filesWritten.push_back(echoPath);
+    // The engine reads the model's references without checks of its own.
+    result.modelInvalid = m_system.invalid;
+    return !m_system.invalid;
+}
+
+void CCheckRun::CheckProperties(const std::string& modelPath, SCheckRunResult& result) {
+    CPropertyChecker(m_space).CheckAll();
+    result.verdicts = m_space.verdicts;
+    const std::string checkPath = modelPath + kCheckSuffix;
+    if (CResultWriter(m_space).OutputCheckResult(checkPath))
+        result.filesWritten.push_back(checkPath);
+}
+
+void CCheckRun::Finish(SCheckRunResult& result) const {
+    result.nodes = static_cast<int>(m_space.passed.size());
+    result.genTime = m_space.GenTime;
+}
+
+SCheckRunResult CCheckRun::RunCheck(const std::string& documentPath) {
+    SCheckRunResult result;
+    const std::string modelPath = CompiledModelPath(documentPath);
+    if (ReadModel(modelPath, result)) {
+        m_space.SetSystem(&m_system);
+        result.generated = m_space.Generate() == 1;
+        result.stopped = m_space.WasStopped();
+
+        const std::string statePath = modelPath + kStateSuffix;
+        CResultWriter writer(m_space);
+        const bool whole = QuestionBox(kWholeSpaceQuestion) == EAnswer::Yes;
+        if (whole ? writer.OutputStateSpace(statePath) : writer.OutputStatistics(statePath))
+            result.filesWritten.push_back(statePath);
+
+        CheckProperties(modelPath, result);
+        m_bChecked = 1;
+    }
+    Finish(result);
+    return result;
+}
+
+SCheckRunResult CCheckRun::RunCheckProperties(const std::string& documentPath) {
+    SCheckRunResult result;
+    const std::string modelPath = CompiledModelPath(documentPath);
+    if (ReadModel(modelPath, result)) {
+        m_space.SetSystem(&m_system);
+        CheckProperties(modelPath, result);
+    }
+    Finish(result);
+    return result;
 }
 
 }  // namespace tempa

@@ -13,32 +13,52 @@
 
 namespace tempa {
 
+// The question that chooses between the whole state space and the statistics only.
+inline constexpr const char* kWholeSpaceQuestion =
+    "Do you want to output the whole state space\xEF\xBC\x9F";
+
 // What a front end may report after a run.
 struct SCheckRunResult {
-    bool modelOpened = false;   // the compiled model file could be read
-    bool generated = false;     // Generate ran to its end (not for RunCheckProperties)
-    bool stopped = false;       // the generation was stopped (node limit, cancel)
-    int nodes = 0;              // nodes in passed after the run
-    int genTime = 0;            // GenTime
-    std::vector<int> verdicts;  // one per property checked
-    std::vector<std::string> filesWritten;
+    bool modelOpened = false;               // the compiled model file could be read
+    bool modelInvalid = false;              // the reader marked the model invalid; the run stopped
+    bool generated = false;                 // Generate ran to its end (not for RunCheckProperties)
+    bool stopped = false;                   // the generation was stopped (node limit, cancel)
+    int nodes = 0;                          // nodes in passed after the run
+    int genTime = 0;                        // GenTime
+    std::vector<int> verdicts;              // one per property checked
+    std::vector<std::string> filesWritten;  // result files written, in the order written
 };
 
 // B + ".obj", B the path before its last "." (empty without a ".").
 std::string CompiledModelPath(const std::string& documentPath);
 
 class CCheckRun {
-public:
+  public:
     CCheckRun(CSystem& system, CStateSpace& space, int& checked)
         : m_system(system), m_space(space), m_bChecked(checked) {}
 
-    // The full check run on the compiled model of documentPath; sets the checked flag.
-    // "Cannot open the compiled model file <M>." and nothing else when M cannot be read.
+    // The full check run on the compiled model M of documentPath: ImportSystem,
+    // ReadProperties, the echo M + "--out.txt", SetSystem, Generate (a failed or stopped
+    // generation goes on with what it found), the question (Yes: OutputStateSpace, No:
+    // OutputStatistics into M + "--state.txt"), CheckAll, OutputCheckResult into
+    // M + "--check.txt"; then the checked flag becomes 1.
+    // When M cannot be read: "Cannot open the compiled model file <M>." and nothing else
+    // (no file touched, flag unchanged). When the reader marks the model invalid: the echo
+    // is written, then the run stops (no generation, no state or check file, flag
+    // unchanged).
     SCheckRunResult RunCheck(const std::string& documentPath);
-    // The run without generation and without the question; the checked flag stays.
+    // The run without generation and without the question: read, echo, SetSystem,
+    // CheckAll over the nodes the space still holds, OutputCheckResult. The checked flag
+    // stays. Stops as RunCheck does for an unreadable or invalid model.
     SCheckRunResult RunCheckProperties(const std::string& documentPath);
 
-private:
+  private:
+    // Reads model, properties and writes the echo; false when the run must stop.
+    bool ReadModel(const std::string& modelPath, SCheckRunResult& result);
+    // CheckAll and the check file.
+    void CheckProperties(const std::string& modelPath, SCheckRunResult& result);
+    void Finish(SCheckRunResult& result) const;
+
     CSystem& m_system;
     CStateSpace& m_space;
     int& m_bChecked;

@@ -7,19 +7,37 @@
 
 namespace tempa {
 
+// Every verdict box starts with this text ("OK,Property No.%d-TRUE" / "...-FALSE"), so a
+// front end can tell verdicts from other information boxes.
+inline constexpr const char* kVerdictPrefix = "OK,Property No.";
+
 class CPropertyChecker {
-public:
+  public:
     explicit CPropertyChecker(CStateSpace& space) : m_space(space) {}
 
-    // Decides every property read, shows "OK,Property No.%d-TRUE" / "-FALSE" per property
-    // and fills the space's verdicts. 0 if PropNum is 0, else 1.
+    // Empties the space's verdicts, then decides the properties actually read (at most
+    // PropNum of them, in model order), showing "OK,Property No.%d-TRUE" or "-FALSE"
+    // (numbered from 1) after each and appending its verdict (1 TRUE, 0 FALSE).
+    // Returns 0 without a box when PropNum is 0 or no model is bound; 1 otherwise (a
+    // negative PropNum checks nothing and shows no box).
     int CheckAll();
-    // 1 TRUE, 0 FALSE; "ERROR.CheckEach()" and 0 for a PropType other than 0 and 1.
+    // Decides one property over every node of passed, in index order: type 0 is TRUE at
+    // the first enumerated state that satisfies it, type 1 FALSE at the first that does
+    // not. Another PropType shows "ERROR.CheckEach()" and gives 0. A node whose location
+    // vector has no clock map, or whose state does not fit the bound model, contributes
+    // nothing. Changes only the space's scratch state work. 1 TRUE, 0 FALSE.
     int CheckEach(const CProperty& property);
-    // The number of delay steps that matter from state.
+    // The number of delay steps that matter from state: 0 without clock values; else the
+    // invariant bound of GetDelayLength when it has one (-2 passes through); else the
+    // steps until the first clock reaches its Max (GetDelayLengthInState), or -1.
     int GetStateDelayLength(const CState& state, int period, const ClockMap& clocks);
 
-private:
+  private:
+    // Tests from and its delays 0 ... GetStateDelayLength(from) (with ceiling) in scratch;
+    // true as soon as one state's truth equals wanted.
+    bool DelaysDecide(const CState& from, int period, const ClockMap& clocks,
+                      const CProperty& property, bool wanted, CState& scratch);
+
     CStateSpace& m_space;
 };
 

@@ -1,0 +1,208 @@
+// Runs the tempa-check program itself: exit statuses, verdict lines on stdout, messages
+// on stderr, result files.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace tempa {
+namespace {
+
+struct SRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class CheckCommand : public ::testing::Test {
+  protected:
+    // Runs tempa-check with args, stdout and stderr captured apart (stderr is no terminal).
+    SRun Run(const std::vector<std::string>& args) const {
+        std::string command = Quote(std::string(TEMPA_BIN_DIR) + "/tempa-check");
+        for (const std::string& a : args) command.append(1, ' ').append(Quote(a));
+        const std::string out = capture.File("out"), err = capture.File("err");
+        command.append(" >").append(Quote(out)).append(" 2>").append(Quote(err));
+        command.append(" </dev/null");
+        const int raw = std::system(command.c_str());
+        SRun r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = test::ReadFile(out);
+        r.err = test::ReadFile(err);
+        return r;
+    }
+    // Copies an example (or, with fixture, a test fixture) into the work folder.
+    std::string Copy(const std::string& name, bool fixture = false) const {
+        const std::string source = fixture ? test::Fixture("check/" + name)
+                                           : std::string(TEMPA_SOURCE_DIR) + "/examples/" + name;
+        const std::string target = work.File(name);
+        test::WriteFile(target, test::ReadFile(source));
+        return target;
+    }
+    size_t FilesInWork() const {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(work.path()),
+                                                 std::filesystem::directory_iterator()));
+    }
+
+    test::CTempDir work;
+    test::CTempDir capture;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(CheckCommand, ExamplesPrintTheirVerdicts) {
+    const struct {
+        const char* name;
+        const char* verdicts;
+    } cases[] = {
+        {"binary-channel",
+         "OK,Property No.1-TRUE\nOK,Property No.2-TRUE\nOK,Property No.3-FALSE\n"
+         "OK,Property No.4-TRUE\nOK,Property No.5-FALSE\n"},
+        {"broadcast",
+         "OK,Property No.1-TRUE\nOK,Property No.2-FALSE\nOK,Property No.3-TRUE\n"
+         "OK,Property No.4-FALSE\nOK,Property No.5-TRUE\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string model = Copy(std::string(c.name) + ".obj");
+        // The document's own extension does not matter: its .obj is checked.
+        const SRun r = Run({work.File(std::string(c.name) + ".xml")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.verdicts);
+        EXPECT_TRUE(Contains(r.err, "nodes: 3, generation time: ")) << r.err;
+        EXPECT_TRUE(Contains(r.err, "properties: 5 checked, 2 FALSE")) << r.err;
+        EXPECT_TRUE(Contains(r.err, "files written:\n  " + model + "--out.txt\n  " + model +
+                                        "--state.txt\n  " + model + "--check.txt\n"))
+            << r.err;
+        EXPECT_FALSE(Contains(r.err, "\r"));  // no progress line without a terminal
+        EXPECT_FALSE(Contains(test::ReadFile(model + "--state.txt"), "[Node0]"));
+        EXPECT_TRUE(Contains(test::ReadFile(model + "--check.txt"), "PropResult5="));
+    }
+}
+
+TEST_F(CheckCommand, AllTrueExitsZero) {
+    const std::string model = work.File("first.obj");
+    std::string text =
+        test::ReadFile(std::string(TEMPA_SOURCE_DIR) + "/examples/binary-channel.obj");
+    const std::string count = "PropertyNum=5";
+    text.replace(text.find(count), count.size(), "PropertyNum=1");
+    test::WriteFile(model, text);
+    const SRun r = Run({"--quiet", model});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "OK,Property No.1-TRUE\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CheckCommand, WholeStateSpaceAnswersYes) {
+    const std::string model = Copy("broadcast.obj");
+    const SRun r = Run({"--whole-state-space", model});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "Do you want to output the whole state space？ Yes")) << r.err;
+    const std::string state = test::ReadFile(model + "--state.txt");
+    EXPECT_TRUE(Contains(state, "[Node2]"));
+    EXPECT_FALSE(Contains(state, "[Node3]"));
+}
+
+TEST_F(CheckCommand, MissingModelExitsTwo) {
+    const SRun r = Run({work.File("absent.xml")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Cannot open the compiled model file " + work.File("absent.obj") + ".\n");
+    EXPECT_EQ(FilesInWork(), 0u);
+}
+
+TEST_F(CheckCommand, UsageErrorsExitTwo) {
+    const std::string model = Copy("broadcast.obj");
+    const std::vector<std::string> cases[] = {
+        {},
+        {"--bogus", model},
+        {"--max-nodes"},
+        {"--max-nodes", "ten", model},
+        {"--max-nodes=-1", model},
+        {"--max-memory", "1x", model},
+        {model, model},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
+        const SRun r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(Contains(r.err, "Usage: tempa-check [options] DOCUMENT")) << r.err;
+    }
+    EXPECT_EQ(FilesInWork(), 1u);  // nothing was run
+}
+
+TEST_F(CheckCommand, HelpAndVersion) {
+    SRun r = Run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Contains(r.out, "Exit status:\n  0 "));
+    EXPECT_TRUE(Contains(r.out, "  3  the model is invalid, or the generation failed or was"));
+    EXPECT_EQ(r.err, "");
+    r = Run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("tempa-check ", 0), 0u);
+}
+
+TEST_F(CheckCommand, StoppedGenerationExitsThree) {
+    const std::string model = Copy("counter.obj", true);
+    const struct {
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {{"--max-nodes", "50"}, "Generation stopped after 50 nodes"},
+        // Any process holds more than one megabyte: stopped at the first progress report.
+        {{"--max-memory=1"}, "tempa-check: the resident memory exceeds 1 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = c.options;
+        args.push_back(model);
+        const SRun r = Run(args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.out, "OK,Property No.1-TRUE\n");
+        EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+        EXPECT_TRUE(Contains(r.err, "the verdicts cover only the nodes found")) << r.err;
+    }
+}
+
+TEST_F(CheckCommand, InvalidModelExitsThree) {
+    const std::string model = Copy("invalid.obj", true);
+    const SRun r = Run({model});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Contains(r.err, "the model is invalid")) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(model + "--state.txt"));
+}
+
+TEST_F(CheckCommand, ProgressLineOnATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+    const std::string model = Copy("counter.obj", true);
+    // script(1) gives the program a terminal; its output holds both streams.
+    const std::string out = capture.File("tty");
+    const std::string command = "script -qec " +
+                                Quote(Quote(std::string(TEMPA_BIN_DIR) + "/tempa-check") +
+                                      " --max-nodes 12000 " + Quote(model)) +
+                                " /dev/null >" + Quote(out) + " 2>&1 </dev/null";
+    ASSERT_EQ(std::system(command.c_str()) == -1, false);
+    const std::string text = test::ReadFile(out);
+    EXPECT_TRUE(Contains(text, "\rgenerating: ")) << text;
+    EXPECT_TRUE(Contains(text, " nodes stored, ")) << text;
+    // Erased before the next message.
+    EXPECT_TRUE(Contains(text, "\r\033[KGeneration stopped after 12000 nodes")) << text;
+}
+
+}  // namespace
+}  // namespace tempa
