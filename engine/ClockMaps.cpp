@@ -1,6 +1,7 @@
 // Location-vector index, clock maps of successor states and reset masks.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/ModelLookup.h"
 #include "engine/StateSpace.h"
@@ -29,14 +30,12 @@ bool SameClockList(const CSystem& system, int proc, int from, int to) {
 void RebuildClockMap(const CSystem& system, CState& nw, const CState& src, ClockMap& newMap,
                      const ClockMap& srcMap, int period) {
     // The caller may hand the same object as source and target; work from copies then.
-    CState srcCopy;
+    // The copy is a copy construction, so it counts no state construction.
+    std::optional<CState> srcCopy;
     ClockMap srcMapCopy;
     const CState* from = &src;
     const ClockMap* fromMap = &srcMap;
-    if (&nw == &src) {
-        srcCopy = src;
-        from = &srcCopy;
-    }
+    if (&nw == &src) from = &srcCopy.emplace(src);
     if (&newMap == &srcMap) {
         srcMapCopy = srcMap;
         fromMap = &srcMapCopy;
@@ -67,12 +66,9 @@ void RebuildClockMap(const CSystem& system, CState& nw, const CState& src, Clock
 // others start at 0 with priority period.
 void RebuildClockValues(CState& nw, const CState& src, const ClockMap& map, const ClockMap& srcMap,
                         int period) {
-    CState srcCopy;
+    std::optional<CState> srcCopy;
     const CState* from = &src;
-    if (&nw == &src) {
-        srcCopy = src;
-        from = &srcCopy;
-    }
+    if (&nw == &src) from = &srcCopy.emplace(src);
     nw.clockValues.assign(map.size(), 0);
     nw.priorities.assign(map.size(), static_cast<unsigned char>(period));
     for (const auto& [id, slot] : map) {

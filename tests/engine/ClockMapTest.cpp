@@ -6,6 +6,7 @@
 
 #include "TimingTestModel.h"
 #include "engine/StateSpace.h"
+#include "model/GlobalCounters.h"
 
 namespace tempa {
 namespace {
@@ -120,6 +121,19 @@ TEST_F(ClockMaps, NewClockStartsAtZeroWithThePeriod) {
     EXPECT_EQ(space.GetNewClockValue(again, src, newMap, srcMap, 1, 1, 3, 5), 1);
     EXPECT_EQ(again.clockValues, (std::vector<int>{4, 0, 6}));
     EXPECT_EQ(again.priorities, (std::vector<unsigned char>{1, 5, 0}));
+}
+
+TEST_F(ClockMaps, RebuildingInPlaceConstructsNoState) {
+    // Source and target may be one state; the copy taken then must not count as a new
+    // state, or every clock-map rebuild would raise ns0_State.
+    CState nw = src;
+    nw.locations = {3, 1};
+    ClockMap newMap;
+    const int32_t before = CounterValue(gc::ns0_State);
+    EXPECT_EQ(space.GetNewClockMap(nw, nw, newMap, srcMap, 1, 1, 3, 2), 1);
+    EXPECT_EQ(nw.clockValues, (std::vector<int>{4, 0, 6}));
+    EXPECT_EQ(space.GetNewClockValue(nw, nw, newMap, newMap, 1, 3, 1, 2), 1);
+    EXPECT_EQ(CounterValue(gc::ns0_State), before);
 }
 
 TEST_F(ClockMaps, ClockListedTwiceGetsOneSlot) {
