@@ -1,0 +1,42 @@
+#pragma once
+// Helpers of the workbench's Qt tests: a main window without a user's settings, command
+// states read from the actions, and a scripted file dialog.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "workbench/FileDialogs.h"
+#include "workbench/MainFrame.h"
+
+namespace tempa::test {
+
+// Settings go to Qt's test location and start empty. Call once in initTestCase.
+void UseTestSettings();
+
+// A created and shown main window with no editor window.
+std::unique_ptr<CMainFrame> MakeFrame();
+
+// Whether the actions of id are enabled (checked); fails the test when they disagree.
+bool Enabled(const CMainFrame& frame, int id);
+bool Checked(const CMainFrame& frame, int id);
+
+// Answers the file dialogs from a script (paths; "" cancels; cancel when used up) and
+// keeps every request. Restores the real dialogs when destroyed.
+class CDialogScript {
+  public:
+    CDialogScript();
+    ~CDialogScript();
+    CDialogScript(const CDialogScript&) = delete;
+    CDialogScript& operator=(const CDialogScript&) = delete;
+
+    std::deque<QString> answers;
+    std::vector<SFileDialogRequest> requests;
+
+  private:
+    FileDialogFunction m_previous;
+};
+
+}  // namespace tempa::test

@@ -1,0 +1,107 @@
+#include "workbench/CompileResultView.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <cstdint>
+
+namespace tempa {
+
+namespace {
+
+struct SColumn {
+    const char* heading;
+    int width;
+};
+constexpr SColumn kColumns[] = {{"错误类型", 150}, {"行", 80}, {"列", 80}, {"错误信息", 500}};
+
+}  // namespace
+
+CCompileResultView::CCompileResultView(QWidget* parent) : QTreeWidget(parent) {
+    setRootIsDecorated(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setColumnCount(static_cast<int>(std::size(kColumns)));
+    QStringList headings;
+    for (const SColumn& c : kColumns) headings << QString::fromUtf8(c.heading);
+    setHeaderLabels(headings);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setStretchLastSection(false);
+    for (int i = 0; i < columnCount(); ++i) setColumnWidth(i, kColumns[i].width);
+}
+
+void CCompileResultView::Clear() {
+    clear();
+    Q_EMIT RowCountChanged();
+}
+
+int CCompileResultView::RowCount() const {
+    return topLevelItemCount();
+}
+
+void CCompileResultView::AddRow(const QString& kind, const QString& line, const QString& column,
+                                const QString& message) {
+    addTopLevelItem(new QTreeWidgetItem(QStringList{kind, line, column, message}));
+    Q_EMIT RowCountChanged();
+}
+
+bool CCompileResultView::ParseDiagnostic(const QString& line, SDiagnostic& d) {
+    // The file name ends at the first ":LINE:COLUMN: " so a message may hold colons.
+    static const QRegularExpression pattern(
+        QStringLiteral("^(.*?):(\\d+):(\\d+):\\s*([^:]+?)\\s*:\\s?(.*)$"));
+    const QRegularExpressionMatch m = pattern.match(line);
+    if (!m.hasMatch()) return false;
+    bool okLine = false, okColumn = false;
+    d.file = m.captured(1);
+    d.line = m.captured(2).toInt(&okLine);
+    d.column = m.captured(3).toInt(&okColumn);
+    d.kind = m.captured(4);
+    d.message = m.captured(5);
+    return okLine && okColumn;
+}
+
+void CCompileResultView::ShowCompilerOutput(const QString& filePath, const QString& output) {
+    clear();
+    m_strFilePath = filePath;
+    SDiagnostic d;
+    for (QString line : output.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (!ParseDiagnostic(line, d)) continue;
+        addTopLevelItem(new QTreeWidgetItem(
+            QStringList{d.kind, QStringLiteral("行=%1").arg(d.line),
+                        QStringLiteral("列=%1").arg(d.column > 0 ? d.column - 1 : 0), d.message}));
+    }
+    Q_EMIT RowCountChanged();
+}
+
+int CCompileResultView::CellNumber(const QString& text) {
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    const QByteArray bytes = (eq < 0 ? text : text.mid(eq + 1)).toUtf8();
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (i < n && blank(bytes[i])) ++i;
+    bool negative = false;
+    if (i < n && (bytes[i] == '+' || bytes[i] == '-')) negative = bytes[i++] == '-';
+    uint32_t value = 0;
+    for (; i < n && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+        value = value * 10u + static_cast<uint32_t>(bytes[i] - '0');
+    if (negative) value = 0u - value;
+    return static_cast<int32_t>(value);
+}
+
+void CCompileResultView::ActivateRow(int row) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item) return;
+    Q_EMIT GoToLineRequested(CellNumber(item->text(1)), CellNumber(item->text(2)));
+}
+
+void CCompileResultView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    if (item) ActivateRow(indexOfTopLevelItem(item));
+    event->accept();
+}
+
+}  // namespace tempa

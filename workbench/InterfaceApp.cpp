@@ -1,0 +1,128 @@
+#include "workbench/InterfaceApp.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QScreen>
+#include <QTimer>
+
+#include "workbench/ExternalTools.h"
+#include "workbench/MainFrame.h"
+#include "workbench/QtMessageBox.h"
+#include "workbench/Resources.h"
+
+namespace tempa {
+
+namespace {
+
+constexpr int kScriptStartMs = 500;   // lets the window lay itself out first
+constexpr int kScriptSettleMs = 300;  // before the final screenshot
+constexpr int kAutoAnswerMs = 700;    // a scripted box stays up this long
+
+}  // namespace
+
+CTEMPA_InterfaceApp::CTEMPA_InterfaceApp() = default;
+
+CTEMPA_InterfaceApp::~CTEMPA_InterfaceApp() {
+    // The window may still ask questions while it closes its editors.
+    m_pMainWnd.reset();
+    m_messageBox.reset();
+}
+
+bool CTEMPA_InterfaceApp::ParseCommandLine(const QStringList& arguments, SStartOptions& options,
+                                           QString& error) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption compile(QStringLiteral("compile"));
+    const QCommandLineOption check(QStringLiteral("check"));
+    const QCommandLineOption answer(QStringLiteral("answer"), QString(), QStringLiteral("yes|no"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(),
+                                        QStringLiteral("png"));
+    const QCommandLineOption boxShots(QStringLiteral("box-shots"), QString(),
+                                      QStringLiteral("prefix"));
+    parser.addOptions({compile, check, answer, screenshot, boxShots});
+    parser.addPositionalArgument(QStringLiteral("file"), QString());
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    options.files = parser.positionalArguments();
+    options.compile = parser.isSet(compile);
+    options.check = parser.isSet(check);
+    if (parser.isSet(answer)) {
+        const QString a = parser.value(answer).toLower();
+        if (a != QLatin1String("yes") && a != QLatin1String("no")) {
+            error = QStringLiteral("--answer takes yes or no");
+            return false;
+        }
+        options.answer = a == QLatin1String("yes") ? EAnswer::Yes : EAnswer::No;
+    }
+    options.screenshot = parser.value(screenshot);
+    options.boxShots = parser.value(boxShots);
+    return true;
+}
+
+bool CTEMPA_InterfaceApp::InitInstance(const QStringList& arguments) {
+    QCoreApplication::setOrganizationName(QString::fromUtf8(res::kSettingsKey));
+    QCoreApplication::setApplicationName(QString::fromUtf8(res::kAppTitle));
+
+    SStartOptions options;
+    QString error;
+    if (!ParseCommandLine(arguments, options, error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    m_messageBox = std::make_unique<CQtMessageBox>();
+    if (options.answer)
+        m_messageBox->SetAutoAnswer(*options.answer, kAutoAnswerMs, options.boxShots);
+
+    m_pMainWnd = std::make_unique<CMainFrame>();
+    if (!m_pMainWnd->OnCreate()) return false;
+    m_messageBox->SetParent(m_pMainWnd.get());
+
+    // Like the shell's file-open command: the first file instead of a new document.
+    if (options.files.isEmpty()) {
+        m_pMainWnd->OnFileNew();
+    } else if (!m_pMainWnd->OpenDocumentFile(options.files.constFirst())) {
+        return false;
+    }
+
+    const bool scripted = options.compile || options.check || !options.screenshot.isEmpty();
+    if (scripted) {
+        // Without a window manager "maximized" means nothing: take the screen's size.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            m_pMainWnd->setGeometry(screen->availableGeometry());
+    }
+    m_pMainWnd->setWindowState(m_pMainWnd->windowState() | Qt::WindowMaximized);
+    m_pMainWnd->show();
+    if (scripted) RunScript(options);
+    return true;
+}
+
+void CTEMPA_InterfaceApp::RunScript(const SStartOptions& options) {
+    CMainFrame* frame = m_pMainWnd.get();
+    auto finish = [frame, options] {
+        if (options.check) frame->OnCommand(ID_CHECK_STATESPACE);
+        if (options.screenshot.isEmpty()) return;
+        QTimer::singleShot(kScriptSettleMs, frame, [frame, options] {
+            const bool saved = frame->grab().save(options.screenshot);
+            if (!saved) qWarning("cannot write %s", qPrintable(options.screenshot));
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    };
+    QTimer::singleShot(kScriptStartMs, frame, [frame, options, finish] {
+        if (options.compile) {
+            frame->OnCommand(ID_MODEL_COMPILE);
+            if (frame->Tools().Running() > 0) {
+                // Go on once the diagnostics are in the list.
+                QObject::connect(
+                    &frame->Tools(), &CExternalTools::CompilerFinished, frame,
+                    [frame, finish] { QTimer::singleShot(0, frame, finish); },
+                    Qt::SingleShotConnection);
+                return;
+            }
+        }
+        finish();
+    });
+}
+
+}  // namespace tempa

@@ -1,0 +1,70 @@
+#pragma once
+// CTEMPA_InterfaceDoc: one editor document. It records the kind of file it holds (which
+// decides the enabled model-checking commands and the Save As filter), its path and
+// title, and the text that its views show. The modified state of the document is the
+// modified flag of that text.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "workbench/TextCodec.h"
+
+class QTextDocument;
+
+namespace tempa {
+
+class CTEMPA_InterfaceView;
+
+class CTEMPA_InterfaceDoc : public QObject {
+    Q_OBJECT
+  public:
+    // A document without a path, titled title (a new document: "Model1", ...).
+    explicit CTEMPA_InterfaceDoc(const QString& title);
+    ~CTEMPA_InterfaceDoc() override;
+
+    // 0 none (new document), 1 ".xml", 2 ".txt", 3 ".obj", 4 ".pro".
+    int m_nDocKind = 0;
+    // Encoding, line ends and BOM of the file the text came from; written back the same.
+    STextFormat m_format;
+
+    const QString& GetPathName() const { return m_path; }
+    // Sets the path and makes its file name the title; reports PathNameChanged.
+    void SetPathName(const QString& path);
+    const QString& GetTitle() const { return m_title; }
+    // The text shared by every view of the document.
+    QTextDocument* TextDocument() const { return m_text; }
+    bool IsModified() const;
+
+    // The opening step: fails with "无法打开文件 …" when path cannot be read; else sets
+    // the kind to 0 and the path, then loads by the path's last three characters, ignoring
+    // case: "xml" LoadText (kind 1), "txt" StreamInText (2), "pro" StreamInText (4), "obj"
+    // StreamInText (3). Any other ending fails without a message. The kind is set only
+    // after a successful load. Returns success.
+    bool OnOpenDocument(const QString& path, CTEMPA_InterfaceView& view);
+    // Kind of a path being opened, by its last three characters ignoring case; 0 when the
+    // ending is none of the four.
+    static int KindFromOpenPath(const QString& path);
+    // Kind after a first save, by the file name's extension compared exactly: "pro" 4,
+    // "obj" 3, "xml" 1, anything else 2.
+    static int KindFromSavePath(const QString& path);
+
+    // The views showing the document, in the order they were made. A view joins when it
+    // is made and leaves when its window closes (or it is deleted).
+    const QList<CTEMPA_InterfaceView*>& Views() const { return m_views; }
+    void AddView(CTEMPA_InterfaceView* view);
+    void RemoveView(CTEMPA_InterfaceView* view);
+
+  Q_SIGNALS:
+    void PathNameChanged(const QString& path);
+    // The title or the number of views changed (child-frame titles read both).
+    void TitleChanged();
+
+  private:
+    QString m_path;
+    QString m_title;
+    QTextDocument* m_text;
+    QList<CTEMPA_InterfaceView*> m_views;
+};
+
+}  // namespace tempa

@@ -1,0 +1,852 @@
+#include "workbench/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolBar>
+
+#include "workbench/AboutDlg.h"
+#include "workbench/CheckProgress.h"
+#include "workbench/ChildFrame.h"
+#include "workbench/CompileResultView.h"
+#include "workbench/ExternalTools.h"
+#include "workbench/FileDialogs.h"
+#include "workbench/InterfaceDoc.h"
+#include "workbench/InterfaceView.h"
+#include "workbench/OtherInfoView.h"
+#include "workbench/Resources.h"
+
+namespace tempa {
+
+namespace {
+
+constexpr const char* kRecentGroup = "Recent File List";
+constexpr const char* kRecentKey = "File%1";
+constexpr int kOutputBarHeight = 200;
+
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The name documents are titled from: the second part of the document string.
+QString DocumentName() {
+    return Utf8(res::kDocString).section(QLatin1Char('\n'), 1, 1);
+}
+
+// The items of "窗口(&W)", the popup that also lists the open windows.
+std::span<const res::SMenuItem> WindowMenuItems() {
+    for (const res::SMenu& popup : res::Menu(kMenuDocument))
+        for (const res::SMenuItem& item : popup.items)
+            if (item.id == ID_WINDOW_NEW) return popup.items;
+    return {};
+}
+
+bool SamePath(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Toolbar pictures, 16 x 15, drawn so the workbench needs no image files.
+QIcon CommandIcon(int id, const QStyle* style) {
+    switch (id) {
+        case ID_FILE_NEW:
+            return style->standardIcon(QStyle::SP_FileIcon);
+        case ID_FILE_OPEN:
+            return style->standardIcon(QStyle::SP_DirOpenIcon);
+        case ID_FILE_SAVE:
+            return style->standardIcon(QStyle::SP_DialogSaveButton);
+        default:
+            break;
+    }
+    QPixmap pixmap(16, 15);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    auto letter = [&p](QColor color, const char* text) {
+        p.setBrush(color);
+        p.setPen(color.darker(140));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 14), 3, 3);
+        QFont font = p.font();
+        font.setPixelSize(11);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, 16, 15), Qt::AlignCenter, QString::fromLatin1(text));
+    };
+    switch (id) {
+        case ID_MODEL_COMPILE:
+            letter(QColor(40, 90, 190), "M");
+            break;
+        case ID_PROPERTY_COMPILE:
+            letter(QColor(130, 60, 160), "P");
+            break;
+        case ID_CHECK_STATESPACE: {
+            p.setPen(QPen(QColor(20, 140, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPainterPath tick;
+            tick.moveTo(2, 8);
+            tick.lineTo(6, 12);
+            tick.lineTo(14, 2);
+            p.drawPath(tick);
+            break;
+        }
+        case ID_EDIT_CUT:
+            p.setPen(QPen(Qt::darkGray, 1.3));
+            p.drawLine(QPointF(4, 1), QPointF(10, 10));
+            p.drawLine(QPointF(12, 1), QPointF(6, 10));
+            p.drawEllipse(QPointF(4.5, 12), 2.2, 2.2);
+            p.drawEllipse(QPointF(11.5, 12), 2.2, 2.2);
+            break;
+        case ID_EDIT_COPY:
+            p.setPen(Qt::darkGray);
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(1.5, 1.5, 8, 9));
+            p.drawRect(QRectF(6.5, 4.5, 8, 9));
+            break;
+        case ID_EDIT_PASTE:
+            p.setPen(QColor(110, 80, 40));
+            p.setBrush(QColor(190, 150, 90));
+            p.drawRect(QRectF(1.5, 2.5, 10, 11));
+            p.setPen(Qt::darkGray);
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(6.5, 5.5, 8, 9));
+            break;
+        case ID_FILE_PRINT:
+            p.setPen(Qt::darkGray);
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(4.5, 0.5, 7, 6));
+            p.setBrush(QColor(160, 160, 160));
+            p.drawRect(QRectF(1.5, 6.5, 13, 6));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(4.5, 10.5, 7, 4));
+            break;
+        case ID_APP_ABOUT:
+            p.setBrush(QColor(40, 90, 190));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(0.5, 0, 15, 15));
+            p.setPen(Qt::white);
+            p.drawText(QRectF(0, 0, 16, 15), Qt::AlignCenter, QStringLiteral("?"));
+            break;
+        default:
+            break;
+    }
+    return QIcon(pixmap);
+}
+
+// The tab pictures of the output bar, 13 x 13 on a transparent ground.
+QIcon TabIcon(QColor color) {
+    QPixmap pixmap(13, 13);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(color.darker(150));
+    p.setBrush(color);
+    p.drawRect(1, 2, 10, 8);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+const std::map<int, CMainFrame::Handler>& CMainFrame::Handlers() {
+    static const std::map<int, Handler> handlers = {
+        {ID_FILE_NEW, &CMainFrame::OnNewFile},
+        {ID_FILE_OPEN, &CMainFrame::OnFileOpen},
+        {ID_FILE_CLOSE, &CMainFrame::OnFileClose},
+        {ID_FILE_SAVE, &CMainFrame::OnFileSave},
+        {ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs},
+        {ID_FILE_PRINT, &CMainFrame::OnFilePrint},
+        {ID_FILE_PRINT_PREVIEW, &CMainFrame::OnDoNothing},
+        {ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup},
+        {ID_APP_EXIT, &CMainFrame::OnAppExit},
+        {ID_APP_ABOUT, &CMainFrame::OnAppAbout},
+        {ID_EDIT_UNDO, &CMainFrame::OnEditUndo},
+        {ID_EDIT_CUT, &CMainFrame::OnEditCut},
+        {ID_EDIT_COPY, &CMainFrame::OnEditCopy},
+        {ID_EDIT_PASTE, &CMainFrame::OnEditPaste},
+        {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolBar},
+        {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar},
+        {ID_VIEW_OUTPUTBAR, &CMainFrame::OnViewOutputBar},
+        {ID_OUTPUT_HIDE, &CMainFrame::OnViewOutputBar},
+        {ID_OUTPUT_CLEAR, &CMainFrame::OnOutputClear},
+        {ID_MODEL_COMPILE, &CMainFrame::OnModelCompile},
+        {ID_PROPERTY_COMPILE, &CMainFrame::OnPropertyCompile},
+        {ID_MODEL_INPUT, &CMainFrame::OnModelInput},
+        {ID_CHECK_STATESPACE, &CMainFrame::OnCheckStateSpace},
+        {ID_CHECK_PROPERTY, &CMainFrame::OnCheckProperty},
+        {ID_WINDOW_NEW, &CMainFrame::OnWindowNew},
+        {ID_WINDOW_CASCADE, &CMainFrame::OnWindowCascade},
+        {ID_WINDOW_TILE_HORZ, &CMainFrame::OnWindowTileHorz},
+        {ID_WINDOW_ARRANGE, &CMainFrame::OnWindowArrange},
+    };
+    return handlers;
+}
+
+CMainFrame::CMainFrame() {
+    setWindowTitle(Utf8(res::kAppTitle));
+    m_tools = new CExternalTools(this);
+    connect(m_tools, &CExternalTools::CompilerFinished, this, &CMainFrame::OnCompilerFinished);
+    QSettings settings;
+    settings.beginGroup(Utf8(kRecentGroup));
+    for (int i = 1; i <= res::kRecentFiles; ++i) {
+        const QString path = settings.value(Utf8(kRecentKey).arg(i)).toString();
+        if (!path.isEmpty()) m_recentFiles << path;
+    }
+}
+
+CMainFrame::~CMainFrame() {
+    // Children go while the frame's members still stand, so no signal of theirs reaches
+    // a half-destroyed frame.
+    m_bShuttingDown = true;
+    QApplication::clipboard()->disconnect(this);
+    delete m_tools;
+    m_tools = nullptr;
+    delete m_mdiArea;
+    m_mdiArea = nullptr;
+    m_children.clear();
+    delete m_wndOutputBar;
+    m_wndOutputBar = nullptr;
+    m_pCompileView = nullptr;
+    m_pOtherView = nullptr;
+    m_pOutputTabs = nullptr;
+    delete m_wndToolBar;
+    m_wndToolBar = nullptr;
+    m_stateSpace.ClearSpace();
+}
+
+bool CMainFrame::OnCreate() {
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
+
+    BuildToolBar();
+    if (!m_wndToolBar || !BuildStatusBar()) return false;
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    if (!BuildOutputBar()) return false;
+    BuildActions();
+    BuildMenus();
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { UpdateCommandUI(); });
+    ShowOutputBar();
+    UpdateCommandUI();
+    return true;
+}
+
+QAction* CMainFrame::MakeAction(int id, const QString& text, QObject* owner) {
+    auto* action = new QAction(text, owner);
+    action->setData(id);
+    action->setStatusTip(res::StatusPrompt(id));
+    const QString tip = res::TooltipPrompt(id);
+    if (!tip.isEmpty()) action->setToolTip(tip);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions.emplace(id, action);
+    return action;
+}
+
+void CMainFrame::BuildToolBar() {
+    m_wndToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_wndToolBar->setObjectName(QStringLiteral("ToolBar128"));
+    m_wndToolBar->setIconSize(QSize(16, 15));
+    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_wndToolBar->setMovable(true);
+    for (int id : res::ToolbarButtons()) {
+        if (id == 0) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = MakeAction(id, res::TooltipPrompt(id), m_wndToolBar);
+        action->setIcon(CommandIcon(id, style()));
+        m_wndToolBar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    connect(m_wndToolBar, &QToolBar::visibilityChanged, this, [this] { UpdateCommandUI(); });
+}
+
+bool CMainFrame::BuildStatusBar() {
+    m_wndStatusBar = new QStatusBar(this);
+    setStatusBar(m_wndStatusBar);
+    // The message pane: status prompts cover it while a command is highlighted.
+    auto* pane = new QLabel(Utf8(res::kIdle));
+    m_wndStatusBar->addWidget(pane, 1);
+    for (int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
+        auto* indicator = new QLabel(res::IndicatorName(id));
+        indicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        indicator->setAlignment(Qt::AlignCenter);
+        // Qt cannot read the lock keys' state on every platform: the panes stay grey.
+        indicator->setEnabled(false);
+        m_wndStatusBar->addPermanentWidget(indicator);
+    }
+    return true;
+}
+
+bool CMainFrame::BuildOutputBar() {
+    m_wndOutputBar = new QDockWidget(Utf8(res::kOutputBarTitle), this);
+    m_wndOutputBar->setObjectName(QStringLiteral("OutputBar32771"));
+    m_wndOutputBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+    m_pOutputTabs = new QTabWidget(m_wndOutputBar);
+    m_pOutputTabs->setTabPosition(QTabWidget::South);
+    m_pOutputTabs->setIconSize(QSize(13, 13));
+    m_pCompileView = new CCompileResultView;
+    m_pOtherView = new COtherInfoView;
+    m_pOutputTabs->addTab(m_pCompileView, TabIcon(QColor(200, 60, 50)), Utf8(res::kCompileTab));
+    m_pOutputTabs->addTab(m_pOtherView, TabIcon(QColor(120, 120, 120)), Utf8(res::kOtherTab));
+    m_wndOutputBar->setWidget(m_pOutputTabs);
+    addDockWidget(Qt::BottomDockWidgetArea, m_wndOutputBar);
+    resizeDocks({m_wndOutputBar}, {kOutputBarHeight}, Qt::Vertical);
+
+    connect(m_pCompileView, &CCompileResultView::GoToLineRequested, this, &CMainFrame::OnGoToLine);
+    connect(m_pCompileView, &CCompileResultView::RowCountChanged, this,
+            [this] { UpdateCommandUI(); });
+    connect(m_wndOutputBar, &QDockWidget::visibilityChanged, this, [this] { UpdateCommandUI(); });
+
+    // Context menu 130 has no resource; the bar offers its two commands in one.
+    auto* context = new QMenu(m_pOutputTabs);
+    context->addAction(MakeAction(ID_OUTPUT_CLEAR, Utf8(res::kOutputClearLabel), context));
+    context->addAction(MakeAction(ID_OUTPUT_HIDE, Utf8(res::kOutputHideLabel), context));
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_pCompileView), static_cast<QWidget*>(m_pOtherView)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w, context](QPoint at) {
+            UpdateCommandUI();
+            context->popup(w->mapToGlobal(at));
+        });
+    }
+    return true;
+}
+
+void CMainFrame::BuildActions() {
+    // The accelerators work wherever the focus is in the main window.
+    std::map<int, QList<QKeySequence>> keys;
+    for (const res::SAccelerator& a : res::Accelerators())
+        keys[a.id] << QKeySequence(QString::fromLatin1(a.keys), QKeySequence::PortableText);
+    for (const auto& [id, sequences] : keys) {
+        QAction* action = MakeAction(id, res::TooltipPrompt(id), this);
+        action->setShortcuts(sequences);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+}
+
+void CMainFrame::BuildMenus() {
+    for (int menuId : {kMenuNoDocument, kMenuDocument}) {
+        for (const res::SMenu& popup : res::Menu(menuId)) {
+            auto* menu = new QMenu(Utf8(popup.title), this);
+            menu->setToolTipsVisible(false);
+            bool recentNext = false;
+            for (const res::SMenuItem& item : popup.items) {
+                if (item.id == 0) {
+                    QAction* sep = menu->addSeparator();
+                    if (recentNext) m_recentMarkers.push_back(sep);
+                    recentNext = false;
+                } else if (item.id == ID_FILE_MRU_FILE1) {
+                    m_fileMenus.push_back(menu);
+                    recentNext = true;
+                } else {
+                    QAction* action = MakeAction(item.id, Utf8(item.label), menu);
+                    menu->addAction(action);
+                }
+            }
+            const bool isWindowMenu = popup.items.data() == WindowMenuItems().data();
+            connect(menu, &QMenu::aboutToShow, this, [this, menu, isWindowMenu] {
+                UpdateCommandUI();
+                if (isWindowMenu) FillWindowList(menu);
+            });
+            m_menus[menuId].push_back(menu);
+        }
+    }
+    RebuildRecentFiles();
+    ShowMenu(kMenuNoDocument);
+}
+
+void CMainFrame::ShowMenu(int menuId) {
+    if (menuId == m_currentMenu) return;
+    m_currentMenu = menuId;
+    menuBar()->clear();
+    for (QMenu* menu : m_menus[menuId]) menuBar()->addMenu(menu);
+}
+
+void CMainFrame::RebuildRecentFiles() {
+    for (QAction* a : m_recentActions) delete a;
+    m_recentActions.clear();
+    for (size_t m = 0; m < m_fileMenus.size() && m < m_recentMarkers.size(); ++m) {
+        QMenu* menu = m_fileMenus[m];
+        QAction* before = m_recentMarkers[m];
+        if (m_recentFiles.isEmpty()) {
+            auto* placeholder = new QAction(Utf8(res::kRecentFilesLabel), menu);
+            placeholder->setEnabled(false);
+            menu->insertAction(before, placeholder);
+            m_recentActions.push_back(placeholder);
+            continue;
+        }
+        for (int i = 0; i < m_recentFiles.size(); ++i) {
+            QString label = m_recentFiles[i];
+            label.replace(QLatin1Char('&'), QLatin1String("&&"));
+            auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(label), menu);
+            action->setStatusTip(res::StatusPrompt(ID_FILE_MRU_FILE1 + i));
+            connect(action, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+            menu->insertAction(before, action);
+            m_recentActions.push_back(action);
+        }
+    }
+}
+
+void CMainFrame::AddToRecentFileList(const QString& path) {
+    if (path.isEmpty()) return;
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > res::kRecentFiles) m_recentFiles.removeLast();
+    StoreRecentFiles();
+}
+
+void CMainFrame::StoreRecentFiles() {
+    QSettings settings;
+    settings.beginGroup(Utf8(kRecentGroup));
+    for (int i = 0; i < res::kRecentFiles; ++i) {
+        const QString key = Utf8(kRecentKey).arg(i + 1);
+        if (i < m_recentFiles.size())
+            settings.setValue(key, m_recentFiles[i]);
+        else
+            settings.remove(key);
+    }
+    settings.endGroup();
+    RebuildRecentFiles();
+}
+
+void CMainFrame::OpenRecentFile(int index) {
+    if (index < 0 || index >= m_recentFiles.size()) return;
+    const QString path = m_recentFiles[index];
+    if (!OpenDocumentFile(path)) {
+        // A file that no longer opens leaves the list.
+        m_recentFiles.removeAt(index);
+        StoreRecentFiles();
+    }
+    UpdateCommandUI();
+}
+
+void CMainFrame::FillWindowList(QMenu* menu) {
+    // The window list follows the menu's own items, as the platform appends it.
+    const auto items = WindowMenuItems();
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = static_cast<qsizetype>(items.size()); i < actions.size(); ++i)
+        delete actions[i];
+    if (m_children.isEmpty()) return;
+    menu->addSeparator();
+    CChildFrame* active = ActiveChild();
+    for (int i = 0; i < m_children.size(); ++i) {
+        CChildFrame* child = m_children[i];
+        QString title = child->windowTitle();
+        title.remove(QLatin1String("[*]"));
+        auto* action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
+        action->setStatusTip(res::StatusPrompt(ID_WINDOW_ACTIVATE));
+        action->setCheckable(true);
+        action->setChecked(child == active);
+        connect(action, &QAction::triggered, this,
+                [this, child] { m_mdiArea->setActiveSubWindow(child); });
+    }
+}
+
+QList<QAction*> CMainFrame::CommandActions(int id) const {
+    QList<QAction*> list;
+    auto range = m_actions.equal_range(id);
+    for (auto it = range.first; it != range.second; ++it) list << it->second;
+    return list;
+}
+
+CChildFrame* CMainFrame::ActiveChild() const {
+    if (!m_mdiArea) return nullptr;
+    // currentSubWindow stays set while a modal box has the focus, activeSubWindow not.
+    auto* child = qobject_cast<CChildFrame*>(m_mdiArea->currentSubWindow());
+    return m_children.contains(child) ? child : nullptr;
+}
+
+CTEMPA_InterfaceView* CMainFrame::ActiveView() const {
+    CChildFrame* child = ActiveChild();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+CTEMPA_InterfaceDoc* CMainFrame::ActiveDocument() const {
+    CTEMPA_InterfaceView* view = ActiveView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+CMainFrame::SCommandUI CMainFrame::CommandState(int id) const {
+    const CTEMPA_InterfaceView* view = ActiveView();
+    const CTEMPA_InterfaceDoc* doc = view ? view->GetDocument() : nullptr;
+    const int kind = doc ? doc->m_nDocKind : -1;
+    const bool idle = !m_bRunning;
+    SCommandUI ui;
+    switch (id) {
+        case ID_FILE_NEW:
+        case ID_FILE_OPEN:
+        case ID_FILE_PRINT_PREVIEW:
+        case ID_FILE_PRINT_SETUP:
+        case ID_APP_ABOUT:
+        case ID_APP_EXIT:
+        case ID_MODEL_INPUT:
+        case ID_OUTPUT_HIDE:
+            ui.enabled = true;
+            break;
+        case ID_FILE_CLOSE:
+        case ID_FILE_PRINT:
+        case ID_WINDOW_NEW:
+            ui.enabled = view != nullptr;
+            break;
+        case ID_WINDOW_CASCADE:
+        case ID_WINDOW_TILE_HORZ:
+        case ID_WINDOW_ARRANGE:
+            ui.enabled = !m_children.isEmpty();
+            break;
+        case ID_FILE_SAVE:
+            ui.enabled = view && view->IsModified();
+            break;
+        case ID_FILE_SAVE_AS:
+            ui.enabled = doc && !doc->GetPathName().isEmpty();
+            break;
+        case ID_EDIT_UNDO:
+            ui.enabled = view && view->document()->isUndoAvailable();
+            break;
+        case ID_EDIT_CUT:
+            ui.enabled = view && view->textCursor().hasSelection() && !view->isReadOnly();
+            break;
+        case ID_EDIT_COPY:
+            ui.enabled = view && view->textCursor().hasSelection();
+            break;
+        case ID_EDIT_PASTE:
+            ui.enabled = view && view->canPaste();
+            break;
+        case ID_VIEW_TOOLBAR:
+            ui = {true, true, m_wndToolBar && m_wndToolBar->isVisibleTo(this)};
+            break;
+        case ID_VIEW_STATUS_BAR:
+            ui = {true, true, m_wndStatusBar && m_wndStatusBar->isVisibleTo(this)};
+            break;
+        case ID_VIEW_OUTPUTBAR:
+            ui = {true, true, IsOutputBarVisible()};
+            break;
+        case ID_OUTPUT_CLEAR:
+            ui.enabled = m_pCompileView && m_pCompileView->RowCount() > 0;
+            break;
+        case ID_MODEL_COMPILE:
+            ui.enabled = kind == 1 || kind == 2;
+            break;
+        case ID_PROPERTY_COMPILE:
+            ui.enabled = kind == 2 || kind == 4;
+            break;
+        case ID_CHECK_STATESPACE:
+            ui.enabled = idle && kind >= 1 && kind <= 4;
+            break;
+        case ID_CHECK_PROPERTY:
+            ui.enabled = idle && m_bChecked == 1;
+            break;
+        default:
+            // ID_NEXT_PANE, ID_PREV_PANE: an editor window has no split panes.
+            break;
+    }
+    return ui;
+}
+
+void CMainFrame::UpdateCommandUI() {
+    if (m_bShuttingDown || !m_mdiArea) return;
+    ShowMenu(m_children.isEmpty() ? kMenuNoDocument : kMenuDocument);
+    for (auto it = m_actions.begin(); it != m_actions.end();) {
+        const int id = it->first;
+        const SCommandUI ui = CommandState(id);
+        for (; it != m_actions.end() && it->first == id; ++it) {
+            QAction* action = it->second;
+            action->setEnabled(ui.enabled);
+            if (ui.checkable) {
+                action->setCheckable(true);
+                action->setChecked(ui.checked);
+            }
+        }
+    }
+    UpdateTitle();
+}
+
+void CMainFrame::UpdateTitle() {
+    const CTEMPA_InterfaceDoc* doc = ActiveDocument();
+    const QString app = Utf8(res::kAppTitle);
+    setWindowTitle(doc ? QStringLiteral("%1 - %2").arg(app, doc->GetTitle()) : app);
+}
+
+void CMainFrame::OnCommand(int id) {
+    if (m_bShuttingDown) return;
+    const auto& handlers = Handlers();
+    auto it = handlers.find(id);
+    if (it != handlers.end() && CommandState(id).enabled) (this->*(it->second))();
+    UpdateCommandUI();
+}
+
+// ---- Documents ----
+
+CChildFrame* CMainFrame::AddChild(CTEMPA_InterfaceView* view) {
+    auto* child = new CChildFrame(view);
+    m_mdiArea->addSubWindow(child);
+    m_children.append(child);
+    CTEMPA_InterfaceDoc* doc = view->GetDocument();
+    auto refresh = [this] { UpdateCommandUI(); };
+    connect(doc->TextDocument(), &QTextDocument::modificationChanged, child, refresh);
+    connect(doc->TextDocument(), &QTextDocument::undoAvailable, child, refresh);
+    connect(view, &QPlainTextEdit::copyAvailable, child, refresh);
+    connect(doc, &CTEMPA_InterfaceDoc::PathNameChanged, child, [this](const QString& path) {
+        AddToRecentFileList(path);
+        UpdateCommandUI();
+    });
+    connect(child, &CChildFrame::Closing, this, &CMainFrame::OnChildClosing);
+    child->showMaximized();
+    m_mdiArea->setActiveSubWindow(child);
+    UpdateCommandUI();
+    return child;
+}
+
+void CMainFrame::OnChildClosing(CChildFrame* child) {
+    m_children.removeOne(child);
+    CTEMPA_InterfaceDoc* doc = child->GetDocument();
+    if (doc && m_pCompileView && !m_pCompileView->m_strFilePath.isEmpty() &&
+        SamePath(doc->GetPathName(), m_pCompileView->m_strFilePath))
+        m_pCompileView->Clear();
+    UpdateCommandUI();
+}
+
+CChildFrame* CMainFrame::OnFileNew() {
+    auto doc =
+        std::make_shared<CTEMPA_InterfaceDoc>(DocumentName() + QString::number(++m_newCount));
+    return AddChild(new CTEMPA_InterfaceView(doc));
+}
+
+CChildFrame* CMainFrame::OpenDocumentFile(const QString& path) {
+    const QString full = QFileInfo(path).absoluteFilePath();
+    for (CChildFrame* child : m_children) {
+        const CTEMPA_InterfaceDoc* doc = child->GetDocument();
+        if (doc && !doc->GetPathName().isEmpty() &&
+            QFileInfo(doc->GetPathName()) == QFileInfo(full)) {
+            m_mdiArea->setActiveSubWindow(child);
+            return child;
+        }
+    }
+    auto doc = std::make_shared<CTEMPA_InterfaceDoc>(QFileInfo(full).fileName());
+    auto* view = new CTEMPA_InterfaceView(doc);
+    if (!doc->OnOpenDocument(full, *view)) {
+        delete view;
+        return nullptr;
+    }
+    CChildFrame* child = AddChild(view);
+    AddToRecentFileList(full);
+    return child;
+}
+
+void CMainFrame::OnFileOpen() {
+    const QString path = CFileDialogs::GetOpenFileName(this, res::OpenFilters());
+    if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+void CMainFrame::OnFileClose() {
+    CTEMPA_InterfaceDoc* doc = ActiveDocument();
+    if (!doc) return;
+    // Closing the document closes every window on it; the last one asks to save.
+    const QList<CChildFrame*> children = m_children;
+    for (CChildFrame* child : children)
+        if (child->GetDocument() == doc) child->close();
+}
+
+void CMainFrame::OnFileSave() {
+    if (CTEMPA_InterfaceView* view = ActiveView()) view->OnFileSave();
+}
+
+void CMainFrame::OnFileSaveAs() {
+    if (CTEMPA_InterfaceView* view = ActiveView()) view->OnFileSaveAs();
+}
+
+void CMainFrame::OnFilePrint() {
+    CTEMPA_InterfaceView* view = ActiveView();
+    if (!view) return;
+    if (!m_printer) m_printer = std::make_unique<QPrinter>();
+    QPrintDialog dialog(m_printer.get(), this);
+    if (dialog.exec() == QDialog::Accepted) view->OnFilePrint(*m_printer);
+}
+
+void CMainFrame::OnFilePrintSetup() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>();
+    QPageSetupDialog dialog(m_printer.get(), this);
+    dialog.exec();
+}
+
+void CMainFrame::OnAppExit() {
+    close();
+}
+
+void CMainFrame::OnAppAbout() {
+    CAboutDlg dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::OnEditUndo() {
+    if (CTEMPA_InterfaceView* view = ActiveView()) view->undo();
+}
+
+void CMainFrame::OnEditCut() {
+    if (CTEMPA_InterfaceView* view = ActiveView()) view->cut();
+}
+
+void CMainFrame::OnEditCopy() {
+    if (CTEMPA_InterfaceView* view = ActiveView()) view->copy();
+}
+
+void CMainFrame::OnEditPaste() {
+    if (CTEMPA_InterfaceView* view = ActiveView()) view->paste();
+}
+
+void CMainFrame::OnWindowNew() {
+    if (CTEMPA_InterfaceView* view = ActiveView())
+        AddChild(new CTEMPA_InterfaceView(view->SharedDocument()));
+}
+
+void CMainFrame::OnWindowCascade() {
+    m_mdiArea->cascadeSubWindows();
+}
+
+void CMainFrame::OnWindowTileHorz() {
+    m_mdiArea->tileSubWindows();
+}
+
+void CMainFrame::OnWindowArrange() {
+    // Minimized windows line up along the bottom of the MDI area.
+    int x = 0;
+    const int bottom = m_mdiArea->viewport()->height();
+    for (CChildFrame* child : m_children) {
+        if (!child->isMinimized()) continue;
+        child->move(x, bottom - child->height());
+        x += child->width();
+    }
+}
+
+// ---- Output bar ----
+
+bool CMainFrame::IsOutputBarVisible() const {
+    return m_wndOutputBar && m_wndOutputBar->isVisibleTo(const_cast<CMainFrame*>(this));
+}
+
+void CMainFrame::ShowOutputBar() {
+    if (!m_wndOutputBar) return;
+    if (!IsOutputBarVisible()) m_wndOutputBar->show();
+    m_pOutputTabs->setCurrentWidget(m_pCompileView);
+}
+
+void CMainFrame::OnViewToolBar() {
+    m_wndToolBar->setVisible(!m_wndToolBar->isVisibleTo(this));
+}
+
+void CMainFrame::OnViewStatusBar() {
+    m_wndStatusBar->setVisible(!m_wndStatusBar->isVisibleTo(this));
+}
+
+void CMainFrame::OnViewOutputBar() {
+    m_wndOutputBar->setVisible(!IsOutputBarVisible());
+}
+
+void CMainFrame::OnOutputClear() {
+    m_pCompileView->Clear();
+}
+
+void CMainFrame::OnGoToLine(int line, int column) {
+    CChildFrame* active = ActiveChild();
+    if (!active || !active->GetActiveView()) return;
+    const QString target = m_pCompileView->m_strFilePath;
+    if (SamePath(active->GetDocument()->GetPathName(), target)) {
+        active->GetActiveView()->GoToLine(line, column);
+        return;
+    }
+    // Stacking order lists back to front; walk it front to back behind the active one.
+    const QList<QMdiSubWindow*> stack = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = stack.size() - 1; i >= 0; --i) {
+        auto* child = qobject_cast<CChildFrame*>(stack[i]);
+        if (!child || child == active || !m_children.contains(child)) continue;
+        CTEMPA_InterfaceDoc* doc = child->GetDocument();
+        if (doc && SamePath(doc->GetPathName(), target)) {
+            m_mdiArea->setActiveSubWindow(child);
+            child->GetActiveView()->GoToLine(line, column);
+            return;
+        }
+    }
+}
+
+// ---- External tools ----
+
+void CMainFrame::OnModelCompile() {
+    if (CTEMPA_InterfaceDoc* doc = ActiveDocument())
+        m_tools->Start(ETool::ModelCompiler, doc->GetPathName());
+    ShowOutputBar();
+}
+
+void CMainFrame::OnPropertyCompile() {
+    if (CTEMPA_InterfaceDoc* doc = ActiveDocument())
+        m_tools->Start(ETool::PropertyCompiler, doc->GetPathName());
+}
+
+void CMainFrame::OnModelInput() {
+    m_tools->Start(ETool::ModelInput, QString());
+}
+
+void CMainFrame::OnCompilerFinished(const QString& documentPath, const QString& output) {
+    if (m_bShuttingDown || !m_pCompileView) return;
+    m_pCompileView->ShowCompilerOutput(documentPath, output);
+    if (m_pCompileView->RowCount() > 0) ShowOutputBar();
+}
+
+// ---- Check commands ----
+
+void CMainFrame::RunCheckCommand(bool generate) {
+    CTEMPA_InterfaceDoc* doc = ActiveDocument();
+    if (!doc) return;
+    const std::string path = QFile::encodeName(doc->GetPathName()).toStdString();
+    m_bRunning = true;
+    UpdateCommandUI();
+    {
+        CCheckProgress progress(m_stateSpace, this);
+        CCheckRun run(m_system, m_stateSpace, m_bChecked);
+        m_lastCheck = generate ? run.RunCheck(path) : run.RunCheckProperties(path);
+    }
+    m_bRunning = false;
+    if (m_lastCheck.modelOpened)
+        m_wndStatusBar->showMessage(Utf8(res::kCheckDone)
+                                        .arg(m_lastCheck.nodes)
+                                        .arg(m_lastCheck.verdicts.size())
+                                        .arg(m_lastCheck.genTime));
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnCheckStateSpace() {
+    RunCheckCommand(true);
+}
+
+void CMainFrame::OnCheckProperty() {
+    RunCheckCommand(false);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_bRunning) {
+        event->ignore();
+        return;
+    }
+    // Every editor window asks for its own document before it goes.
+    m_mdiArea->closeAllSubWindows();
+    event->accept();
+}
+
+}  // namespace tempa
