@@ -1,0 +1,173 @@
+// The analysis pass on networks built by hand (what no text front end can express yet)
+// and through the TChecker front end (active-clock reduction).
+#include <gtest/gtest.h>
+
+#include "compilers/Analysis.h"
+#include "tests/compilers/CompilerFixture.h"
+
+namespace tempa::compiler {
+namespace {
+
+using test::CompileModel;
+using test::Printed;
+
+// One process "P" with locations a, b and one broadcast channel "c".
+CNetwork BroadcastNetwork() {
+    CNetwork net;
+    net.sourcePath = "m.xml";
+    net.channels.push_back({"c", true, {1, 1}});
+    CNetProcess p;
+    p.name = "P";
+    p.initial = 0;
+    p.locations.resize(2);
+    p.locations[0].name = "a";
+    p.locations[1].name = "b";
+    net.processes.push_back(p);
+    return net;
+}
+
+CNetEdge Edge(int from, int to, ESyncDir dir, int line) {
+    CNetEdge e;
+    e.from = from;
+    e.to = to;
+    e.channel = 0;
+    e.dir = dir;
+    e.pos = {line, 3};
+    return e;
+}
+
+TEST(Analysis, RejectsTwoBroadcastReceiversInOneProcess) {
+    CNetwork net = BroadcastNetwork();
+    net.processes[0].edges = {Edge(0, 1, ESyncDir::Receive, 4), Edge(1, 0, ESyncDir::Send, 5),
+                              Edge(1, 0, ESyncDir::Receive, 6)};
+    CDiagnostics diags;
+    EXPECT_FALSE(CAnalysis::Run(net, {}, diags));
+    ASSERT_EQ(diags.Items().size(), 1u);
+    EXPECT_EQ(CDiagnostics::Format(diags.Items()[0]),
+              "m.xml:6:3: error: process 'P' receives on broadcast channel 'c' on more than "
+              "one edge");
+}
+
+TEST(Analysis, AcceptsOneBroadcastReceiverPerProcess) {
+    CNetwork net = BroadcastNetwork();
+    net.processes.push_back(net.processes[0]);
+    net.processes[1].name = "Q";
+    net.processes[0].edges = {Edge(0, 1, ESyncDir::Receive, 4), Edge(1, 0, ESyncDir::Send, 5)};
+    net.processes[1].edges = {Edge(0, 1, ESyncDir::Receive, 7)};
+    CDiagnostics diags;
+    EXPECT_TRUE(CAnalysis::Run(net, {}, diags)) << Printed(diags);
+}
+
+TEST(Analysis, ClockOwnedByAnXmlProcessCannotBeUsedByAnother) {
+    CNetwork net = BroadcastNetwork();
+    net.processes.push_back(net.processes[0]);
+    net.processes[1].name = "Q";
+    CNetVariable x;
+    x.name = "P.x";
+    x.kind = EVarKind::Clock;
+    x.owner = 0;
+    net.variables.push_back(x);
+    CUpdate reset;
+    reset.target = 0;
+    reset.pos = {9, 5};
+    CNetEdge e;
+    e.updates.push_back(reset);
+    net.processes[1].edges.push_back(e);
+    CDiagnostics diags;
+    EXPECT_FALSE(CAnalysis::Run(net, {}, diags));
+    ASSERT_FALSE(diags.Items().empty());
+    EXPECT_EQ(diags.Items()[0].line, 9);
+    EXPECT_NE(diags.Items()[0].message.find("used by processes 'P' and 'Q'"), std::string::npos);
+}
+
+TEST(Analysis, ReportsReferencesOutsideTheirLists) {
+    CNetwork net = BroadcastNetwork();
+    CNetEdge e = Edge(0, 5, ESyncDir::None, 8);
+    e.channel = -1;
+    CUpdate u;
+    u.target = 3;
+    u.pos = {8, 9};
+    e.updates.push_back(u);
+    net.processes[0].edges.push_back(e);
+    CDiagnostics diags;
+    EXPECT_FALSE(CAnalysis::Run(net, {}, diags));
+    ASSERT_EQ(diags.Items().size(), 2u);
+    EXPECT_EQ(diags.Items()[0].message,
+              "edge refers to location number 6, which process 'P' does not have");
+    EXPECT_EQ(diags.Items()[1].message, "reference to variable number 4, which does not exist");
+}
+
+TEST(Analysis, ReportsAProcessWithoutInitialLocation) {
+    CNetwork net = BroadcastNetwork();
+    net.processes[0].initial = -1;
+    net.processes[0].pos = {2, 1};
+    CDiagnostics diags;
+    EXPECT_FALSE(CAnalysis::Run(net, {}, diags));
+    EXPECT_EQ(CDiagnostics::Format(diags.Items()[0]),
+              "m.xml:2:1: error: process 'P' has no initial location");
+}
+
+// P: start -> loop <-> loop2 read x; loop -> sink reads nothing afterwards.
+// x is read in loop (guard) and loop2 (invariant); y only on the edge out of start.
+const char* const kReduction = R"(event:e
+clock:1:x
+clock:1:y
+process:P
+location:P:start{initial:}
+location:P:loop{}
+location:P:loop2{invariant: x <= 5}
+location:P:sink{}
+edge:P:start:loop:e{provided: y >= 1 : do: x = 0}
+edge:P:loop:loop2:e{provided: x >= 2}
+edge:P:loop2:loop:e{do: x = 0}
+edge:P:loop:sink:e
+)";
+
+TEST(Analysis, ReducesActiveClocksToThoseReadLater) {
+    tempa::test::CTempDir dir;
+    const test::CModelRun full = CompileModel(dir, kReduction);
+    ASSERT_TRUE(full.ok) << Printed(full.diags);
+    for (const CLocation& l : full.system.processes[0].locations)
+        EXPECT_EQ(l.activeClocks, std::vector<int>({1, 2})) << l.Name;
+
+    const test::CModelRun reduced = CompileModel(dir, kReduction, "", true);
+    ASSERT_TRUE(reduced.ok) << Printed(reduced.diags);
+    const auto& locs = reduced.system.processes[0].locations;
+    // start reads y and reaches loop, which reads x; y is never read after start; the
+    // sink reads nothing. No location gains a clock its predecessor lacks.
+    EXPECT_EQ(locs[0].activeClocks, std::vector<int>({1, 2}));
+    EXPECT_EQ(locs[1].activeClocks, std::vector<int>({1}));
+    EXPECT_EQ(locs[2].activeClocks, std::vector<int>({1}));
+    EXPECT_TRUE(locs[3].activeClocks.empty());
+    // The reset of x on start -> loop is kept: x is active in start.
+    EXPECT_EQ(locs[0].jumps[0].resets, std::vector<int>({1}));
+    EXPECT_TRUE(reduced.readerMessages.empty());
+}
+
+TEST(Analysis, MaxIsTheLargestConstantAClockIsComparedWith) {
+    tempa::test::CTempDir dir;
+    const test::CModelRun run =
+        CompileModel(dir,
+                     "event:e\nclock:1:x\nclock:1:y\nprocess:P\n"
+                     "location:P:a{initial: : invariant: x <= 7}\n"
+                     "edge:P:a:a:e{provided: x > 9 && -x >= -12 : do: x = 20}\n"
+                     "process:Q\nlocation:Q:q{initial:}\n"
+                     "edge:Q:q:q:e{do: y = 0}\n");
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(run.system.variables[0].Max, 12);
+    EXPECT_EQ(run.system.variables[1].Max, 0);  // only reset, never compared
+}
+
+TEST(Analysis, WarnsAboutAnUnusedClock) {
+    tempa::test::CTempDir dir;
+    const test::CModelRun run =
+        CompileModel(dir, "event:e\nclock:1:x\nprocess:P\nlocation:P:a{initial:}\n");
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.diags.Items().size(), 1u);
+    EXPECT_EQ(CDiagnostics::Format(run.diags.Items()[0]),
+              run.source + ":2:9: warning: clock 'x' is never used");
+    EXPECT_TRUE(run.system.processes[0].locations[0].activeClocks.empty());
+}
+
+}  // namespace
+}  // namespace tempa::compiler

@@ -1,0 +1,34 @@
+// The compiled examples under examples/ are what the compilers make of their sources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/compilers/CompilerFixture.h"
+
+namespace tempa::compiler {
+namespace {
+
+TEST(Examples, CompiledFilesMatchTheirSources) {
+    const std::filesystem::path examples = std::filesystem::path(TEMPA_SOURCE_DIR) / "examples";
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+        const std::filesystem::path source = entry.path();
+        if (source.extension() != ".txt") continue;
+        SCOPED_TRACE(source.string());
+        tempa::test::CTempDir dir;
+        std::filesystem::path pro = source;
+        pro.replace_extension(".pro");
+        const test::CModelRun run = test::CompileModel(dir, tempa::test::ReadFile(source.string()),
+                                                       tempa::test::ReadFile(pro.string()), false,
+                                                       source.filename().string());
+        ASSERT_TRUE(run.ok) << test::Printed(run.diags);
+        std::filesystem::path obj = source;
+        obj.replace_extension(".obj");
+        EXPECT_EQ(tempa::test::ReadFile(run.obj), tempa::test::ReadFile(obj.string()));
+        ++compared;
+    }
+    EXPECT_GE(compared, 4);
+}
+
+}  // namespace
+}  // namespace tempa::compiler

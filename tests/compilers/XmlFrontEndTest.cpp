@@ -1,0 +1,490 @@
+// The XML front end, end to end: models compiled into .obj files and read back with the
+// model reader, and the diagnostics of every rejected construct at its position.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compilers/Compilation.h"
+#include "compilers/XmlFrontEnd.h"
+#include "model/Profile.h"
+#include "tests/compilers/CompilerFixture.h"
+
+namespace tempa::compiler {
+namespace {
+
+using test::CompileModel;
+using test::Printed;
+
+// ---- reading the compiled model back as text -------------------------------------
+
+std::string VarName(const CSystem& s, int id) {
+    return id >= 1 && id <= static_cast<int>(s.variables.size()) ? s.variables[id - 1].Name
+                                                                 : "?" + std::to_string(id);
+}
+
+// "2*a - b + 3" from terms and a constant.
+std::string Sum(const CSystem& s, const std::vector<int>& coefs, const std::vector<int>& ids,
+                int constant, bool showZero) {
+    std::string out;
+    for (size_t i = 0; i < coefs.size() && i < ids.size(); ++i) {
+        const int c = coefs[i];
+        const int mag = c < 0 ? -c : c;
+        out += out.empty() ? (c < 0 ? "-" : "") : (c < 0 ? " - " : " + ");
+        if (mag != 1) out += std::to_string(mag) + "*";
+        out += VarName(s, ids[i]);
+    }
+    if (constant != 0 || (out.empty() && showZero)) {
+        if (out.empty())
+            out = std::to_string(constant);
+        else
+            out += (constant < 0 ? " - " : " + ") +
+                   std::to_string(constant < 0 ? -constant : constant);
+    }
+    return out;
+}
+
+// The constraints of a conjunction, each once, sorted: "P.x > 1 && turn == 1".
+std::string Text(const CSystem& s, const CConjunction& c) {
+    static const char* const kRel[] = {"?", "==", "<", "<=", ">", ">=", "!="};
+    std::vector<std::string> parts;
+    auto add = [&](const CConstraint& k) {
+        const char* rel = k.R >= 1 && k.R <= 6 ? kRel[k.R] : "?";
+        parts.push_back(Sum(s, k.Coef, k.VarId, 0, true) + " " + rel + " " + std::to_string(k.B));
+    };
+    for (const CConstraint& k : c.lower) add(k);
+    for (const CConstraint& k : c.upper) {
+        if (k.R == 2 || k.R == 3) add(k);
+    }
+    std::sort(parts.begin(), parts.end());
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : " && ") + p;
+    return out;
+}
+
+// Every jump of process p (1-based) in file order:
+// "from -> to [guard] chan! {x := 0; n := n + 1}".
+std::vector<std::string> Jumps(const CSystem& s, const std::string& obj, int p) {
+    std::vector<std::pair<int, std::string>> jumps;
+    const CProcess& proc = s.processes[p - 1];
+    for (const CLocation& l : proc.locations) {
+        for (const CJump& j : l.jumps) {
+            std::string t = l.Name + " -> " + proc.locations[j.To - 1].Name;
+            const std::string guard = Text(s, j.guard);
+            if (!guard.empty()) t += " [" + guard + "]";
+            if (j.Syn > 0) {
+                t += " " + ReadProfileString("Channel", "Name" + std::to_string(j.Syn), obj);
+                t += j.SynType == 1 ? "!" : "?";
+            }
+            if (!j.assigns.empty()) {
+                t += " {";
+                for (size_t k = 0; k < j.assigns.size(); ++k) {
+                    const CAssign& a = j.assigns[k];
+                    t += (k ? "; " : "") + VarName(s, a.Target) +
+                         " := " + Sum(s, a.Coef, a.VarId, a.Const, true);
+                }
+                t += "}";
+            }
+            jumps.emplace_back(j.Index, t);
+        }
+    }
+    std::sort(jumps.begin(), jumps.end());
+    std::vector<std::string> out;
+    for (auto& j : jumps) out.push_back(j.second);
+    return out;
+}
+
+std::vector<std::string> Names(const CProcess& p) {
+    std::vector<std::string> out;
+    for (const CLocation& l : p.locations) out.push_back(l.Name);
+    return out;
+}
+
+// ---- building documents ----------------------------------------------------------
+
+std::string Loc(const std::string& id, const std::string& name, const std::string& inv = "",
+                const std::string& extra = "") {
+    std::string s = "<location id=\"" + id + "\">";
+    if (!name.empty()) s += "<name>" + name + "</name>";
+    if (!inv.empty()) s += "<label kind=\"invariant\">" + inv + "</label>";
+    return s + extra + "</location>\n";
+}
+
+std::string Tr(const std::string& from, const std::string& to, const std::string& guard,
+               const std::string& sync = "", const std::string& assign = "") {
+    std::string s = "<transition><source ref=\"" + from + "\"/><target ref=\"" + to + "\"/>";
+    if (!guard.empty()) s += "<label kind=\"guard\">" + guard + "</label>";
+    if (!sync.empty()) s += "<label kind=\"synchronisation\">" + sync + "</label>";
+    if (!assign.empty()) s += "<label kind=\"assignment\">" + assign + "</label>";
+    return s + "</transition>\n";
+}
+
+std::string Tmpl(const std::string& name, const std::string& params, const std::string& decl,
+                 const std::string& body, const std::string& init) {
+    return "<template><name>" + name + "</name><parameter>" + params + "</parameter><declaration>" +
+           decl + "</declaration>\n" + body + "<init ref=\"" + init + "\"/></template>\n";
+}
+
+std::string Nta(const std::string& decl, const std::string& templates, const std::string& system) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nta>\n<declaration>" + decl +
+           "</declaration>\n" + templates + "<system>" + system + "</system>\n</nta>\n";
+}
+
+test::CModelRun CompileXml(const tempa::test::CTempDir& dir, const std::string& xml,
+                           const std::string& pro = "") {
+    return CompileModel(dir, xml, pro, false, "m.xml");
+}
+
+// ---- accepted constructs ---------------------------------------------------------
+
+TEST(XmlFrontEnd, CompilesEveryConstructAndReadsBack) {
+    const std::string decl =
+        "const int N = 2;\n"
+        "typedef int[0,N] id_t;\n"
+        "id_t turn = 1;\n"
+        "int plain;\n"
+        "bool flag = true;\n"
+        "int[-2,5] a := -1;\n"
+        "clock g;\n"
+        "chan go;\n"
+        "broadcast chan all;\n";
+    const std::string t =
+        Tmpl("T", "const id_t me, int &amp;shared, chan &amp;c",
+             "clock x; int[0,3] n = me; const int K = me + 1;",
+             Loc("i", "idle") + Loc("b", "busy", "x &lt;= K &amp;&amp; n &lt; 3") +
+                 Tr("i", "b", "turn == me &amp;&amp; x &gt; 1 &amp;&amp; 2*n - shared &lt;= K",
+                    "c!", "x := 0, n++, shared += 2, turn = N - turn, flag = !true") +
+                 Tr("b", "i", "not (x &lt; 1)", "all?", "n--, shared -= n, x = 2"),
+             "i");
+    const std::string env = Tmpl("Env", "", "",
+                                 Loc("e", "e") + Tr("e", "e", "", "go?", "plain = 3*a + 1, g = 0") +
+                                     Tr("e", "e", "", "all!"),
+                                 "e");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta(decl, t + env, "P1 = T(1, a, go);\nsystem P1, Env;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_TRUE(run.diags.Items().empty()) << Printed(run.diags);
+    EXPECT_TRUE(run.readerMessages.empty());
+    const CSystem& s = run.system;
+
+    struct Var {
+        const char* name;
+        int type, min, max, init;
+    };
+    const Var vars[] = {{"turn", 0, 0, 2, 1}, {"plain", 0, -32768, 32767, 0}, {"flag", 0, 0, 1, 1},
+                        {"a", 0, -2, 5, -1},  {"P1.n", 0, 0, 3, 1},           {"g", 1, 0, 0, 0},
+                        {"P1.x", 1, 0, 2, 0}};
+    ASSERT_EQ(s.variables.size(), std::size(vars));
+    for (size_t i = 0; i < std::size(vars); ++i) {
+        SCOPED_TRACE(vars[i].name);
+        EXPECT_EQ(s.variables[i].Name, vars[i].name);
+        EXPECT_EQ(s.variables[i].Type, vars[i].type);
+        EXPECT_EQ(s.variables[i].Min, vars[i].min);
+        if (vars[i].type == 0) {
+            EXPECT_EQ(s.variables[i].Max, vars[i].max);
+        }
+        EXPECT_EQ(s.variables[i].InitValue, vars[i].init);
+    }
+    EXPECT_EQ(s.variables[6].Max, 2);  // x is compared with 1, 2 (K) and reset to 2
+
+    ASSERT_EQ(s.ProcessNumber, 2);
+    EXPECT_EQ(s.processes[0].Name, "P1");
+    EXPECT_EQ(s.processes[1].Name, "Env");
+    EXPECT_EQ(Names(s.processes[0]), std::vector<std::string>({"idle", "busy"}));
+    EXPECT_EQ(s.processes[0].InitLocation, 1);
+    EXPECT_EQ(Text(s, s.processes[0].locations[1].invariant), "P1.n < 3 && P1.x <= 2");
+
+    EXPECT_EQ(Jumps(s, run.obj, 1),
+              std::vector<std::string>(
+                  {"idle -> busy [2*P1.n - a <= 2 && P1.x > 1 && turn == 1] go! {P1.x := 0; "
+                   "P1.n := P1.n + 1; a := a + 2; turn := -turn + 2; flag := 0}",
+                   "busy -> idle [P1.x >= 1] all? {P1.n := P1.n - 1; a := a - P1.n; P1.x := 2}"}));
+    EXPECT_EQ(Jumps(s, run.obj, 2),
+              std::vector<std::string>({"e -> e go? {plain := 3*a + 1; g := 0}", "e -> e all!"}));
+    const CJump& all = s.processes[1].locations[0].jumps[1];
+    EXPECT_EQ(all.Broadcast, 1);
+    EXPECT_EQ(all.MatchNum, 1);
+
+    // The global constants and bounded types stay for the property compiler.
+    EXPECT_EQ(ReadProfileString("Constant", "Name1", run.obj), "N");
+    EXPECT_EQ(ReadProfileString("Range", "Name1", run.obj), "id_t");
+}
+
+TEST(XmlFrontEnd, NamesProcessesAsTheToolsDoAndPropertiesFindThem) {
+    const std::string decl = "typedef int[1,2] id_t;\nint[0,9] shared;\n";
+    const std::string p =
+        Tmpl("P", "const id_t i, const int[0,1] j", "int[0,9] v;",
+             Loc("u7", "") + Loc("c", "cs") + Tr("u7", "c", "", "", "v = i + j, shared = i"), "u7");
+    const std::string q = Tmpl("Q", "", "", Loc("q", "q"), "q");
+    const std::string pro =
+        "E<> P(1,1).cs && P(2, 0).v == 2\n"
+        "A[] forall (k : id_t) not (P(k,0).cs && R.cs && k == 3)\n"
+        "E<> Q.q && shared == 2\n";
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta(decl, p + q, "R = P(2, 0);\nsystem P, Q, R;"), pro);
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    std::vector<std::string> names;
+    for (const CProcess& proc : run.system.processes) names.push_back(proc.Name);
+    EXPECT_EQ(names, std::vector<std::string>({"P(1,0)", "P(1,1)", "P(2,0)", "P(2,1)", "Q", "R"}));
+    EXPECT_EQ(Names(run.system.processes[0]), std::vector<std::string>({"_u7", "cs"}));
+    EXPECT_EQ(VarName(run.system, 2), "P(1,0).v");
+    EXPECT_EQ(Jumps(run.system, run.obj, 4),
+              std::vector<std::string>({"_u7 -> cs {P(2,1).v := 3; shared := 2}"}));
+    // The properties name them: P(1,1) is process 2, P(2,0).v variable 4.
+    ASSERT_EQ(run.system.properties.size(), 3u);
+    const auto& atoms = run.system.properties[0].terms.at(0).atoms;
+    ASSERT_EQ(atoms.size(), 2u);
+    const bool locationFirst = atoms[0].Typ == 3;
+    const CAtomProperty& at = atoms[locationFirst ? 0 : 1];
+    const CAtomProperty& value = atoms[locationFirst ? 1 : 0];
+    EXPECT_EQ(at.Typ, 3);
+    EXPECT_EQ(at.Prs, 2);
+    EXPECT_EQ(at.Loc, 2);
+    EXPECT_EQ(value.Typ, 1);
+    EXPECT_EQ(value.Var, 4);
+}
+
+TEST(XmlFrontEnd, SplitsChannelArraysOverTheIndexVariables) {
+    const std::string decl =
+        "const int N = 3;\ntypedef int[1,N] id_t;\nchan TT[id_t];\nbroadcast chan grid[2][2];\n"
+        "chan c[3];\nid_t id = 1;\nint[0,1] x, y = 1;\nint[0,3] w;\n";
+    const std::string ring =
+        Tmpl("Ring", "", "",
+             Loc("r", "r") + Tr("r", "r", "", "TT[id]!", "id := (id % N) + 1") +
+                 Tr("r", "r", "", "grid[x][y]?") + Tr("r", "r", "w != 1", "c[w]!") +
+                 Tr("r", "r", "", "TT[2]?"),
+             "r");
+    // Indexed by a template parameter: one fixed channel per process.
+    const std::string station =
+        Tmpl("S", "const id_t pid", "", Loc("s", "s") + Tr("s", "s", "", "TT[pid]?"), "s");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta(decl, ring + station, "system Ring, S;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    for (int p = 2; p <= 4; ++p) {
+        EXPECT_EQ(Jumps(run.system, run.obj, p),
+                  std::vector<std::string>({"s -> s TT[" + std::to_string(p - 1) + "]?"}));
+    }
+    EXPECT_EQ(Jumps(run.system, run.obj, 1), std::vector<std::string>({
+                                                 "r -> r [id == 1] TT[1]! {id := 2}",
+                                                 "r -> r [id == 2] TT[2]! {id := 3}",
+                                                 "r -> r [id == 3] TT[3]! {id := 1}",
+                                                 "r -> r [x == 0 && y == 0] grid[0][0]?",
+                                                 "r -> r [x == 0 && y == 1] grid[0][1]?",
+                                                 "r -> r [x == 1 && y == 0] grid[1][0]?",
+                                                 "r -> r [x == 1 && y == 1] grid[1][1]?",
+                                                 "r -> r [w == 0] c[0]!",
+                                                 "r -> r [w == 2] c[2]!",
+                                                 "r -> r TT[2]?",
+                                             }));
+    EXPECT_EQ(run.system.processes[0].locations[0].jumps[3].Broadcast, 1);
+    // w == 3 would index c[3]: that copy is left out, with a warning at the transition.
+    ASSERT_EQ(run.diags.Items().size(), 1u) << Printed(run.diags);
+    EXPECT_EQ(run.diags.Items()[0].kind, ESeverity::Warning);
+    EXPECT_NE(run.diags.Items()[0].message.find("outside 'c'"), std::string::npos);
+}
+
+TEST(XmlFrontEnd, SplitsClockGuardsAndResetsOverVariables) {
+    const std::string decl = "int[0,2] i;\nclock x;\nconst int D = 5;\n";
+    const std::string p =
+        Tmpl("P", "", "",
+             Loc("a", "a") + Tr("a", "a", "x &gt;= i &amp;&amp; i != 1") +
+                 Tr("a", "a", "x != 2 &amp;&amp; i == 0") + Tr("a", "a", "", "", "x := D - i") +
+                 Tr("a", "a", "x &lt; (i &gt; 0 ? 3 : 4) || i == 2"),
+             "a");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta(decl, p, "system P;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(Jumps(run.system, run.obj, 1), std::vector<std::string>({
+                                                 "a -> a [i == 0 && x >= 0]",
+                                                 "a -> a [i == 2 && x >= 2]",
+                                                 "a -> a [i == 0 && x < 2]",
+                                                 "a -> a [i == 0 && x > 2]",
+                                                 "a -> a [i == 0] {x := 5}",
+                                                 "a -> a [i == 1] {x := 4}",
+                                                 "a -> a [i == 2] {x := 3}",
+                                                 "a -> a [i == 0 && x < 4]",
+                                                 "a -> a [i == 1 && x < 3]",
+                                                 "a -> a [i == 2 && x < 3]",
+                                                 "a -> a [i == 2]",
+                                             }));
+}
+
+TEST(XmlFrontEnd, CompilesUrgentLocationsWithAClockOfTheirOwn) {
+    // a (initial) and c are urgent; edges into them reset the process's urgent clock.
+    const std::string p = Tmpl("P", "", "clock y;",
+                               Loc("a", "a", "", "<urgent/>") + Loc("b", "b", "y &lt;= 3") +
+                                   Loc("c", "c", "", "<urgent/>") + Tr("a", "b", "", "", "y = 0") +
+                                   Tr("b", "c", "y &gt;= 1") + Tr("c", "a", "") + Tr("b", "b", ""),
+                               "a");
+    const std::string q = Tmpl("Q", "", "", Loc("q", "q"), "q");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta("", p + q, "system P, Q;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    const CSystem& s = run.system;
+    ASSERT_EQ(s.variables.size(), 2u);
+    EXPECT_EQ(s.variables[1].Name, "P.$urgent");
+    EXPECT_EQ(s.variables[1].Type, 1);
+    EXPECT_EQ(Text(s, s.processes[0].locations[0].invariant), "P.$urgent <= 0");
+    EXPECT_EQ(Text(s, s.processes[0].locations[1].invariant), "P.y <= 3");
+    EXPECT_EQ(Text(s, s.processes[0].locations[2].invariant), "P.$urgent <= 0");
+    EXPECT_EQ(Jumps(s, run.obj, 1), std::vector<std::string>({
+                                        "a -> b {P.y := 0}",
+                                        "b -> c [P.y >= 1] {P.$urgent := 0}",
+                                        "c -> a {P.$urgent := 0}",
+                                        "b -> b",
+                                    }));
+    // Q has no urgent location and no clock of its own.
+    EXPECT_TRUE(s.processes[1].locations[0].activeClocks.empty());
+}
+
+TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
+    // A value parameter the template assigns becomes a variable of the process; clocks
+    // and channels passed by reference are the global ones.
+    const std::string decl = "clock c;\nint[0,5] g;\nchan k[2];\nbroadcast chan b;\n";
+    const std::string p =
+        Tmpl("P", "int[0,5] n, clock &amp;x, chan &amp;ch, broadcast chan &amp;bb, int &amp;r", "",
+             Loc("a", "a") + Tr("a", "a", "r &lt; n", "ch!", "n = n + 1, r = n, x = 0") +
+                 Tr("a", "a", "", "bb?"),
+             "a");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta(decl, p, "P1 = P(3, c, k[1], b, g);\nsystem P1;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(VarName(run.system, 2), "P1.n");
+    EXPECT_EQ(run.system.variables[1].InitValue, 3);
+    EXPECT_EQ(run.system.variables[1].Max, 5);
+    EXPECT_EQ(
+        Jumps(run.system, run.obj, 1),
+        std::vector<std::string>(
+            {"a -> a [g - P1.n < 0] k[1]! {P1.n := P1.n + 1; g := P1.n; c := 0}", "a -> a b?"}));
+}
+
+// ---- rejected constructs ---------------------------------------------------------
+
+// The document with the "@" removed, and the position where it stood.
+struct CMarked {
+    std::string text;
+    CSourcePos pos;
+};
+
+CMarked Mark(const std::string& marked) {
+    CMarked m;
+    const size_t at = marked.find('@');
+    m.text = marked;
+    if (at == std::string::npos) return m;
+    m.text.erase(at, 1);
+    m.pos.line = 1 + static_cast<int>(std::count(marked.begin(), marked.begin() + at, '\n'));
+    const size_t lineStart = marked.rfind('\n', at);
+    m.pos.column = static_cast<int>(at - (lineStart == std::string::npos ? 0 : lineStart + 1)) + 1;
+    return m;
+}
+
+TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
+    const std::string decl = "int[0,3] v, w;\nchan e;\n";
+    const std::string pdecl = "clock x;";
+    auto one = [&](const std::string& body, const std::string& system = "system P;",
+                   const std::string& params = "", const std::string& globals = "") {
+        return Nta(decl + globals, Tmpl("P", params, pdecl, Loc("a", "a") + body, "a"), system);
+    };
+    struct Case {
+        std::string doc;
+        const char* message;
+    };
+    const Case cases[] = {
+        {one(Loc("b", "b", "", "@<committed/>")), "committed locations are not supported ('b')"},
+        {one("", "system P;", "", "urgent chan @u;"), "urgent channels are not supported ('u')"},
+        {one("", "system P;", "", "void @f() { v = 1; }"), "functions are not supported ('f')"},
+        {one(Tr("a", "a", "", "", "@f()")), "functions are not supported ('f')"},
+        {one("", "system P;", "", "int @arr[3];"), "arrays of integers are not supported ('arr')"},
+        {one("", "system P;", "", "clock @cs[2];"), "arrays of clocks are not supported ('cs')"},
+        {one("", "system P;", "", "typedef @struct { int a; } S;"), "structs are not supported"},
+        {one("", "system P;", "", "@chan priority e &lt; default;"),
+         "priorities are not supported"},
+        {one("", "system P @&lt; P;"), "priorities are not supported"},
+        {one("<transition><source ref=\"a\"/><target ref=\"a\"/>@<label kind=\"select\">i : "
+             "int[0,1]</label></transition>"),
+         "select labels are not supported"},
+        {one("@<branchpoint id=\"bp\"/>"), "branchpoints are not supported"},
+        {one("", "@Q(const int i) = P();\nsystem P;"), "partial instantiations are not supported"},
+        {one(Tr("a", "a", "", "", "v @|= 1")), "bit operations on variables are not supported"},
+        {one(Loc("b", "b", "@x &lt;= 1 || v == 0")), "an invariant must be a conjunction"},
+        {one(Loc("b", "b", "@x &lt;= v")),
+         "the invariant compares a clock with an expression over variable 'v'"},
+        {one(Loc("b", "b", "v @* w == 1")), "expression is not linear"},
+        {one(Tr("a", "a", "x &gt;= 1 &amp;&amp; @zz == 1")), "'zz' is not declared"},
+        {one(Tr("a", "a", "<![CDATA[x >= 1 && @zz == 1]]>")), "'zz' is not declared"},
+        {one(Tr("a", "a", "x &gt;= @)")), "expected an expression, found ')'"},
+        {one(Tr("a", "a",
+                std::string(100, '(') + "@" + std::string(100, '(') + "1" + std::string(200, ')'))),
+         "expression nested more than 100 deep"},
+        {one(Tr(
+             "a", "a", "", "",
+             "v = @0" +
+                 [] {
+                     std::string chain;
+                     for (int i = 0; i < 600; ++i) chain += " + 1";
+                     return chain;
+                 }())),
+         "expression nested more than 500 deep"},
+        {one("@" + Loc("b", "a")), "location name 'a' is used twice"},
+        {one(Tr("a", "a", "", "e@", "")), "expected '!' or '?', found 'end of text'"},
+        {one(Tr("a", "a", "", "@v!")), "'v' is not a channel"},
+        {one(Tr("a", "a", "", "", "@x = x + 1")), "clock 'P.x' may only be reset to a constant"},
+        {one(Tr("a", "a", "", "", "@v = x")), "clock 'P.x' may only be compared or reset"},
+        {one(Tr("a", "a", "", "", "v = p @* p"), "system P;", "", "int p;"),
+         "splitting this transition over the values of 'p'"},
+        {one(Tr("a", "a", "", "", "v = w, w = v @* v")),
+         "expression needs the value of 'v' after it was assigned"},
+        {one(Tr("a", "a", "", "", "v = 1 @/ (w - w)")), "division by zero"},
+        {one("<transition><source ref=\"a\"/>@<target ref=\"b\"/></transition>"),
+         "unknown location 'b'"},
+        {one("", "system @Nobody;"), "'Nobody' is neither a template nor an instantiation"},
+        {one("", "P1 = P(@5);\nsystem P1;", "const int[0,3] n"),
+         "argument 5 is outside the range of parameter 'n'"},
+        {one("", "@P1 = P(1, 2);\nsystem P1;", "const int n"),
+         "template 'P' takes 1 arguments, 2 given"},
+        {one("", "P1 = P(@3);\nsystem P1;", "int &amp;r"),
+         "argument for reference parameter 'r' must name a variable"},
+        {one("", "system @P;", "const int n"),
+         "'P' cannot be instantiated over all values of its parameters: 'n' has no bounded type"},
+        {one("", "system P, @P;"), "process 'P' is listed twice"},
+        {one("", "system P;", "", "int[0,3] big = @7;"),
+         "initial value 7 of 'big' is outside [0,3]"},
+        {one("", "system P;", "", "int @v;"), "'v' is already declared"},
+        {"<?xml version=\"1.0\"?>\n<nta><template></@nta>\n", "not a well-formed XML document"},
+        {"<?xml version=\"1.0\"?>\n@<foo/>\n", "the root element is 'foo', not 'nta'"},
+    };
+    for (const Case& c : cases) {
+        const CMarked m = Mark(c.doc);
+        SCOPED_TRACE(c.message);
+        CNetwork network;
+        CDiagnostics diags;
+        EXPECT_FALSE(CXmlFrontEnd().Read("m.xml", m.text, network, diags));
+        bool found = false;
+        for (const CDiagnostic& d : diags.Items()) {
+            found |= d.kind == ESeverity::Error && d.message.find(c.message) != std::string::npos &&
+                     d.line == m.pos.line && d.column == m.pos.column;
+        }
+        EXPECT_TRUE(found) << "expected at " << m.pos.line << ":" << m.pos.column << "\n"
+                           << Printed(diags);
+    }
+}
+
+TEST(XmlFrontEnd, ReportsEveryRejectedConstructAndWritesNothing) {
+    // Two constructs in one file: both are reported, no compiled file appears, and an
+    // older one stays as it was.
+    const std::string xml =
+        Nta("urgent chan u;\n",
+            Tmpl("P", "", "", Loc("a", "a", "", "<committed/>") + Tr("a", "a", "", "u!"), "a"),
+            "system P;");
+    tempa::test::CTempDir dir;
+    tempa::test::WriteFile(dir.File("m.obj"), "[General]\nProcessNumber=0\n");
+    const auto run = CompileXml(dir, xml);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.diags.ErrorCount(), 2) << Printed(run.diags);
+    EXPECT_EQ(tempa::test::ReadFile(dir.File("m.obj")), "[General]\nProcessNumber=0\n");
+}
+
+}  // namespace
+}  // namespace tempa::compiler
