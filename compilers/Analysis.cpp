@@ -50,7 +50,7 @@ const char* const kMessages[] = {
     "clock '%s' is reset to the negative constant %s",
     "assignment to '%s' reads clock '%s'",
     "clock '%s' is used by processes '%s' and '%s'; a clock belongs to one process",
-    "clock '%s' is never used",
+    "clock '%s' is used by no process; it is tracked in the first process so that properties can read it",
     "process '%s' receives on broadcast channel '%s' on more than one edge",
     "constant %s does not fit in 32 bits",
     "edge refers to channel number %s, which does not exist",
@@ -267,6 +267,10 @@ class CPass {
                 }
             }
         }
+        // Clocks that only properties read stay active everywhere, even when reducing.
+        for (int c : m_unowned)
+            if (m_users[c] == p)
+                for (auto& a : active) a.insert(c);
         const std::vector<int> ids = m_net.FileIds();
         for (size_t l = 0; l < proc.locations.size(); ++l) {
             std::vector<int>& list = proc.locations[l].activeClocks;
@@ -321,8 +325,16 @@ class CPass {
         for (size_t v = 0; v < m_net.variables.size(); ++v) {
             CNetVariable& var = m_net.variables[v];
             if (var.kind != EVarKind::Clock) continue;
+            if (m_users[v] < 0 && !m_net.processes.empty()) {
+                // A clock no edge or invariant reads is still a clock a property may ask
+                // about (a global stopwatch): it must be active somewhere, or every atom
+                // on it would count as true. It is never reset, so the first process can
+                // carry it in all its locations without changing what the model does.
+                Warning(var.pos, Msg(kClockUnused, {var.name}));
+                m_users[v] = 0;
+                m_unowned.push_back(static_cast<int>(v));
+            }
             var.owner = m_users[v];
-            if (var.owner < 0) Warning(var.pos, Msg(kClockUnused, {var.name}));
         }
         for (size_t p = 0; p < m_net.processes.size(); ++p)
             ActiveClocks(static_cast<int>(p), options.reduceClocks);
@@ -333,6 +345,7 @@ class CPass {
     CNetwork& m_net;
     CDiagnostics& m_diags;
     std::vector<int> m_users;  // per variable: the process that uses the clock, -1 none
+    std::vector<int> m_unowned;  // clocks that no process reads, given to the first
 };
 
 }  // namespace

@@ -158,15 +158,26 @@ TEST(Analysis, MaxIsTheLargestConstantAClockIsComparedWith) {
     EXPECT_EQ(run.system.variables[1].Max, 0);  // only reset, never compared
 }
 
-TEST(Analysis, WarnsAboutAnUnusedClock) {
-    tempa::test::CTempDir dir;
-    const test::CModelRun run =
-        CompileModel(dir, "event:e\nclock:1:x\nprocess:P\nlocation:P:a{initial:}\n");
-    ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.diags.Items().size(), 1u);
-    EXPECT_EQ(CDiagnostics::Format(run.diags.Items()[0]),
-              run.source + ":2:9: warning: clock 'x' is never used");
-    EXPECT_TRUE(run.system.processes[0].locations[0].activeClocks.empty());
+TEST(Analysis, ClockReadByNoProcessIsTrackedInTheFirstProcess) {
+    // Only a property reads such a clock (a global stopwatch); if it were active nowhere,
+    // every atom on it would count as true.
+    for (bool reduce : {false, true}) {
+        tempa::test::CTempDir dir;
+        const test::CModelRun run = CompileModel(
+            dir,
+            "event:e\nclock:1:x\nprocess:P\nlocation:P:a{initial:}\nlocation:P:b{}\n"
+            "edge:P:a:b:e{}\nprocess:Q\nlocation:Q:q{initial:}\n",
+            "", reduce);
+        ASSERT_TRUE(run.ok) << reduce;
+        ASSERT_EQ(run.diags.Items().size(), 1u);
+        EXPECT_EQ(CDiagnostics::Format(run.diags.Items()[0]),
+                  run.source +
+                      ":2:9: warning: clock 'x' is used by no process; it is tracked in the "
+                      "first process so that properties can read it");
+        for (const CLocation& l : run.system.processes[0].locations)
+            EXPECT_EQ(l.activeClocks, std::vector<int>{1}) << reduce;
+        EXPECT_TRUE(run.system.processes[1].locations[0].activeClocks.empty());
+    }
 }
 
 }  // namespace
