@@ -41,9 +41,7 @@ bool CCheckRun::ReadModel(const std::string& modelPath, SCheckRunResult& result)
     m_system.ImportSystem(modelPath);
     m_system.ReadProperties(modelPath);
     const std::string echoPath = modelPath + kEchoSuffix;
-    m_system.OutputSystem(echoPath);
-    std::error_code ec;
-    if (std::filesystem::exists(echoPath, ec)) result.filesWritten.push_back(echoPath);
+    if (m_system.OutputSystem(echoPath)) result.filesWritten.push_back(echoPath);
     // The engine reads the model's references without checks of its own.
     result.modelInvalid = m_system.invalid;
     return !m_system.invalid;

@@ -6,6 +6,8 @@
 #include "engine/CounterTable.h"
 #include "model/GlobalCounters.h"
 #include "model/Profile.h"
+#include "platform/ProfileFile.h"
+#include "platform/ProfileStreamWriter.h"
 
 namespace tempa {
 
@@ -40,25 +42,74 @@ std::string NumberedKey(const char* format, size_t k) {
 
 }  // namespace
 
-void CResultWriter::WriteStatisticsBlock(const std::string& path) const {
-    WriteProfileInt(kAllNodeSection, kNodeNumKey,
-                    Int32(static_cast<int64_t>(m_space.passed.size())), path);
-    WriteProfileInt(kAllTimeSection, kGenTimeKey, m_space.GenTime, path);
+template <typename Set>
+void CResultWriter::SetStatisticsBlock(Set&& set) const {
+    set(kAllNodeSection, kNodeNumKey, Int32(static_cast<int64_t>(m_space.passed.size())));
+    set(kAllTimeSection, kGenTimeKey, m_space.GenTime);
     for (size_t i = 0; i < kCounterTableSize; ++i) {
         const CCounterEntry& entry = kCounterTable[i];
-        WriteProfileInt(entry.section, entry.key, CounterOf(m_space, entry), path);
+        set(entry.section, entry.key, CounterOf(m_space, entry));
     }
 }
 
-void CResultWriter::WriteClosingStatistics(const std::string& path, size_t others) const {
+template <typename Set>
+void CResultWriter::SetClosingStatistics(size_t others, Set&& set) const {
     const int64_t nodes = static_cast<int64_t>(m_space.passed.size());
-    WriteProfileInt(kAllNodeSection, kNodeNotSameKey, Int32(nodes - static_cast<int64_t>(others)),
-                    path);
-    WriteProfileInt(kAllNodeSection, kOtherKey, Int32(static_cast<int64_t>(others)), path);
-    WriteProfileInt(kAllNodeSection, kMemoryKey, Int32(nodes * kNodeBytes), path);
+    set(kAllNodeSection, kNodeNotSameKey, Int32(nodes - static_cast<int64_t>(others)));
+    set(kAllNodeSection, kOtherKey, Int32(static_cast<int64_t>(others)));
+    set(kAllNodeSection, kMemoryKey, Int32(nodes * kNodeBytes));
+}
+
+void CResultWriter::WriteStatisticsBlock(const std::string& path) const {
+    SetStatisticsBlock([&path](std::string_view section, std::string_view key, int value) {
+        WriteProfileInt(section, key, value, path);
+    });
+}
+
+void CResultWriter::WriteClosingStatistics(const std::string& path, size_t others) const {
+    SetClosingStatistics(others,
+                         [&path](std::string_view section, std::string_view key, int value) {
+                             WriteProfileInt(section, key, value, path);
+                         });
+}
+
+size_t CResultWriter::CountOthers() const {
+    size_t others = 0;
+    for (const CNode& node : m_space.passed)
+        if (node.next_at != -1) ++others;
+    return others;
+}
+
+bool CResultWriter::StreamStateSpace(const std::string& path) {
+    // The statistics sections are few and small: they are laid out by the file model the
+    // profile helpers use, closing keys included (AllNode is the first section, so they
+    // land where the helpers would put them after the node sections).
+    CProfileFile head;
+    SetStatisticsBlock([&head](std::string_view section, std::string_view key, int value) {
+        head.Set(section, key, std::to_string(value));
+    });
+    SetClosingStatistics(CountOthers(),
+                         [&head](std::string_view section, std::string_view key, int value) {
+                             head.Set(section, key, std::to_string(value));
+                         });
+    CProfileStreamWriter out(path);
+    out.AppendText(head.Serialize());
+    const CSystem* system = m_space.system;
+    if (system) {
+        for (size_t n = 0; n < m_space.passed.size(); ++n) {
+            const CNode& node = m_space.passed[n];
+            const auto found = m_space.clockMaps.find(m_space.GetHashIndex(node.state));
+            const ClockMap* clocks = found == m_space.clockMaps.end() ? nullptr : &found->second;
+            node.Output(Int32(static_cast<int64_t>(n)), out, clocks, *system);
+        }
+    }
+    return out.Finish();
 }
 
 bool CResultWriter::OutputStateSpace(const std::string& path) {
+    // A new file is written in one pass instead of being built in memory first; the
+    // text is the same.
+    if (CProfileStreamWriter::CanStream(path)) return StreamStateSpace(path);
     // The statistics go first, so the look-ups below show only in a later run's figures.
     WriteStatisticsBlock(path);
     size_t others = 0;
@@ -78,10 +129,7 @@ bool CResultWriter::OutputStateSpace(const std::string& path) {
 
 bool CResultWriter::OutputStatistics(const std::string& path) {
     WriteStatisticsBlock(path);
-    size_t others = 0;
-    for (const CNode& node : m_space.passed)
-        if (node.next_at != -1) ++others;
-    WriteClosingStatistics(path, others);
+    WriteClosingStatistics(path, CountOthers());
     return FlushProfile(path);
 }
 

@@ -32,8 +32,19 @@ class CResultWriter {
     bool OutputCheckResult(const std::string& path);
 
   private:
+    // Hand every statistics entry, or the closing AllNode entries, to
+    // set(section, key, value) in the order they are written.
+    template <typename Set>
+    void SetStatisticsBlock(Set&& set) const;
+    template <typename Set>
+    void SetClosingStatistics(size_t others, Set&& set) const;
     void WriteStatisticsBlock(const std::string& path) const;
     void WriteClosingStatistics(const std::string& path, size_t others) const;
+    // Nodes whose next_at is not -1.
+    size_t CountOthers() const;
+    // OutputStateSpace for a file that does not exist yet: streamed to disk section by
+    // section, the same text as the helpers would write.
+    bool StreamStateSpace(const std::string& path);
 
     CStateSpace& m_space;
 };

@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 
 #include "cli/CliMessageBox.h"
+#include "cli/MemoryGuard.h"
 #include "cli/ProgressLine.h"
 
 namespace tempa {
@@ -30,8 +31,9 @@ constexpr const char* kUsage =
     "  --whole-state-space  write every stored node into M--state.txt\n"
     "                       (default: the statistics only)\n"
     "  --max-nodes N        stop the generation after N stored nodes (0: no limit)\n"
-    "  --max-memory MB      stop the generation when the resident memory exceeds MB\n"
-    "                       megabytes (0: no limit)\n"
+    "  --max-memory MB      keep the process within MB megabytes: stop the generation\n"
+    "                       while the result files still fit, and refuse a compiled\n"
+    "                       model too large to read within it (0: no limit)\n"
     "  --quiet              print neither the question nor the summary\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
@@ -41,7 +43,8 @@ constexpr const char* kUsage =
     "  1  the run completed and some property is FALSE\n"
     "  2  usage error, or the compiled model file cannot be read\n"
     "  3  the model is invalid, or the generation failed or was stopped (the verdicts\n"
-    "     then cover only the nodes found)\n";
+    "     then cover only the nodes found), or the compiled model is too large to read\n"
+    "     within --max-memory\n";
 
 // A whole non-negative decimal number that fits in limit.
 bool ParseCount(const std::string& text, long limit, long& value) {
@@ -52,15 +55,6 @@ bool ParseCount(const std::string& text, long limit, long& value) {
     if (errno != 0 || *end != '\0' || n > limit) return false;
     value = n;
     return true;
-}
-
-// Resident memory of this process in megabytes; 0 when it cannot be read.
-long ResidentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return 0;
-    const long page = ::sysconf(_SC_PAGESIZE);
-    return resident * (page > 0 ? page : 4096) / (1024 * 1024);
 }
 
 }  // namespace
@@ -162,12 +156,22 @@ int CCheckCommand::Check(const SCheckOptions& options) {
     CStateSpace space;
     int checked = 0;
     space.SetNodeLimit(options.maxNodes);
-    if (progress.Enabled() || options.maxMemoryMb > 0) {
+    std::unique_ptr<CMemoryGuard> guard;
+    if (options.maxMemoryMb > 0) {
+        guard = std::make_unique<CMemoryGuard>(options.maxMemoryMb, space, options.wholeStateSpace);
+        const std::string refused = guard->Start(CompiledModelPath(options.document));
+        if (!refused.empty()) {
+            std::fprintf(m_err, "%s\n", refused.c_str());
+            return kExitFailed;
+        }
+        space.SetNodeLimit(guard->NodeLimit(options.maxNodes));
+    }
+    if (progress.Enabled() || guard) {
         space.SetProgressCallback([&](const SGenerationProgress& p) {
-            if (options.maxMemoryMb > 0 && ResidentMegabytes() > options.maxMemoryMb) {
+            const std::string stop = guard ? guard->Check() : std::string();
+            if (!stop.empty()) {
                 progress.Erase();
-                std::fprintf(m_err, "tempa-check: the resident memory exceeds %ld MB\n",
-                             options.maxMemoryMb);
+                std::fprintf(m_err, "%s\n", stop.c_str());
                 return false;
             }
             progress.Show(p);
@@ -177,6 +181,11 @@ int CCheckCommand::Check(const SCheckOptions& options) {
 
     const SCheckRunResult result = CCheckRun(system, space, checked).RunCheck(options.document);
     progress.Erase();
+    if (guard && result.stopped && guard->StoppedByBudget(result.nodes, options.maxNodes))
+        std::fprintf(m_err,
+                     "tempa-check: %d nodes are what the memory limit of %ld MB leaves "
+                     "room for\n",
+                     guard->NodeBudget(), guard->LimitMb());
     if (!options.quiet && result.modelOpened) PrintSummary(result);
     return ExitStatus(result);
 }

@@ -16,14 +16,15 @@ enum ECheckExit : int {
     kExitCompleted = 0,  // the run completed and no property is FALSE
     kExitSomeFalse = 1,  // the run completed and some property is FALSE
     kExitUsage = 2,      // usage error, or the compiled model file cannot be read
-    kExitFailed = 3,     // invalid model, or the generation failed or was stopped
+    kExitFailed = 3,     // invalid model, too large for --max-memory, or the generation
+                         // failed or was stopped
 };
 
 struct SCheckOptions {
     std::string document;
     bool wholeStateSpace = false;
     int maxNodes = 0;      // 0: no limit
-    long maxMemoryMb = 0;  // 0: no limit
+    long maxMemoryMb = 0;  // 0: no limit; see CMemoryGuard
     bool quiet = false;
 };
 

@@ -32,10 +32,10 @@ const char* const kMessages[] = {
     "unknown model format '%s'; the model compiler reads TChecker text (.txt, .tck)",
     "cannot write the compiled model '%s'",
     "'%s' holds no compiled model; compile the model first",
-    "this is a model source, not a property source; compile it with the model compiler "
-    "and write its properties in '%s'",
-    "usage: modc.tab.exe [--reduce-clocks] MODEL",
-    "usage: specc.tab.exe [-o FILE.obj] SOURCE",
+    ("this is a model source, not a property source; compile it with the model compiler "
+     "and write its properties in '%s'"),
+    "usage: modc.tab.exe [--reduce-clocks] [--] MODEL",
+    "usage: specc.tab.exe [-o FILE.obj] [--] SOURCE",
     "%s: wrote %s",
 };
 
@@ -168,13 +168,16 @@ int ModelCompilerMain(const std::vector<std::string>& args, std::ostream& out, s
     CModelCompileOptions options;
     std::vector<std::string> paths;
     bool usage = false;
+    bool optionsEnd = false;  // after "--" every argument is part of the path
     for (const std::string& a : args) {
-        if (a == "--reduce-clocks")
-            options.reduceClocks = true;
-        else if (!a.empty() && a[0] == '-')
-            usage = true;
-        else
+        if (optionsEnd || a.empty() || a[0] != '-')
             paths.push_back(a);
+        else if (a == "--")
+            optionsEnd = true;
+        else if (a == "--reduce-clocks")
+            options.reduceClocks = true;
+        else
+            usage = true;
     }
     if (usage || paths.empty()) {
         err << Msg(kModcUsage) << '\n';
@@ -193,13 +196,16 @@ int PropertyCompilerMain(const std::vector<std::string>& args, std::ostream& out
     std::string obj;
     std::vector<std::string> paths;
     bool usage = false;
+    bool optionsEnd = false;  // after "--" every argument is part of the path
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" && i + 1 < args.size())
-            obj = args[++i];
-        else if (!args[i].empty() && args[i][0] == '-')
-            usage = true;
-        else
+        if (optionsEnd || args[i].empty() || args[i][0] != '-')
             paths.push_back(args[i]);
+        else if (args[i] == "--")
+            optionsEnd = true;
+        else if (args[i] == "-o" && i + 1 < args.size())
+            obj = args[++i];
+        else
+            usage = true;
     }
     if (usage || paths.empty()) {
         err << Msg(kSpeccUsage) << '\n';

@@ -33,10 +33,11 @@ bool CompilePropertyFile(const std::string& source, const std::string& obj, CDia
 
 // The programs. args excludes the program name. Diagnostics go to out, one per line;
 // usage and a summary go to err. Result: the exit status, 0 success, 1 errors.
-//   modc.tab.exe [--reduce-clocks] MODEL
-//   specc.tab.exe [-o FILE.obj] SOURCE
+//   modc.tab.exe [--reduce-clocks] [--] MODEL
+//   specc.tab.exe [-o FILE.obj] [--] SOURCE
 // Arguments that are not options are joined with blanks into one path, because the
-// workbench passes the path unquoted after the program name.
+// workbench passes the path unquoted after the program name. After "--" every argument
+// belongs to the path, so a path may start with "-".
 int ModelCompilerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int PropertyCompilerMain(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err);

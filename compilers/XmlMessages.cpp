@@ -52,8 +52,8 @@ constexpr const char* kMessages[] = {
     "argument for reference parameter '%s' must name a %s",
     "argument for parameter '%s' is not a channel of its kind",
     "'%s' is not a template",
-    "'%s' cannot be instantiated over all values of its parameters: '%s' has no bounded "
-    "type",
+    ("'%s' cannot be instantiated over all values of its parameters: '%s' has no bounded "
+     "type"),
     "'%s' gives more than %s processes",
     "process '%s' is listed twice",
     "no system line",

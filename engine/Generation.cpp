@@ -28,6 +28,9 @@ constexpr const char* kMsgTooManyVectors =
     "Error.Generate(). The model has more than 2^62 location vectors.";
 constexpr const char* kMsgStopped =
     "Generation stopped after %d nodes; the verdicts cover only these nodes.";
+constexpr const char* kMsgRepeats =
+    "Note: generation repeats itself after %d nodes and ends there; the nodes found are all "
+    "it would find.";
 
 constexpr int kMaxClocks = 64;
 constexpr int kNoDelay = 65535;
@@ -257,6 +260,12 @@ int CStateSpace::Generate() {
     waiting.clear();
     delayStates.clear();
     ClearSpace();
+    // The walk index follows the store of this generation only.
+    struct SWalkScope {
+        CWalkIndex& index;
+        ~SWalkScope() { index.SetActive(false); }
+    } walkScope{m_walk};
+    m_walk.SetActive(m_walkIndex);
 
     if (system) {
         // The model was read after binding; the reader has already reported why it is
@@ -279,6 +288,7 @@ int CStateSpace::Generate() {
     }
     passed.push_back(node);
     waiting.push_back(node);
+    m_repeat.Begin(m_repeatDetection);
 
     uint32_t lastReport = start;
     while (!waiting.empty()) {
@@ -295,24 +305,34 @@ int CStateSpace::Generate() {
             }
         }
         if (stop) {
+            m_repeat.End();
             m_stopped = true;
             InformationBox(WithNumber(kMsgStopped, static_cast<int>(passed.size())));
             return 0;
+        }
+        if (m_repeat.RepeatsForever(passed, waiting, passedIndex, clockMaps.size())) {
+            InformationBox(WithNumber(kMsgRepeats, static_cast<int>(passed.size())));
+            // What is still waiting would only store and queue the same nodes again.
+            waiting.clear();
+            break;
         }
 
         // The front node stays queued when its clock map is missing.
         const int64_t h = GetHashIndex(waiting.front().state);
         const auto map = clockMaps.find(h);
         if (map == clockMaps.end()) {
+            m_repeat.End();
             InformationBox(kMsgNoClockMap);
             return 0;
         }
         node = std::move(waiting.front());
         waiting.pop_front();
+        m_repeat.TookFront();
         const int p = node.state.GetPeriod();
         ExpandW_Node(node, p, map->second);
         if (!delayStates.empty()) GetNewW_P_List(delayStates, p, map->second);
     }
+    m_repeat.End();
     GenTime = static_cast<int>(TickCount() - start);
     return 1;
 }
@@ -326,6 +346,7 @@ int CStateSpace::InitState(CNode& node) {
     M.emplace(mask, 0);
     passedIndex[h] = std::move(M);
     clockMaps[h] = std::move(C);
+    m_walk.Add(h, mask, 0, node, clockMaps[h], system->variables, system->VarNumber);
     node.resets.clear();
     node.next_at = -1;
     node.theta = 1;

@@ -1,9 +1,12 @@
 // Waiting and passed lists: storing a successor node as new, dropping it as covered, or
 // merging it into a stored node on the same delay line.
 
+#include <algorithm>
 #include <cstdint>
+#include <tuple>
 
 #include "engine/StateSpace.h"
+#include "model/GlobalCounters.h"
 #include "platform/Ticks.h"
 
 namespace tempa {
@@ -89,6 +92,20 @@ void CopyClocks(const CNode& from, CNode& to) {
     to.state.priorities = from.state.priorities;
 }
 
+// Bulk counts wrap like the counters they add to.
+uint32_t Count32(size_t n) {
+    return static_cast<uint32_t>(n);
+}
+void AddGlobal(gc::Id id, size_t n) {
+    g_counters[id] += Count32(n);
+}
+
+// The position of node n in the first end entries of list (ascending), where it stands.
+size_t PositionOf(const std::vector<int32_t>& list, size_t end, int32_t n) {
+    return static_cast<size_t>(std::lower_bound(list.begin(), list.begin() + end, n) -
+                               list.begin());
+}
+
 bool ValidNode(const std::vector<CNode>& list, int j) {
     return j >= 0 && static_cast<size_t>(j) < list.size();
 }
@@ -115,15 +132,31 @@ int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
     const int64_t h = GetHashIndex(node.state);
     const auto found = passedIndex.find(h);
     const uint64_t mask = GetResetMask(node);
+    // Every stored node is filed in the walk index too (when it follows this store).
+    auto file = [&](int n) {
+        if (!m_walk.Active() || &passedList != &passed) return;
+        const auto map = clockMaps.find(h);
+        m_walk.Add(h, mask, n, passedList[n], map != clockMaps.end() ? map->second : kNoClocks,
+                   system ? system->variables : kNoVariables, system ? system->VarNumber : 0);
+    };
     if (found == passedIndex.end()) {
-        StoreNew(node, mask, passedIndex[h], waitingList, passedList);
+        file(StoreNew(node, mask, passedIndex[h], waitingList, passedList));
         ++counters[sc::n2b_ReAddNodeW_P_List10];
         return 10;
     }
     MaskMap& M = found->second;
-    const auto [first, last] = M.equal_range(mask);
-    if (first == last) {
-        StoreNew(node, mask, M, waitingList, passedList);
+    // With the walk index the nodes of the bucket need not be looked up in M.
+    static thread_local CWalkIndex::SPlan plan;
+    CWalkIndex::EPlan planned = CWalkIndex::EPlan::kEntries;
+    if (m_walk.Active() && &passedList == &passed) {
+        const auto map = clockMaps.find(h);
+        if (map != clockMaps.end()) planned = m_walk.Plan(h, mask, node, map->second, plan);
+    }
+    MaskMap::iterator first, last;
+    if (planned == CWalkIndex::EPlan::kEntries) std::tie(first, last) = M.equal_range(mask);
+    if (planned == CWalkIndex::EPlan::kEmpty ||
+        (planned == CWalkIndex::EPlan::kEntries && first == last)) {
+        file(StoreNew(node, mask, M, waitingList, passedList));
         ++counters[sc::n2_AddNodeW_P_List13];
         return 13;
     }
@@ -135,18 +168,18 @@ int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
     const ClockMap* clocks = nullptr;
     int j = -1;
     int d = 0;
-    for (auto e = last; e != first;) {
-        --e;
-        if (!ValidNode(passedList, e->second)) continue;
-        const CNode& b = passedList[e->second];
+    // One candidate of the walk; true when the walk ends there.
+    auto visit = [&](int n) {
+        if (!ValidNode(passedList, n)) return false;
+        const CNode& b = passedList[n];
         if (!SameValues(node.state, b.state)) {
             ++counters[sc::n2_AddNodeW_P_List15];
-            continue;
+            return false;
         }
         if (node.state.clockValues.empty()) {
             included = 1;
             ++counters[sc::n2_AddNodeW_P_List14];
-            break;
+            return true;
         }
         if (!periodKnown) {
             p = node.state.GetPeriod();
@@ -154,7 +187,7 @@ int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
         }
         if (b.state.GetPeriod() != p) {
             ++counters[sc::n2_AddNodeW_P_List16];
-            continue;
+            return false;
         }
         if (!clocks) {
             // The successor operations enter the map before they hand a node over.
@@ -164,16 +197,92 @@ int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
         const int offset = GetInclusionOffset(node, b, p, merge, included, *clocks);
         if (merge == 1) {
             ++counters[sc::n2_AddNodeW_P_List18];
-            j = e->second;
+            j = n;
             d = offset;
-            break;
+            return true;
         }
         ++counters[sc::n2_AddNodeW_P_List17];
+        return false;
+    };
+
+    // The walk meets the nodes of the bucket newest first. With the index it visits only
+    // the candidates that may be related and counts the nodes between them by class.
+    if (planned == CWalkIndex::EPlan::kEntries) {
+        for (auto e = last; e != first;) {
+            --e;
+            if (visit(e->second)) break;
+        }
+    } else if (node.state.clockValues.empty()) {
+        // The newest node of equal values includes it.
+        if (plan.sameValues && !plan.sameValues->empty()) {
+            const int32_t newest = plan.sameValues->back();
+            counters[sc::n2_AddNodeW_P_List15] +=
+                Count32(plan.bucket->size() - 1 - m_walk.BucketPosition(newest));
+            visit(newest);
+        } else {
+            counters[sc::n2_AddNodeW_P_List15] += Count32(plan.bucket->size());
+        }
+    } else {
+        // The entries of the three lists below these positions are still to come.
+        size_t inBucket = plan.bucket->size();
+        size_t inValues = plan.sameValues ? plan.sameValues->size() : 0;
+        size_t inPeriod = plan.samePeriod ? plan.samePeriod->size() : 0;
+        // Counts the nodes newer than candidate c (all that are left for c = -1), none
+        // of them related to node, as the walk entry by entry counts them; the lists then
+        // stand at c.
+        auto skipTo = [&](int32_t c) {
+            const size_t bucketAt = c < 0 ? 0 : m_walk.BucketPosition(c);
+            const size_t valuesAt = c < 0 ? 0 : m_walk.ValuesPosition(c);
+            const size_t periodAt = c < 0 ? 0 : PositionOf(*plan.samePeriod, inPeriod, c);
+            const size_t skipBucket = inBucket - bucketAt - (c < 0 ? 0 : 1);
+            const size_t same = inValues - valuesAt - (c < 0 ? 0 : 1);
+            const size_t sp = inPeriod - periodAt - (c < 0 ? 0 : 1);
+            const size_t periodFrom = periodAt + (c < 0 ? 0 : 1);
+            const size_t periodTo = inPeriod;
+            inBucket = bucketAt;
+            inValues = valuesAt;
+            inPeriod = periodAt;
+            counters[sc::n2_AddNodeW_P_List15] += Count32(skipBucket - same);
+            if (same == 0) return;
+            if (!periodKnown) {
+                p = node.state.GetPeriod();
+                periodKnown = true;
+            }
+            AddGlobal(gc::ns3_GetPeriod, same);
+            counters[sc::n2_AddNodeW_P_List16] += Count32(same - sp);
+            if (sp == 0) return;
+            counters[sc::n4_GetInclusionOffset] += Count32(sp);
+            counters[sc::n2_AddNodeW_P_List17] += Count32(sp);
+            AddGlobal(gc::ns6_IsSameClock, sp);
+            if (node.resets.empty()) {
+                // Only nodes behind it lie between candidates (2a); the newest node it
+                // does not lie behind is a candidate itself.
+                AddGlobal(gc::ns1_NByDelay, sp);
+                counters[sc::n4_GetInclusionOffset2a] += Count32(sp);
+            } else {
+                const size_t behind = m_walk.CountNegative(plan, periodFrom, periodTo);
+                AddGlobal(gc::ns2_NByDelay_AA, sp);
+                counters[sc::n4_GetInclusionOffset3a] += Count32(behind);
+                counters[sc::n4_GetInclusionOffset3c] += Count32(sp - behind);
+                counters[sc::n20_GetHashIndex] += Count32(sp - behind);
+            }
+        };
+        bool ended = false;
+        for (int32_t c = m_walk.NextCandidate(plan); c >= 0; c = m_walk.NextCandidate(plan)) {
+            // A candidate that proves unrelated is counted with the nodes passed over.
+            if (!m_walk.Related(plan, node, passedList[c])) continue;
+            skipTo(c);
+            if (visit(c)) {
+                ended = true;
+                break;
+            }
+        }
+        if (!ended) skipTo(-1);
     }
 
     if (included == 1) return 100;
     if (merge == 0) {
-        StoreNew(node, mask, M, waitingList, passedList);
+        file(StoreNew(node, mask, M, waitingList, passedList));
         ++counters[sc::n2b_ReAddNodeW_P_List11];
         return 11;
     }
@@ -181,6 +290,7 @@ int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
     {
         CScopedTimer re(counters[sc::t2b_ReAddNodeW_P_List]);
         result = ReAddNodeW_P_List(j, j, node, d, p, *clocks, mask, M, waitingList, passedList);
+        m_repeat.AfterReAdd(result, passedList.size());
     }
     ++counters[sc::n2b_AddNodeW_P_List];
     return result;
@@ -251,13 +361,20 @@ int CStateSpace::ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, con
                                    uint64_t mask, MaskMap& M, std::deque<CNode>& waitingList,
                                    std::vector<CNode>& passedList) {
     const std::vector<CVariable>& variables = system ? system->variables : kNoVariables;
+    const bool filed = m_walk.Active() && &passedList == &passed;
     auto storeNew = [&]() {
         a.next_at = start;
-        StoreNew(a, mask, M, waitingList, passedList);
+        const int n = StoreNew(a, mask, M, waitingList, passedList);
+        if (filed) m_walk.AddBeside(start, n, passedList[n]);
+    };
+    // b's clock arrays changed in place: the walk index files it again.
+    auto changed = [&](int n) {
+        if (filed) m_walk.Update(n, passedList[n]);
     };
     for (;;) {
         ++counters[sc::n2b_ReAddNodeW_P_List];
         if (!ValidNode(passedList, j)) return 0;
+        m_repeat.BeforeReAddPass(passedList, j);
         // b is not used after a store, which may move the passed list.
         CNode& b = passedList[j];
         const int ta = a.theta;
@@ -267,6 +384,7 @@ int CStateSpace::ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, con
 
         if (a.resets.empty()) {
             CopyClocks(a, b);
+            changed(j);
             waitingList.push_back(a);
             return Outcome(*this, 102);
         }
@@ -274,12 +392,14 @@ int CStateSpace::ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, con
             if (ta == -1 && d >= 0) return Outcome(*this, -20);
             if (ta == -1) {
                 CopyClocks(a, b);
+                changed(j);
                 waitingList.push_back(a);
                 return Outcome(*this, -21);
             }
             if (d >= 0) return Outcome(*this, -30);
             if (Neg(d) <= ta) {
                 CopyClocks(a, b);
+                changed(j);
                 a.theta = Neg(d);
                 waitingList.push_back(a);
                 return Outcome(*this, -31);
@@ -305,6 +425,7 @@ int CStateSpace::ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, con
             if (ta <= Sub(tb, d)) {
                 b.theta = Sub(tb, d);
                 CopyClocks(a, b);
+                changed(j);
                 a.theta = Neg(d);
                 waitingList.push_back(a);
                 return Outcome(*this, 31);
@@ -318,6 +439,7 @@ int CStateSpace::ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, con
             waitingList.push_back(b);
             b.theta = ta;
             CopyClocks(a, b);
+            changed(j);
             return Outcome(*this, 33);
         } else if (lineEnds) {
             storeNew();

@@ -2,50 +2,104 @@
 
 #include "engine/Node.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/ModelLookup.h"
 #include "model/GlobalCounters.h"
 #include "model/Profile.h"
+#include "platform/ProfileStreamWriter.h"
 #include "platform/Ticks.h"
 
 namespace tempa {
 
 namespace {
 
-// The keys and value formats of a node section.
-constexpr const char* kSection = "Node%d";
-constexpr const char* kLocationKey = "location";
-constexpr const char* kValueKey = "+  %s";
-constexpr const char* kClockKey = "+  ( %s )";
-constexpr const char* kClockValue = "(%d %u)";
-constexpr const char* kThetaKey = "theta";
-constexpr const char* kResetKey = "clk_reset%d";
-constexpr const char* kResetValue = "%s ";
-constexpr const char* kNextAtKey = "next_at";
-constexpr const char* kCloseKey = "";
-constexpr const char* kCloseValue = " ";
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
-    va_end(again);
-    return out;
-}
+// The keys and value texts of a node section.
+constexpr std::string_view kSectionPrefix = "Node";
+constexpr std::string_view kLocationKey = "location";
+constexpr std::string_view kValuePrefix = "+  ";
+constexpr std::string_view kClockPrefix = "+  ( ";
+constexpr std::string_view kClockSuffix = " )";
+constexpr std::string_view kThetaKey = "theta";
+constexpr std::string_view kResetPrefix = "clk_reset";
+constexpr std::string_view kNextAtKey = "next_at";
+constexpr std::string_view kCloseKey = "";
+constexpr std::string_view kCloseValue = " ";
 
 // The name of variable id, "" when the table has no such entry.
-const char* VariableName(const CSystem& system, int id) {
+std::string_view VariableName(const CSystem& system, int id) {
     const CVariable* v = FindVariable(system.variables, id);
-    return v ? v->Name.c_str() : "";
+    return v ? std::string_view(v->Name) : std::string_view();
+}
+
+void AppendInt(std::string& out, int64_t v) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, r.ptr);
+}
+
+// Builds the entries of a node section into reused buffers and hands each to
+// set(key, value); the section name goes to begin(name) first. Shared by both writers
+// so that the file and the stream get the same text.
+template <typename Begin, typename Set>
+void EmitSection(const CNode& node, int n, const ClockMap* clocks, const CSystem& system,
+                 Begin&& begin, Set&& set) {
+    // A node section is written per stored node: the buffers are kept across calls.
+    static thread_local std::string key, value;
+    const CState& state = node.state;
+    key.assign(kSectionPrefix);
+    AppendInt(key, n);
+    begin(std::string_view(key));
+
+    value.assign("(");
+    for (int l : state.locations) {
+        value.push_back(' ');
+        AppendInt(value, l);
+    }
+    value.append(" )");
+    set(kLocationKey, std::string_view(value));
+
+    for (size_t i = 0; i < state.values.size(); ++i) {
+        key.assign(kValuePrefix).append(VariableName(system, static_cast<int>(i) + 1));
+        value.clear();
+        AppendInt(value, state.values[i]);
+        set(std::string_view(key), std::string_view(value));
+    }
+
+    if (clocks) {
+        for (const auto& [id, slot] : *clocks) {
+            // A slot outside the arrays has no value to print.
+            if (slot < 0 || static_cast<size_t>(slot) >= state.clockValues.size() ||
+                static_cast<size_t>(slot) >= state.priorities.size())
+                continue;
+            key.assign(kClockPrefix).append(VariableName(system, id)).append(kClockSuffix);
+            value.assign("(");
+            AppendInt(value, state.clockValues[slot]);
+            value.push_back(' ');
+            AppendInt(value, state.priorities[slot]);
+            value.push_back(')');
+            set(std::string_view(key), std::string_view(value));
+        }
+    }
+
+    value.clear();
+    AppendInt(value, node.theta);
+    set(kThetaKey, std::string_view(value));
+    for (size_t k = 0; k < node.resets.size(); ++k) {
+        key.assign(kResetPrefix);
+        AppendInt(key, static_cast<int>(k) + 1);
+        value.assign(VariableName(system, node.resets[k])).push_back(' ');
+        set(std::string_view(key), std::string_view(value));
+    }
+    if (node.next_at != -1) {
+        value.clear();
+        AppendInt(value, node.next_at);
+        set(kNextAtKey, std::string_view(value));
+    }
+    set(kCloseKey, kCloseValue);
 }
 
 }  // namespace
@@ -83,34 +137,19 @@ void CNode::Clear() {
 
 void CNode::Output(int n, const std::string& path, const ClockMap* clocks,
                    const CSystem& system) const {
-    const std::string section = Format(kSection, n);
+    std::string section;
+    EmitSection(
+        *this, n, clocks, system, [&](std::string_view name) { section.assign(name); },
+        [&](std::string_view key, std::string_view value) {
+            WriteProfileString(section, key, value, path);
+        });
+}
 
-    std::string location = "(";
-    for (int l : state.locations) location += Format(" %d", l);
-    location += " )";
-    WriteProfileString(section, kLocationKey, location, path);
-
-    for (size_t i = 0; i < state.values.size(); ++i)
-        WriteProfileInt(section, Format(kValueKey, VariableName(system, static_cast<int>(i) + 1)),
-                        state.values[i], path);
-
-    if (clocks) {
-        for (const auto& [id, slot] : *clocks) {
-            // A slot outside the arrays has no value to print.
-            if (FindSlot(*clocks, id, state) < 0) continue;
-            WriteProfileString(
-                section, Format(kClockKey, VariableName(system, id)),
-                Format(kClockValue, state.clockValues[slot], unsigned{state.priorities[slot]}),
-                path);
-        }
-    }
-
-    WriteProfileInt(section, kThetaKey, theta, path);
-    for (size_t k = 0; k < resets.size(); ++k)
-        WriteProfileString(section, Format(kResetKey, static_cast<int>(k) + 1),
-                           Format(kResetValue, VariableName(system, resets[k])), path);
-    if (next_at != -1) WriteProfileInt(section, kNextAtKey, next_at, path);
-    WriteProfileString(section, kCloseKey, kCloseValue, path);
+void CNode::Output(int n, CProfileStreamWriter& out, const ClockMap* clocks,
+                   const CSystem& system) const {
+    EmitSection(
+        *this, n, clocks, system, [&](std::string_view name) { out.BeginSection(name); },
+        [&](std::string_view key, std::string_view value) { out.Set(key, value); });
 }
 
 }  // namespace tempa

@@ -12,6 +12,8 @@
 
 namespace tempa {
 
+class CProfileStreamWriter;
+
 class CNode {
 public:
     // Empty state (its construction counts ns0_State), theta 0, no resets, next_at -1.
@@ -34,6 +36,9 @@ public:
     // theta, clk_reset%d, next_at (when not -1) and the closing empty key. clocks may be
     // null (no clock map): the clock entries are left out.
     void Output(int n, const std::string& path, const ClockMap* clocks,
+                const CSystem& system) const;
+    // The same section, written into a file that out streams (it starts the section).
+    void Output(int n, CProfileStreamWriter& out, const ClockMap* clocks,
                 const CSystem& system) const;
 
     CState state;

@@ -42,6 +42,7 @@ int CStateSpace::ClearSpace() {
     passed.clear();
     passedIndex.clear();
     clockMaps.clear();
+    m_walk.Clear();
     work.Clear();
     return 1;
 }

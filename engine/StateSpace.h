@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/RepeatDetector.h"
 #include "engine/SpaceCounters.h"
+#include "engine/WalkIndex.h"
 #include "model/State.h"
 #include "model/System.h"
 
@@ -47,7 +49,10 @@ public:
     // an invalid model, more than 64 clocks, more than 2^62 location vectors). A stopped
     // generation (node limit, progress callback) shows
     // "Generation stopped after %d nodes; the verdicts cover only these nodes.", keeps
-    // what it found, leaves GenTime and returns 0.
+    // what it found, leaves GenTime and returns 0. A generation that provably repeats
+    // itself forever (CRepeatDetector) shows "Note: generation repeats itself after %d
+    // nodes and ends there; the nodes found are all it would find.", empties waiting, sets
+    // GenTime and returns 1: the nodes found are all it would ever find.
     int Generate();
     // Empties passed, passedIndex and clockMaps; clears work. Always 1.
     int ClearSpace();
@@ -74,6 +79,15 @@ public:
     }
     // True when the last Generate was stopped by the node limit or the callback.
     bool WasStopped() const { return m_stopped; }
+    // Ends a generation that provably repeats itself forever (on by default; off only
+    // for tests that show what the loop does without it).
+    void SetRepeatDetection(bool on) { m_repeatDetection = on; }
+    // What the detector saw in the last generation (for tests).
+    const CRepeatDetector& Repeats() const { return m_repeat; }
+    // Lets AddNodeW_P_List skip, during Generate, the stored nodes that cannot be related
+    // to a new node (counting them as a walk entry by entry does); on by default, off
+    // only to compare with the plain walk.
+    void SetWalkIndex(bool on) { m_walkIndex = on; }
 
     // ---- Waiting and passed lists (Lists.cpp) ----
     // Stores node as new, drops it as covered, or merges it into a stored node on its
@@ -169,6 +183,10 @@ private:
     int m_nodeLimit = 0;
     std::function<bool(const SGenerationProgress&)> m_progress;
     bool m_stopped = false;
+    bool m_repeatDetection = true;
+    CRepeatDetector m_repeat;
+    bool m_walkIndex = true;
+    CWalkIndex m_walk;  // active only inside Generate
 };
 
 }  // namespace tempa

@@ -1,6 +1,7 @@
 #include "model/State.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "model/GlobalCounters.h"
@@ -176,14 +177,17 @@ void CState::NormPrior() {
         t.Cancel();
         return;
     }
-    // A priority is a byte, so the ascending list of distinct values is a 256-entry table.
-    std::array<unsigned char, 256> rank{};
-    std::array<bool, 256> present{};
-    for (unsigned char p : priorities) present[p] = true;
-    unsigned char next = 0;
-    for (size_t v = 0; v < present.size(); ++v)
-        if (present[v]) rank[v] = next++;
-    for (unsigned char& p : priorities) p = rank[p];
+    // A priority is a byte, so the distinct values form a 256-bit set, and the new
+    // priority of a value is the number of smaller values in it.
+    std::array<uint64_t, 4> present{};
+    for (unsigned char p : priorities) present[p >> 6] |= uint64_t{1} << (p & 63);
+    std::array<unsigned, 4> below{};
+    for (size_t w = 1; w < present.size(); ++w)
+        below[w] = below[w - 1] + static_cast<unsigned>(std::popcount(present[w - 1]));
+    for (unsigned char& p : priorities) {
+        const uint64_t smaller = present[p >> 6] & ((uint64_t{1} << (p & 63)) - 1);
+        p = static_cast<unsigned char>(below[p >> 6] + std::popcount(smaller));
+    }
 }
 
 int CState::GetDelayLengthInState(const std::vector<CVariable>& variables, int period,

@@ -32,8 +32,9 @@ public:
     // atom naming no process of 1..ProcessNumber is reported once ("Error.ReadProperties().
     // [Property<i>] V<i>-<d>-<c>=<value> is out of range.").
     int ReadProperties(std::string path);
-    // Writes the echo file.
-    void OutputSystem(const std::string& path) const;
+    // Writes the echo file. Returns the flush's result: false when the file could not be
+    // written (the flush has reported it by name and left the file as it was).
+    bool OutputSystem(const std::string& path) const;
 
     int ProcessNumber = 0;
     int ClockNumber = 0;

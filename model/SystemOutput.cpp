@@ -18,7 +18,7 @@ constexpr const char* kPropNum = "PropNum";
 constexpr const char* kPropType = "PropType%d";
 }  // namespace
 
-void CSystem::OutputSystem(const std::string& path) const {
+bool CSystem::OutputSystem(const std::string& path) const {
     WriteProfileInt(kInformation, kProcessNumber, ProcessNumber, path);
     WriteProfileInt(kInformation, kAllVarNumber, static_cast<int>(variables.size()), path);
     WriteProfileInt(kInformation, kClockNumber, ClockNumber, path);
@@ -36,7 +36,7 @@ void CSystem::OutputSystem(const std::string& path) const {
         WriteProfileInt(kProperty, KeyName(kPropType, number), properties[i].PropType, path);
         properties[i].Output(number, path);
     }
-    FlushProfile(path);
+    return FlushProfile(path);
 }
 
 }  // namespace tempa

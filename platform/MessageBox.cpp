@@ -2,6 +2,7 @@
 
 #include "platform/ConsoleMessageBox.h"
 #include "platform/RecordingMessageBox.h"
+#include "platform/Ticks.h"
 
 namespace tempa {
 
@@ -18,10 +19,16 @@ CMessageBoxHandler* SetMessageBoxHandler(CMessageBoxHandler* handler) {
     return previous;
 }
 
-void InformationBox(const std::string& text) { CurrentMessageBoxHandler()->Information(text); }
+// A box waits for the user: the timers' cached tick is stale when it returns.
+void InformationBox(const std::string& text) {
+    CurrentMessageBoxHandler()->Information(text);
+    RefreshTicks();
+}
 
 EAnswer QuestionBox(const std::string& text, bool questionIcon) {
-    return CurrentMessageBoxHandler()->Question(text, questionIcon);
+    const EAnswer answer = CurrentMessageBoxHandler()->Question(text, questionIcon);
+    RefreshTicks();
+    return answer;
 }
 
 void CConsoleMessageBox::Information(const std::string& text) {

@@ -14,8 +14,8 @@ namespace tempa {
 
 class CProfileFile {
 public:
-    // Replaces the content with the parse of text ("\n" or "\r\n" line ends, an optional
-    // UTF-8 byte-order mark).
+    // Replaces the content with the parse of text ("\n", "\r\n" or lone "\r" line ends,
+    // an optional UTF-8 byte-order mark).
     void Parse(std::string_view text);
     // The whole file as text, every line ended by "\n".
     std::string Serialize() const;
@@ -23,7 +23,9 @@ public:
     // The value of (section, key) as stored; nullptr when absent.
     const std::string* Find(std::string_view section, std::string_view key) const;
     // Sets (section, key) to value: an existing entry keeps its line; a new entry goes
-    // after the last non-blank line of its section; a new section goes at the end.
+    // after the last non-blank line of its section; a new section goes at the end. Line
+    // breaks in the three texts are stored as blanks. A key that starts with "[" or ";"
+    // is stored, but a parse of the file takes its line for a header or a comment.
     void Set(std::string_view section, std::string_view key, std::string_view value);
 
     bool Empty() const { return m_sections.empty(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "platform/Ticks.h"
 
 namespace tempa {
 
@@ -88,6 +89,10 @@ void CProfileStore::Write(const std::string& path, std::string_view section,
 }
 
 bool CProfileStore::Flush(const std::string& path) {
+    // Writing a large file takes long without any timed operation.
+    struct SRefresh {
+        ~SRefresh() { RefreshTicks(); }
+    } refresh;
     auto it = m_files.find(path);
     if (it == m_files.end() || !it->second->dirty) return true;
     Cached& c = *it->second;
@@ -152,6 +157,11 @@ bool CProfileStore::FlushAll() {
         if (c->dirty) paths.push_back(path);
     for (const std::string& p : paths) ok = Flush(p) && ok;
     return ok;
+}
+
+bool CProfileStore::HasUnwrittenChanges(const std::string& path) const {
+    const auto it = m_files.find(path);
+    return it != m_files.end() && it->second->dirty;
 }
 
 void CProfileStore::Pin(const std::string& path) {

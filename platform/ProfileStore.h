@@ -41,8 +41,13 @@ public:
     void Pin(const std::string& path);
     void Unpin(const std::string& path);
 
+    // True when the cached copy of path holds changes that no flush has written yet.
+    bool HasUnwrittenChanges(const std::string& path) const;
+
     // Test seam: when set, every Flush fails as if the disk were full.
     void SetFailWrites(bool fail) { m_failWrites = fail; }
+    // Whether the test seam makes writes fail (honoured by every writer of files).
+    bool WritesFail() const { return m_failWrites; }
 
 private:
     struct Cached {

@@ -170,6 +170,43 @@ TEST_F(ResultFiles, NodeSectionEntriesInOrder) {
               (Entries{{"location", "( 3 )"}, {"+  v", "1"}, {"theta", "1"}, {"", " "}}));
 }
 
+// A state-space file that does not exist yet is written in one pass; it must read exactly
+// as the same writes into an existing empty file, also where names collide after folding
+// or hold "=".
+TEST_F(ResultFiles, NewFileReadsAsWritesIntoAnEmptyOne) {
+    const std::pair<const char*, const char*> clockNames[] = {
+        {"x", "X"}, {"a=b", "A=B"}, {"", " "}};
+    for (const auto& [first, second] : clockNames) {
+        SCOPED_TRACE(std::string(first) + " / " + second);
+        system.variables[1].Name = first;
+        system.variables[2].Name = second;
+        space.passed.clear();
+        AddNode(space, 1, 7, {{3, 1}, {0, 0}}, 4, {2, 3});
+        AddNode(space, 2, -5, {});
+        space.passed[1].next_at = 0;
+        const std::string streamed = dir.File("new.txt");
+        const std::string updated = dir.File("empty.txt");
+        test::WriteFile(updated, "");
+        // The node look-ups of a write count in n20_GetHashIndex: both start alike.
+        const uint32_t lookups = space.counters[sc::n20_GetHashIndex];
+        ASSERT_TRUE(writer.OutputStateSpace(streamed));
+        space.counters[sc::n20_GetHashIndex] = lookups;
+        ASSERT_TRUE(writer.OutputStateSpace(updated));
+        EXPECT_EQ(test::ReadFile(streamed), test::ReadFile(updated));
+        std::filesystem::remove(streamed);
+    }
+}
+
+TEST_F(ResultFiles, UnwritableNewStateSpaceFileIsReportedOnce) {
+    AddNode(space, 2, 0, {});
+    CProfileStore::Instance().SetFailWrites(true);
+    const bool written = writer.OutputStateSpace(path);
+    CProfileStore::Instance().SetFailWrites(false);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(boxes.infos, Keys{"Cannot write the file " + path + "."});
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST_F(ResultFiles, SecondRunUpdatesInPlace) {
     for (int i = 0; i < 3; ++i) AddNode(space, 2, i, {});
     ASSERT_TRUE(writer.OutputStateSpace(path));

@@ -163,8 +163,10 @@ TEST_F(CheckCommand, StoppedGenerationExitsThree) {
         const char* message;
     } cases[] = {
         {{"--max-nodes", "50"}, "Generation stopped after 50 nodes"},
-        // Any process holds more than one megabyte: stopped at the first progress report.
-        {{"--max-memory=1"}, "tempa-check: the resident memory exceeds 1 MB"},
+        // With every node written, room for some thousand nodes only (also in a sanitizer
+        // build): stopped by the node budget of the limit or by a progress report,
+        // whichever comes first.
+        {{"--whole-state-space", "--max-memory=48"}, "the memory limit of 48 MB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -176,6 +178,17 @@ TEST_F(CheckCommand, StoppedGenerationExitsThree) {
         EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
         EXPECT_TRUE(Contains(r.err, "the verdicts cover only the nodes found")) << r.err;
     }
+}
+
+TEST_F(CheckCommand, MemoryLimitBelowWhatReadingNeedsReadsNothing) {
+    // Any process holds more than one megabyte.
+    const std::string model = Copy("counter.obj", true);
+    const SRun r = Run({"--max-memory=1", model});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Contains(r.err, "tempa-check: reading " + model)) << r.err;
+    EXPECT_TRUE(Contains(r.err, "may exceed the memory limit of 1 MB")) << r.err;
+    EXPECT_EQ(FilesInWork(), 1u);
 }
 
 TEST_F(CheckCommand, InvalidModelExitsThree) {
@@ -190,18 +203,19 @@ TEST_F(CheckCommand, InvalidModelExitsThree) {
 TEST_F(CheckCommand, ProgressLineOnATerminal) {
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
     const std::string model = Copy("counter.obj", true);
-    // script(1) gives the program a terminal; its output holds both streams.
+    // script(1) gives the program a terminal; its output holds both streams. The node
+    // limit keeps the generation going well past the first progress report (100 ms).
     const std::string out = capture.File("tty");
     const std::string command = "script -qec " +
                                 Quote(Quote(std::string(TEMPA_BIN_DIR) + "/tempa-check") +
-                                      " --max-nodes 12000 " + Quote(model)) +
+                                      " --max-nodes 100000 " + Quote(model)) +
                                 " /dev/null >" + Quote(out) + " 2>&1 </dev/null";
     ASSERT_EQ(std::system(command.c_str()) == -1, false);
     const std::string text = test::ReadFile(out);
     EXPECT_TRUE(Contains(text, "\rgenerating: ")) << text;
     EXPECT_TRUE(Contains(text, " nodes stored, ")) << text;
     // Erased before the next message.
-    EXPECT_TRUE(Contains(text, "\r\033[KGeneration stopped after 12000 nodes")) << text;
+    EXPECT_TRUE(Contains(text, "\r\033[KGeneration stopped after 100000 nodes")) << text;
 }
 
 }  // namespace

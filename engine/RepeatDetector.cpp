@@ -1,0 +1,528 @@
+// The repeat detector: the triples appended so far, the changes of stored nodes, and the
+// reduced configurations of the turns that followed a repeat store.
+
+#include "engine/RepeatDetector.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+namespace tempa {
+
+namespace {
+
+constexpr size_t kFirstTableSize = 1024;  // a power of two
+
+// Variable-length encoding of the appended triples: seven bits a byte, low bits first;
+// signed numbers zigzagged so that small negative numbers stay short. Every list is
+// preceded by its length, so equal encodings mean equal triples.
+void PutUnsigned(std::vector<uint8_t>& out, uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+void PutSigned(std::vector<uint8_t>& out, int64_t v) {
+    PutUnsigned(out, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
+}
+
+template <typename T>
+void PutList(std::vector<uint8_t>& out, const std::vector<T>& list) {
+    PutUnsigned(out, list.size());
+    for (const T& v : list) PutSigned(out, static_cast<int64_t>(v));
+}
+
+void PutTriple(std::vector<uint8_t>& out, const CNode& node) {
+    PutList(out, node.state.locations);
+    PutList(out, node.state.values);
+    PutList(out, node.state.clockValues);
+    PutList(out, node.state.priorities);
+    PutSigned(out, node.theta);
+    PutList(out, node.resets);
+}
+
+// The 128-bit digest: two 64-bit lanes over 16-byte blocks with multiply-rotate mixing
+// and a final avalanche, so that two different inputs share a digest only by a chance of
+// about 2^-128.
+constexpr uint64_t kC1 = 0x87c37b91114253d5ULL;
+constexpr uint64_t kC2 = 0x4cf5ad432745937fULL;
+
+uint64_t Rotl(uint64_t x, int r) {
+    return (x << r) | (x >> (64 - r));
+}
+
+uint64_t Mix(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    k *= 0xc4ceb9fe1a85ec53ULL;
+    k ^= k >> 33;
+    return k;
+}
+
+class CDigester {
+  public:
+    // One 16-byte block.
+    void Block(uint64_t k1, uint64_t k2) {
+        h1 ^= Rotl(k1 * kC1, 31) * kC2;
+        h1 = Rotl(h1, 27) + h2;
+        h1 = h1 * 5 + 0x52dce729;
+        h2 ^= Rotl(k2 * kC2, 33) * kC1;
+        h2 = Rotl(h2, 31) + h1;
+        h2 = h2 * 5 + 0x38495ab5;
+    }
+    // The last, partial block (k2 only when more than 8 bytes were left), then the length.
+    CRepeatDetector::Digest Finish(uint64_t length, uint64_t k1, uint64_t k2, size_t rest) {
+        if (rest > 8) h2 ^= Rotl(k2 * kC2, 33) * kC1;
+        if (rest > 0) h1 ^= Rotl(k1 * kC1, 31) * kC2;
+        h1 ^= length;
+        h2 ^= length;
+        h1 += h2;
+        h2 += h1;
+        h1 = Mix(h1);
+        h2 = Mix(h2);
+        h1 += h2;
+        h2 += h1;
+        return {h1, h2};
+    }
+
+  private:
+    uint64_t h1 = 0x9e3779b97f4a7c15ULL;
+    uint64_t h2 = 0x6a09e667f3bcc909ULL;
+};
+
+// The digest of a stream of 64-bit words, computed as they come: groups of four blocks
+// go to four lanes side by side (their chains do not wait for each other), and the lanes'
+// digests with the number of words make the result.
+class CWordDigest {
+  public:
+    void Add(uint64_t w) {
+        m_group[m_fill++] = w;
+        if (m_fill == 8) Flush();
+    }
+    void AddSigned(int64_t v) { Add(static_cast<uint64_t>(v)); }
+    template <typename T>
+    void AddList(const std::vector<T>& list) {
+        Add(list.size());
+        for (const T& v : list) AddSigned(static_cast<int64_t>(v));
+    }
+    void AddTriple(const CNode& node) {
+        AddList(node.state.locations);
+        AddList(node.state.values);
+        AddList(node.state.clockValues);
+        AddList(node.state.priorities);
+        AddSigned(node.theta);
+        AddList(node.resets);
+    }
+    CRepeatDetector::Digest Finish() {
+        const uint64_t words = m_words + m_fill;
+        // The zeros that fill the last group are told apart by the number of words.
+        if (m_fill > 0) {
+            while (m_fill < 8) m_group[m_fill++] = 0;
+            Flush();
+        }
+        CDigester all;
+        for (CDigester& lane : m_lanes) {
+            const CRepeatDetector::Digest d = lane.Finish(words, 0, 0, 0);
+            all.Block(d.first, d.second);
+        }
+        return all.Finish(words * 8, 0, 0, 0);
+    }
+
+  private:
+    void Flush() {
+        for (int l = 0; l < 4; ++l) m_lanes[l].Block(m_group[2 * l], m_group[2 * l + 1]);
+        m_words += 8;
+        m_fill = 0;
+    }
+
+    CDigester m_lanes[4];
+    uint64_t m_group[8] = {};
+    int m_fill = 0;
+    uint64_t m_words = 0;
+};
+
+CRepeatDetector::Digest TripleDigest(const CNode& node) {
+    CWordDigest d;
+    d.AddTriple(node);
+    return d.Finish();
+}
+
+uint64_t Load(const uint8_t* p, size_t n) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
+// The rows of ReAddNodeW_P_List that change the stored node they compare with.
+bool ChangesStoredNode(int code) {
+    switch (code) {
+        case 102:
+        case -21:
+        case -31:
+        case 21:
+        case 31:
+        case 33:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+CRepeatDetector::Digest CRepeatDetector::Hash(const uint8_t* data, size_t size) {
+    CDigester d;
+    size_t i = 0;
+    for (; i + 16 <= size; i += 16) d.Block(Load(data + i, 8), Load(data + i + 8, 8));
+    const size_t rest = size - i;
+    const uint64_t k1 = Load(data + i, std::min<size_t>(rest, 8));
+    const uint64_t k2 = rest > 8 ? Load(data + i + 8, rest - 8) : 0;
+    return d.Finish(size, k1, k2, rest);
+}
+
+void CRepeatDetector::Begin(bool on) {
+    End();
+    m_active = on;
+    m_repeatStoreMade = false;
+    m_repeatStoreThisTurn = false;
+    m_lastPass = -1;
+    m_maxBehind = 0;
+    m_changes = 0;
+    m_looks = 0;
+    if (!on) return;
+    m_tripleStart.push_back(0);
+    m_table.assign(kFirstTableSize, -1);
+}
+
+void CRepeatDetector::End() {
+    m_active = false;
+    m_synced = 0;
+    std::vector<uint8_t>().swap(m_triples);
+    std::vector<size_t>().swap(m_tripleStart);
+    std::vector<uint64_t>().swap(m_tripleHash);
+    std::vector<int32_t>().swap(m_table);
+    std::vector<uint8_t>().swap(m_scratch);
+    std::vector<std::pair<uint64_t, int>>().swap(m_changeMinima);
+    std::unordered_map<Digest, std::vector<SLook>, SDigestHash>().swap(m_seen);
+    std::vector<SRange>().swap(m_rangeStore);
+    std::vector<uint32_t>().swap(m_rangeOrder);
+    std::vector<SWhere>().swap(m_where);
+    std::unordered_map<int64_t, size_t>().swap(m_entriesOf);
+    std::vector<uint8_t>().swap(m_stale);
+    std::vector<int>().swap(m_staleNodes);
+    m_mirrored = 0;
+    m_mirrorEntries = 0;
+    m_recent = kUnknown;
+    std::deque<Digest>().swap(m_waitingHash);
+    m_waitingMirrored = false;
+    m_taken = 0;
+    std::vector<int>().swap(m_twins);
+}
+
+void CRepeatDetector::Sync(const std::vector<CNode>& passed) {
+    if (!m_active) return;
+    // passed only grows during a generation; a smaller one is not the list watched.
+    if (passed.size() < m_synced) m_synced = passed.size();
+    for (; m_synced < passed.size(); ++m_synced) TakeIn(passed[m_synced]);
+}
+
+void CRepeatDetector::TakeIn(const CNode& node) {
+    m_scratch.clear();
+    PutTriple(m_scratch, node);
+    const uint64_t hash = Hash(m_scratch.data(), m_scratch.size()).first;
+    const size_t mask = m_table.size() - 1;
+    size_t slot = static_cast<size_t>(hash) & mask;
+    for (; m_table[slot] != -1; slot = (slot + 1) & mask) {
+        const size_t t = static_cast<size_t>(m_table[slot]);
+        const size_t begin = m_tripleStart[t];
+        const size_t length = m_tripleStart[t + 1] - begin;
+        if (m_tripleHash[t] == hash && length == m_scratch.size() &&
+            std::memcmp(m_triples.data() + begin, m_scratch.data(), length) == 0) {
+            m_repeatStoreMade = true;
+            m_repeatStoreThisTurn = true;
+            return;
+        }
+    }
+    m_table[slot] = static_cast<int32_t>(m_tripleHash.size());
+    m_tripleHash.push_back(hash);
+    m_triples.insert(m_triples.end(), m_scratch.begin(), m_scratch.end());
+    m_tripleStart.push_back(m_triples.size());
+    // Half full at most, so that probes stay short.
+    if (m_tripleHash.size() * 2 > m_table.size()) GrowTable();
+}
+
+void CRepeatDetector::GrowTable() {
+    std::vector<int32_t> table(m_table.size() * 2, -1);
+    const size_t mask = table.size() - 1;
+    for (size_t t = 0; t < m_tripleHash.size(); ++t) {
+        size_t slot = static_cast<size_t>(m_tripleHash[t]) & mask;
+        while (table[slot] != -1) slot = (slot + 1) & mask;
+        table[slot] = static_cast<int32_t>(t);
+    }
+    m_table.swap(table);
+}
+
+void CRepeatDetector::BeforeReAddPass(const std::vector<CNode>& passed, int j) {
+    if (!m_active) return;
+    Sync(passed);
+    m_lastPass = j;
+}
+
+void CRepeatDetector::AfterReAdd(int code, size_t passedSize) {
+    if (!m_active || !ChangesStoredNode(code) || m_lastPass < 0) return;
+    const int j = m_lastPass;
+    if (static_cast<size_t>(j) < m_stale.size() && !m_stale[j]) {
+        m_stale[j] = 1;
+        m_staleNodes.push_back(j);
+    }
+    if (!m_repeatStoreMade) return;
+    const int64_t behind = static_cast<int64_t>(passedSize) - 1 - j;
+    m_maxBehind = std::max(m_maxBehind, behind);
+    while (!m_changeMinima.empty() && m_changeMinima.back().second >= j) m_changeMinima.pop_back();
+    m_changeMinima.emplace_back(m_changes, j);
+    ++m_changes;
+}
+
+void CRepeatDetector::TookFront() {
+    if (m_waitingMirrored) ++m_taken;
+}
+
+int64_t CRepeatDetector::SmallestChangedSince(uint64_t from) const {
+    const auto it = std::lower_bound(
+        m_changeMinima.begin(), m_changeMinima.end(), from,
+        [](const std::pair<uint64_t, int>& e, uint64_t count) { return e.first < count; });
+    return it == m_changeMinima.end() ? std::numeric_limits<int64_t>::max() : it->second;
+}
+
+bool CRepeatDetector::RepeatsForever(const std::vector<CNode>& passed,
+                                     const std::deque<CNode>& waiting, const RepeatIndex& index,
+                                     size_t clockMapCount) {
+    if (!m_active) return false;
+    Sync(passed);
+    if (!m_repeatStoreThisTurn) return false;
+    m_repeatStoreThisTurn = false;
+    ++m_looks;
+
+    std::vector<SLook>& looks = m_seen[ReducedDigest(passed, waiting, index, clockMapCount)];
+    const int64_t r = Window();
+    for (const SLook& look : looks)
+        if (SmallestChangedSince(look.changes) >= static_cast<int64_t>(look.passedSize) - r)
+            return true;
+    looks.push_back({m_changes, passed.size()});
+    return false;
+}
+
+uint32_t CRepeatDetector::RangeOf(int64_t h, uint64_t mask) {
+    const auto key = std::make_pair(h, mask);
+    const auto at = std::lower_bound(m_rangeOrder.begin(), m_rangeOrder.end(), key,
+                                     [this](uint32_t r, const std::pair<int64_t, uint64_t>& k) {
+                                         const SRange& range = m_rangeStore[r];
+                                         return std::make_pair(range.h, range.mask) < k;
+                                     });
+    if (at != m_rangeOrder.end() && m_rangeStore[*at].h == h && m_rangeStore[*at].mask == mask)
+        return *at;
+    const uint32_t made = static_cast<uint32_t>(m_rangeStore.size());
+    m_rangeStore.push_back(SRange{h, mask, {}});
+    m_rangeOrder.insert(at, made);
+    return made;
+}
+
+void CRepeatDetector::Place(uint32_t range, int n, const std::vector<CNode>& passed) {
+    m_rangeStore[range].dirty = true;
+    std::vector<SItem>& items = m_rangeStore[range].items;
+    SItem item;
+    if (n >= 0 && static_cast<size_t>(n) < passed.size()) {
+        item.n = n;
+        item.hash = TripleDigest(passed[n]);
+        // next_at is set before a node is stored and never changed afterwards; it names an
+        // older node of the same range.
+        const int next = passed[n].next_at;
+        item.next = next;
+        if (next >= 0 && static_cast<size_t>(next) < passed.size() &&
+            m_where[next].range != kNowhere) {
+            const SWhere& t = m_where[next];
+            m_rangeStore[t.range].items[t.pos].named = true;
+            m_rangeStore[t.range].dirty = true;
+            if (t.range == range) item.target = static_cast<int>(t.pos);
+        }
+        m_where[n] = {range, static_cast<uint32_t>(items.size())};
+    }
+    items.push_back(item);
+}
+
+void CRepeatDetector::MirrorStore(const std::vector<CNode>& passed, const RepeatIndex& index) {
+    if (passed.size() < m_where.size()) {
+        // Not the list mirrored so far.
+        m_rangeStore.clear();
+        m_rangeOrder.clear();
+        m_where.clear();
+        m_entriesOf.clear();
+        m_stale.clear();
+        m_staleNodes.clear();
+        m_mirrored = 0;
+        m_mirrorEntries = 0;
+        m_recent = kUnknown;
+    }
+    for (int n : m_staleNodes) {
+        m_stale[n] = 0;
+        const SWhere& w = m_where[n];
+        if (w.range == kNowhere) continue;
+        m_rangeStore[w.range].items[w.pos].hash = TripleDigest(passed[n]);
+        m_rangeStore[w.range].dirty = true;
+    }
+    m_staleNodes.clear();
+    m_where.resize(passed.size());
+    m_stale.resize(passed.size(), 0);
+
+    size_t entries = 0;
+    for (const auto& [h, masks] : index) entries += masks.size();
+    // The index only grows by appends: a new node goes behind the nodes of its range, so
+    // the new entries of a location vector that has more of them are the tail of each of
+    // its ranges from the first number not yet mirrored. If the entries then do not add
+    // up, the index is taken in anew.
+    for (bool anew = false;; anew = true) {
+        const int64_t from = static_cast<int64_t>(m_mirrored);
+        for (const auto& [h, masks] : index) {
+            size_t& known = m_entriesOf[h];
+            if (known == masks.size() && !anew) continue;
+            known = masks.size();
+            for (auto first = masks.begin(); first != masks.end();) {
+                const auto last = masks.upper_bound(first->first);
+                auto tail = last;
+                if (anew) {
+                    tail = first;
+                } else {
+                    while (tail != first && std::prev(tail)->second >= from) --tail;
+                }
+                if (tail != last) {
+                    const uint32_t range = RangeOf(h, first->first);
+                    for (auto e = tail; e != last; ++e) Place(range, e->second, passed);
+                    m_mirrorEntries += static_cast<size_t>(std::distance(tail, last));
+                }
+                first = last;
+            }
+        }
+        if (anew || m_mirrorEntries == entries) break;
+        m_rangeStore.clear();
+        m_rangeOrder.clear();
+        m_where.assign(passed.size(), SWhere{});
+        m_entriesOf.clear();
+        m_mirrorEntries = 0;
+    }
+    m_mirrored = passed.size();
+}
+
+void CRepeatDetector::MirrorWaiting(const std::deque<CNode>& waiting) {
+    if (m_waitingMirrored && m_taken <= m_waitingHash.size()) {
+        m_waitingHash.erase(m_waitingHash.begin(),
+                            m_waitingHash.begin() + static_cast<std::ptrdiff_t>(m_taken));
+    } else {
+        m_waitingHash.clear();
+    }
+    m_taken = 0;
+    // More digests than nodes: waiting did not change as promised; digest it anew.
+    if (m_waitingHash.size() > waiting.size()) m_waitingHash.clear();
+    for (size_t i = m_waitingHash.size(); i < waiting.size(); ++i)
+        m_waitingHash.push_back(TripleDigest(waiting[i]));
+    m_waitingMirrored = true;
+}
+
+void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
+    constexpr int kUnplaced = -1;
+    constexpr int kLeftOut = -2;
+    std::vector<SItem>& items = range.items;
+    // The left-out nodes: the range is walked from its newest node back, so the twin table
+    // holds the later old nodes of every node met. Twins are told by their 128-bit digest,
+    // as the configurations themselves are.
+    size_t olds = 0;
+    for (SItem& item : items) {
+        item.kept = kUnplaced;
+        olds += item.n >= 0 && item.n < recent ? 1 : 0;
+    }
+    size_t size = 16;
+    while (size < 2 * olds) size *= 2;
+    m_twins.assign(size, -1);
+    for (size_t i = items.size(); i-- > 0;) {
+        SItem& item = items[i];
+        if (item.n < 0 || item.n >= recent) continue;
+        size_t slot =
+            static_cast<size_t>(item.hash.first ^ Mix(static_cast<uint64_t>(item.next) + 1)) &
+            (size - 1);
+        bool twin = false;
+        for (; m_twins[slot] != -1; slot = (slot + 1) & (size - 1)) {
+            const SItem& later = items[static_cast<size_t>(m_twins[slot])];
+            if (later.hash == item.hash && later.next == item.next) {
+                twin = true;
+                break;
+            }
+        }
+        if (!twin)
+            m_twins[slot] = static_cast<int>(i);
+        else if (!item.named)
+            item.kept = kLeftOut;
+    }
+    // The kept nodes in storing order, each next_at target (an older node of the range) by
+    // its position among the range's kept nodes: with the number of kept nodes of every
+    // range that tells the position among all kept nodes.
+    CWordDigest d;
+    d.AddSigned(range.h);
+    d.Add(range.mask);
+    int kept = 0;
+    for (SItem& item : items) {
+        if (item.n < 0 || item.kept != kUnplaced) continue;
+        item.kept = kept++;
+        d.Add(1);  // one more node
+        d.Add(item.hash.first);
+        d.Add(item.hash.second);
+        d.AddSigned(item.target >= 0 ? items[static_cast<size_t>(item.target)].kept : kUnplaced);
+    }
+    d.Add(0);  // end of the range
+    range.digest = d.Finish();
+    range.dirty = false;
+}
+
+CRepeatDetector::Digest CRepeatDetector::ReducedDigest(const std::vector<CNode>& passed,
+                                                       const std::deque<CNode>& waiting,
+                                                       const RepeatIndex& index,
+                                                       size_t clockMapCount) {
+    MirrorStore(passed, index);
+    MirrorWaiting(waiting);
+    const int64_t r = Window();
+    // Nodes numbered from here on are among the last r. The ranges of the nodes that
+    // crossed this line since the last look are reduced again, with those of the nodes
+    // changed or stored since; the others keep their digests.
+    const int64_t size = static_cast<int64_t>(passed.size());
+    const int64_t recent = size - r;
+    if (m_recent != kUnknown && m_recent != recent) {
+        const int64_t from = std::max<int64_t>(0, std::min(m_recent, recent));
+        const int64_t to = std::min(size, std::max(m_recent, recent));
+        for (int64_t n = from; n < to; ++n)
+            if (m_where[n].range != kNowhere) m_rangeStore[m_where[n].range].dirty = true;
+    }
+    m_recent = recent;
+
+    // Every list is preceded by its length, so equal streams mean equal configurations (up
+    // to a collision of the node and range digests).
+    CWordDigest d;
+    d.AddSigned(r);
+    d.Add(m_waitingHash.size());
+    for (const Digest& node : m_waitingHash) {
+        d.Add(node.first);
+        d.Add(node.second);
+    }
+    d.Add(m_rangeOrder.size());
+    for (const uint32_t at : m_rangeOrder) {
+        SRange& range = m_rangeStore[at];
+        if (range.dirty) Reduce(range, recent);
+        d.Add(range.digest.first);
+        d.Add(range.digest.second);
+    }
+    d.Add(clockMapCount);
+    return d.Finish();
+}
+
+}  // namespace tempa

@@ -1,0 +1,203 @@
+#pragma once
+// CRepeatDetector: recognises a generation that has entered a cycle it would run through
+// forever. On some models with a finite state space the merging of nodes on a delay line
+// never settles: the same node is stored and queued again in every period while a merge
+// keeps moving an older copy of it back. The detector watches the node store during a
+// generation and proves such a cycle from two equal reduced configurations of the store,
+// so the loop can end with every node it would ever find.
+//
+// The rule:
+// 1. The triple (state, theta, resets) of every node appended to passed is kept as it was
+//    appended; an append whose triple is already among them is a repeat store.
+// 2. The numbers of the stored nodes that ReAddNodeW_P_List changes are recorded. After
+//    the first repeat store, L is the largest (highest node number - changed node number)
+//    over the changes made since, and the window r = L + 1 (r = 0 before any repeat store,
+//    1 after it while no change has been made since).
+// 3. At the top of a loop turn that follows a turn with a repeat store, the reduced
+//    configuration is formed: r; the waiting list as triples in order; for each
+//    (location-vector index, reset mask) range of passedIndex in key order its nodes in
+//    storing order, leaving out every node that is not among the last r of passed, is named
+//    by no next_at, and has a later node of the same range, also not among the last r,
+//    with an equal triple and an equal next_at; each kept node as its triple and the
+//    position of its next_at target among the kept nodes (or -1); the number of clock maps.
+// 4. When an earlier looked-at turn had the same reduced configuration (compared by a
+//    128-bit digest) and every node changed since then has a number >= that turn's passed
+//    size - r, the generation repeats itself forever. Otherwise the configuration is
+//    recorded with the number of changes so far and the passed size.
+//
+// The detector only reads the store. It constructs no CState or CNode (their counters are
+// part of the results) and touches no counter of the CStateSpace.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/Node.h"
+
+namespace tempa {
+
+// The node store's index as CStateSpace keeps it: location-vector index -> (reset mask ->
+// node number), equal masks in storing order.
+using RepeatIndex = std::map<int64_t, std::multimap<uint64_t, int>>;
+
+class CRepeatDetector {
+  public:
+    // Forgets everything of an earlier generation and starts watching a new one (on) or
+    // stays idle (off: every call below does nothing and RepeatsForever gives false). The
+    // nodes already in passed are taken in by the next Sync.
+    void Begin(bool on);
+    // Releases what the detector holds; it is idle afterwards and keeps only what the
+    // accessors below report.
+    void End();
+
+    // Takes in the nodes appended to passed since the last call, with their triples as
+    // they stand now. Callers sync before any stored node can change, so these are the
+    // triples as appended.
+    void Sync(const std::vector<CNode>& passed);
+    // ReAddNodeW_P_List is about to compare with stored node j: nothing of this pass has
+    // changed yet, so the appends so far are taken in first.
+    void BeforeReAddPass(const std::vector<CNode>& passed, int j);
+    // ReAddNodeW_P_List has returned code. The codes of the rows that change the stored
+    // node of the last pass (102, -21, -31, 21, 31, 33) record that node's number, with
+    // passedSize the size of passed at the change.
+    void AfterReAdd(int code, size_t passedSize);
+    // Generate has taken the front node of waiting. Nodes leave waiting only this way and
+    // enter it only at the back, which lets a look digest only the nodes queued since the
+    // last one.
+    void TookFront();
+
+    // At the top of a loop turn: when the turn before made a repeat store, looks at the
+    // reduced configuration of the store and returns true when it proves that the
+    // generation repeats itself forever; otherwise records it and returns false. A look
+    // costs O(passed + waiting) at most (digests kept from the last look make it about
+    // O(waiting + ranges + what changed since)); a turn without one costs nothing.
+    bool RepeatsForever(const std::vector<CNode>& passed, const std::deque<CNode>& waiting,
+                        const RepeatIndex& index, size_t clockMapCount);
+
+    // A 128-bit digest (two 64-bit halves).
+    using Digest = std::pair<uint64_t, uint64_t>;
+    // The digest of the reduced configuration of the store with the current window (what
+    // RepeatsForever compares; tests compare it directly).
+    Digest ReducedDigest(const std::vector<CNode>& passed, const std::deque<CNode>& waiting,
+                         const RepeatIndex& index, size_t clockMapCount);
+
+    // Whether some repeat store has been made since Begin, the window r, and the number
+    // of turns looked at.
+    bool RepeatStoreMade() const { return m_repeatStoreMade; }
+    int64_t Window() const { return m_repeatStoreMade ? m_maxBehind + 1 : 0; }
+    int Looks() const { return m_looks; }
+
+  private:
+    struct SDigestHash {
+        size_t operator()(const Digest& d) const { return static_cast<size_t>(d.first); }
+    };
+    // A turn that was looked at: the changes recorded before it and the size of passed.
+    struct SLook {
+        uint64_t changes;
+        uint64_t passedSize;
+    };
+
+    // A node of a mirrored range: its number (-1 for an entry naming no node), the digest
+    // of its current triple, its next_at as a node number and as a position in the range
+    // (-1: none there), whether a next_at names it, and its place in the configuration of
+    // the last look (-1 none yet, -2 left out).
+    struct SItem {
+        Digest hash{0, 0};
+        int n = -1;
+        int next = -1;
+        int target = -1;
+        int kept = -1;
+        bool named = false;
+    };
+    // One (location-vector index, reset mask) range of the index, mirrored, with the
+    // digest of its part of the configuration of the last look (to be made again when
+    // dirty).
+    struct SRange {
+        int64_t h;
+        uint64_t mask;
+        std::vector<SItem> items;  // in storing order
+        Digest digest{0, 0};
+        bool dirty = true;
+    };
+    // Where a node is mirrored.
+    static constexpr uint32_t kNowhere = ~uint32_t{0};
+    struct SWhere {
+        uint32_t range = kNowhere;
+        uint32_t pos = 0;
+    };
+
+    // The digest of a byte string.
+    static Digest Hash(const uint8_t* data, size_t size);
+    // Takes in the next node of passed.
+    void TakeIn(const CNode& node);
+    // Grows the triple table to twice its size.
+    void GrowTable();
+    // The smallest node number changed at change count `from` or later; INT64_MAX when none.
+    int64_t SmallestChangedSince(uint64_t from) const;
+    // Brings the mirror of the index up to date: the digests of the nodes changed since
+    // the last look, and the entries of the nodes stored since.
+    void MirrorStore(const std::vector<CNode>& passed, const RepeatIndex& index);
+    // The mirrored range of (h, mask) (made when missing), by its place in m_rangeStore.
+    uint32_t RangeOf(int64_t h, uint64_t mask);
+    // Appends node n to a mirrored range.
+    void Place(uint32_t range, int n, const std::vector<CNode>& passed);
+    // Decides which nodes of the range are kept, with recent the first number among the
+    // last r, and makes the range's digest.
+    void Reduce(SRange& range, int64_t recent);
+    // Brings the digests of the waiting nodes up to date.
+    void MirrorWaiting(const std::deque<CNode>& waiting);
+
+    bool m_active = false;
+    size_t m_synced = 0;  // nodes of passed taken in
+
+    // The distinct triples appended so far, encoded one after the other, with their starts
+    // (one more entry than triples) and hashes, and an open-addressing table over them.
+    std::vector<uint8_t> m_triples;
+    std::vector<size_t> m_tripleStart;
+    std::vector<uint64_t> m_tripleHash;
+    std::vector<int32_t> m_table;  // triple number, -1 free
+    std::vector<uint8_t> m_scratch;
+
+    bool m_repeatStoreMade = false;  // since Begin
+    bool m_repeatStoreThisTurn = false;
+    int m_lastPass = -1;      // node compared by the last ReAddNodeW_P_List pass
+    int64_t m_maxBehind = 0;  // L
+    uint64_t m_changes = 0;   // changes recorded since the first repeat store
+    // Suffix minima of the changed node numbers: (change count, number), numbers rising,
+    // so the smallest number changed at count k or later is the first entry at or after k.
+    std::vector<std::pair<uint64_t, int>> m_changeMinima;
+
+    std::unordered_map<Digest, std::vector<SLook>, SDigestHash> m_seen;
+    int m_looks = 0;
+
+    // Kept from the first look on, so that a look costs little more than a walk over
+    // arrays: the index mirrored range by range (ranges in the order made, their order by
+    // key, where each node is), the entries mirrored per location vector and the size of
+    // passed when the mirror was last brought up to date, and the nodes changed since the
+    // last look (flag and list), whose digests are stale.
+    std::vector<SRange> m_rangeStore;
+    std::vector<uint32_t> m_rangeOrder;
+    std::vector<SWhere> m_where;
+    std::unordered_map<int64_t, size_t> m_entriesOf;
+    size_t m_mirrored = 0;
+    size_t m_mirrorEntries = 0;
+    std::vector<uint8_t> m_stale;
+    std::vector<int> m_staleNodes;
+    // The first number among the last r at the last look.
+    static constexpr int64_t kUnknown = std::numeric_limits<int64_t>::min();
+    int64_t m_recent = kUnknown;
+    // The same for waiting: the digest of every waiting node, and the nodes taken from the
+    // front since the last look.
+    std::deque<Digest> m_waitingHash;
+    bool m_waitingMirrored = false;
+    size_t m_taken = 0;
+    // Scratch of a look: one range's twin table (positions in the range).
+    std::vector<int> m_twins;
+};
+
+}  // namespace tempa

@@ -1,0 +1,36 @@
+#pragma once
+// What the fuzz target bodies share: a message-box handler that answers without showing
+// anything and checks that every text is one the system documents.
+
+#include <string>
+
+#include "platform/MessageBox.h"
+
+namespace tempa::fuzz {
+
+// True when text is one of the messages the readers, the engine, the check run and the
+// profile store show (verdicts, errors naming the operation or the key, notes, the
+// stopped-generation and write-failure reports).
+bool IsKnownMessage(const std::string& text);
+
+// Installs itself while it lives; every information box is counted and must be a known
+// message; questions get the preset answer.
+class CSilentBoxes : public CMessageBoxHandler {
+  public:
+    explicit CSilentBoxes(EAnswer answer = EAnswer::No);
+    ~CSilentBoxes() override;
+    CSilentBoxes(const CSilentBoxes&) = delete;
+    CSilentBoxes& operator=(const CSilentBoxes&) = delete;
+
+    void Information(const std::string& text) override;
+    EAnswer Question(const std::string& text, bool questionIcon) override;
+
+    long infos = 0;
+    long questions = 0;
+
+  private:
+    EAnswer m_answer;
+    CMessageBoxHandler* m_previous;
+};
+
+}  // namespace tempa::fuzz

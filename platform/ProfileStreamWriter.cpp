@@ -1,0 +1,218 @@
+#include "platform/ProfileStreamWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <unordered_map>
+
+#include "platform/MessageBox.h"
+#include "platform/ProfileFile.h"
+#include "platform/ProfileStore.h"
+#include "platform/Ticks.h"
+
+namespace tempa {
+
+namespace {
+
+constexpr size_t kDrainBytes = 1 << 20;
+// Above this many entries a section looks its keys up in a hash map instead of a scan.
+constexpr size_t kScanEntries = 16;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Strip(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names match after stripping blanks at both ends and folding ASCII letters.
+bool SameName(std::string_view a, std::string_view b) {
+    a = Strip(a);
+    b = Strip(b);
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+std::string Folded(std::string_view s) {
+    s = Strip(s);
+    std::string out(s);
+    for (char& c : out) c = Lower(c);
+    return out;
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Keys and values that a section can be laid out with by plain concatenation.
+bool PlainKey(std::string_view key) {
+    if (key.find_first_of("=\r\n") != std::string_view::npos) return false;
+    const std::string_view name = Strip(key);
+    return name.empty() || (name.front() != '[' && name.front() != ';');
+}
+
+bool PlainSection(std::string_view name) {
+    return !name.empty() && name.find_first_of("[]\r\n") == std::string_view::npos &&
+           !IsBlank(name.front()) && !IsBlank(name.back());
+}
+
+}  // namespace
+
+bool CProfileStreamWriter::CanStream(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
+    return !CProfileStore::Instance().HasUnwrittenChanges(path);
+}
+
+CProfileStreamWriter::CProfileStreamWriter(const std::string& path) : m_path(path) {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    m_tmp = (dir.empty() ? std::string("/") : dir + "/") + "." + base + ".tmpXXXXXX";
+    m_fd = ::mkstemp(m_tmp.data());
+    if (m_fd < 0) {
+        m_failed = true;
+        return;
+    }
+    // The mode a file created by the store's flush gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(m_fd, 0666 & ~mask);
+    m_out.reserve(kDrainBytes + 4096);
+}
+
+CProfileStreamWriter::~CProfileStreamWriter() {
+    if (m_finished) return;
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_tmp.empty() && m_fd >= 0) ::unlink(m_tmp.c_str());
+}
+
+void CProfileStreamWriter::AppendText(std::string_view text) {
+    EndSection();
+    Emit(text);
+}
+
+void CProfileStreamWriter::BeginSection(std::string_view name) {
+    EndSection();
+    m_inSection = true;
+    m_section.assign(name);
+    m_plain = PlainSection(name);
+    m_text.clear();
+    m_entries.clear();
+}
+
+void CProfileStreamWriter::Set(std::string_view key, std::string_view value) {
+    if (!m_inSection) return;
+    if (!PlainKey(key) || HasLineBreak(value)) m_plain = false;
+    SEntry e;
+    e.key = static_cast<uint32_t>(m_text.size());
+    e.keyLength = static_cast<uint32_t>(key.size());
+    m_text.append(key);
+    e.value = static_cast<uint32_t>(m_text.size());
+    e.valueLength = static_cast<uint32_t>(value.size());
+    m_text.append(value);
+    m_entries.push_back(e);
+}
+
+void CProfileStreamWriter::EndSection() {
+    if (!m_inSection) return;
+    m_inSection = false;
+    // The store creates a section with its first entry: no entry, no section.
+    if (m_entries.empty()) return;
+    if (!m_plain) {
+        // The store's own model lays out what plain concatenation would get wrong.
+        CProfileFile file;
+        for (const SEntry& e : m_entries)
+            file.Set(m_section, Text(e.key, e.keyLength), Text(e.value, e.valueLength));
+        Emit(file.Serialize());
+        return;
+    }
+    // Entries in the order of their first key; a later write of a matching key replaces
+    // the value of the first.
+    std::vector<SEntry>& log = m_entries;
+    size_t kept = 0;
+    std::unordered_map<std::string, size_t> index;
+    for (size_t i = 0; i < log.size(); ++i) {
+        const std::string_view key = Text(log[i].key, log[i].keyLength);
+        size_t match = kept;
+        if (kept <= kScanEntries) {
+            for (size_t k = 0; k < kept; ++k) {
+                if (SameName(Text(log[k].key, log[k].keyLength), key)) {
+                    match = k;
+                    break;
+                }
+            }
+        } else {
+            if (index.empty())
+                for (size_t k = 0; k < kept; ++k)
+                    index.try_emplace(Folded(Text(log[k].key, log[k].keyLength)), k);
+            const auto found = index.find(Folded(key));
+            if (found != index.end()) match = found->second;
+        }
+        if (match < kept) {
+            log[match].value = log[i].value;
+            log[match].valueLength = log[i].valueLength;
+            continue;
+        }
+        if (!index.empty()) index.try_emplace(Folded(key), kept);
+        log[kept++] = log[i];
+    }
+    m_out.append(1, '[').append(m_section).append("]\n");
+    for (size_t k = 0; k < kept; ++k) {
+        m_out.append(Text(log[k].key, log[k].keyLength)).append(1, '=');
+        m_out.append(Text(log[k].value, log[k].valueLength)).append(1, '\n');
+    }
+    if (m_out.size() >= kDrainBytes) Drain();
+}
+
+void CProfileStreamWriter::Emit(std::string_view text) {
+    m_out.append(text);
+    if (m_out.size() >= kDrainBytes) Drain();
+}
+
+void CProfileStreamWriter::Drain() {
+    const char* p = m_out.data();
+    size_t left = m_out.size();
+    while (!m_failed && left > 0) {
+        const ssize_t n = ::write(m_fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            m_failed = true;
+        } else {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    m_out.clear();
+}
+
+bool CProfileStreamWriter::Finish() {
+    EndSection();
+    Drain();
+    bool ok = !m_failed && !CProfileStore::Instance().WritesFail();
+    if (m_fd >= 0) {
+        if (ok && ::fsync(m_fd) != 0) ok = false;
+        if (::close(m_fd) != 0) ok = false;
+        if (ok && ::rename(m_tmp.c_str(), m_path.c_str()) != 0) ok = false;
+        if (!ok) ::unlink(m_tmp.c_str());
+    }
+    m_finished = true;
+    CProfileStore::Instance().Forget(m_path);
+    // Writing a large file takes long without any timed operation.
+    RefreshTicks();
+    if (!ok) InformationBox("Cannot write the file " + m_path + ".");
+    return ok;
+}
+
+}  // namespace tempa

@@ -1,0 +1,250 @@
+// The walk index may skip stored nodes, never change what a generation finds or counts:
+// every model is generated with and without it, and everything but the timers must match.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/CounterTable.h"
+#include "engine/RandomModel.h"
+#include "engine/StateSpace.h"
+#include "model/GlobalCounters.h"
+#include "platform/RecordingMessageBox.h"
+#include "support/TestSupport.h"
+
+namespace tempa {
+namespace {
+
+struct SGeneration {
+    int result = 0;
+    std::vector<std::string> infos;
+    std::vector<int32_t> counters;  // every counter of the statistics block but the timers
+    std::vector<CNode> passed;
+    int outcome31 = 0, outcome33 = 0, outcome102 = 0, followed = 0;
+};
+
+SGeneration Generate(CSystem& model, bool index, int limit) {
+    CRecordingMessageBox boxes;
+    CStateSpace space;
+    space.SetSystem(&model);
+    space.SetWalkIndex(index);
+    space.SetNodeLimit(limit);
+    SGeneration g;
+    g.result = space.Generate();
+    g.infos = boxes.infos;
+    for (size_t i = 0; i < kCounterTableSize; ++i) {
+        const CCounterEntry& e = kCounterTable[i];
+        const std::string section = e.section;
+        if (section == "CSPTime" || section == "CSTTime" || section == "OTHTime") continue;
+        g.counters.push_back(e.owner == CCounterEntry::kSpace
+                                 ? space.Counter(static_cast<sc::Id>(e.index))
+                                 : CounterValue(static_cast<gc::Id>(e.index)));
+    }
+    g.passed = space.passed;
+    g.outcome31 = space.Counter(sc::n2b_ReAddNodeW_P_List31);
+    g.outcome33 = space.Counter(sc::n2b_ReAddNodeW_P_List33);
+    g.outcome102 = space.Counter(sc::n2b_ReAddNodeW_P_List102);
+    g.followed = space.Counter(sc::n2b_ReAddNodeW_P_List) - space.Counter(sc::n2b_AddNodeW_P_List);
+    return g;
+}
+
+bool SameNode(const CNode& a, const CNode& b) {
+    return a.state.locations == b.state.locations && a.state.values == b.state.values &&
+           a.state.clockValues == b.state.clockValues && a.state.priorities == b.state.priorities &&
+           a.theta == b.theta && a.resets == b.resets && a.next_at == b.next_at;
+}
+
+// Fischer's protocol for n processes as the model compiler writes it (shared id,
+// constants 10/10): large buckets of nodes with equal values and periods.
+std::string FischerText(int n) {
+    test::CObjText t;
+    t.Section("General");
+    t.Key("ProcessNumber", n);
+    t.Section("Variable");
+    auto variable = [&](int i, const std::string& name, int max, int type) {
+        t.Key("Name" + std::to_string(i), name);
+        t.Key("InitValue" + std::to_string(i), 0);
+        t.Key("Max" + std::to_string(i), max);
+        t.Key("Min" + std::to_string(i), 0);
+        t.Key("Type" + std::to_string(i), type);
+    };
+    variable(1, "id", n, 0);
+    for (int i = 1; i <= n; ++i) variable(i + 1, "x" + std::to_string(i), 10, 1);
+    std::vector<std::vector<std::vector<int>>> constraints;  // {relation, bound, var}
+    auto constraint = [&](std::vector<std::vector<int>> c) {
+        constraints.push_back(std::move(c));
+        return static_cast<int>(constraints.size());
+    };
+    for (int i = 1; i <= n; ++i) {
+        const int x = i + 1;
+        const std::string p = std::to_string(i);
+        t.Section("Process" + p);
+        t.Key("ProcessName", "P" + p);
+        t.Key("InitLocation", 1);
+        t.Section("Location" + p);
+        const char* names[] = {"A", "req", "wait", "cs"};
+        for (int l = 1; l <= 4; ++l) {
+            const std::string L = std::to_string(l);
+            t.Key("Name" + L, names[l - 1]);
+            t.Key("ActiveClock" + L + "-1", x);
+            t.Key("Invariable" + L, l == 2 ? constraint({{3, 10, x}}) : 0);
+        }
+        t.Section("Jump" + p);
+        struct SJump {
+            int from, to, guard;
+            std::vector<std::vector<int>> assigns;  // {target, reset, constant}
+        };
+        const SJump jumps[] = {
+            {1, 2, constraint({{1, 0, 1}}), {{x, x, 0}}},
+            {2, 3, constraint({{3, 10, x}}), {{x, x, 0}, {1, -1, i}}},
+            {3, 2, constraint({{1, 0, 1}}), {{x, x, 0}}},
+            {3, 4, constraint({{4, 10, x}, {1, i, 1}}), {}},
+            {4, 1, 0, {{1, -1, 0}}},
+        };
+        int j = 1;
+        for (const SJump& jump : jumps) {
+            const std::string J = std::to_string(j++);
+            t.Key("From" + J, jump.from);
+            t.Key("To" + J, jump.to);
+            t.Key("Guard" + J, jump.guard);
+            t.Key("Syn" + J, -1);
+            t.Key("SynType" + J, -1);
+            t.Key("Broadcast" + J, 0);
+            int k = 1;
+            for (const auto& a : jump.assigns) {
+                const std::string A = J + "-" + std::to_string(k++);
+                t.Key("Assign" + A, a[0]);
+                if (a[1] != -1) t.Key("Reset" + A, a[1]);
+                t.Key("C" + A, a[2]);
+            }
+        }
+    }
+    for (size_t c = 0; c < constraints.size(); ++c) {
+        t.Section("Constraint" + std::to_string(c + 1));
+        int k = 1;
+        for (const auto& term : constraints[c]) {
+            const std::string K = "1-" + std::to_string(k++);
+            t.Key("R" + K, term[0]);
+            t.Key("B" + K, term[1]);
+            t.Key("K" + K + "-1", 1);
+            t.Key("V" + K + "-1", term[2]);
+        }
+    }
+    return t.Text();
+}
+
+TEST(WalkIndex, GenerationsMatchTheWalkEntryByEntry) {
+    struct SModel {
+        std::string name;
+        std::string text;
+        int limit;
+    };
+    std::vector<SModel> models = {{"fischer 3", FischerText(3), 0},
+                                  {"fischer 4", FischerText(4), 4000}};
+    for (const char* fixture : {"engine/binary_channel.obj", "engine/broadcast_channel.obj",
+                                "engine/clock_reset.obj", "engine/two_clock_window.obj"})
+        models.push_back({fixture, test::ReadFile(test::Fixture(fixture)), 0});
+    for (uint64_t seed = 0; seed < 200; ++seed)
+        models.push_back({"random " + std::to_string(seed), test::RandomModelText(seed), 3000});
+
+    test::CTempDir dir;
+    int updated = 0, followed = 0;
+    for (const SModel& m : models) {
+        SCOPED_TRACE(m.name);
+        const std::string path = dir.File("m.obj");
+        test::WriteFile(path, m.text);
+        CSystem model;
+        model.ImportSystem(path);
+        const SGeneration plain = Generate(model, false, m.limit);
+        const SGeneration indexed = Generate(model, true, m.limit);
+        EXPECT_EQ(indexed.result, plain.result);
+        EXPECT_EQ(indexed.infos, plain.infos);
+        EXPECT_EQ(indexed.counters, plain.counters);
+        ASSERT_EQ(indexed.passed.size(), plain.passed.size());
+        for (size_t i = 0; i < plain.passed.size(); ++i)
+            ASSERT_TRUE(SameNode(indexed.passed[i], plain.passed[i])) << "node " << i;
+        updated += plain.outcome31 + plain.outcome33 + plain.outcome102;
+        followed += plain.followed;
+    }
+    // The corpus reaches the merges that change stored nodes in place (which the index
+    // must follow) and the walks along delay lines.
+    EXPECT_GT(updated, 0);
+    EXPECT_GT(followed, 0);
+}
+
+// The index files a node under keys that the nodes of its delay line share in part:
+// whenever GetInclusionOffset relates a new node to a stored one, the stored one must be
+// among the new node's candidates, whichever of the two lies earlier on the line and
+// whether or not clocks reach their Max between them. Pairs are drawn as a node and the
+// same node delayed by some steps.
+TEST(WalkIndex, RelatedNodesAreCandidates) {
+    CSystem model;
+    const int maxima[] = {4, 6, 10};
+    for (int i = 0; i < 3; ++i) {
+        CVariable v;
+        v.Name = "x" + std::to_string(i + 1);
+        v.Type = 1;
+        v.Max = maxima[i];
+        model.variables.push_back(v);
+    }
+    model.ClockNumber = 3;
+    CProcess process;
+    process.InitLocation = 1;
+    process.locations.resize(1);
+    process.locations[0].activeClocks = {1, 2, 3};
+    model.processes.push_back(process);
+    model.ProcessNumber = 1;
+    CRecordingMessageBox boxes;
+    CStateSpace space;
+    space.SetSystem(&model);
+    const ClockMap clocks = {{1, 0}, {2, 1}, {3, 2}};
+    space.clockMaps[0] = clocks;
+
+    test::CRandom rnd(7);
+    int related[2] = {0, 0};  // stored node later, stored node earlier
+    for (int round = 0; round < 4000; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Clock 3 is held (reset by the node's jump), or in every fourth round none is.
+        const bool held = round % 4 != 0;
+        CNode a;
+        a.state.locations = {1};
+        const int D = 1 + rnd.Below(4);
+        for (int slot = 0; slot < 3; ++slot) {
+            a.state.clockValues.push_back(rnd.Below(maxima[slot] + 1));
+            a.state.priorities.push_back(static_cast<unsigned char>(rnd.Below(D)));
+        }
+        if (held) {
+            a.resets = {3};
+            a.state.priorities[2] = static_cast<unsigned char>(D);
+        }
+        const int period = a.state.GetPeriod();
+        const int k = rnd.Below(30);
+        CNode b = a;
+        if (held)
+            b.state.NextByDelay_AA(a.state, k, a.resets, period, clocks, model.variables);
+        else
+            b.state.NextByDelay(a.state, k, period, clocks, model.variables);
+        if (b.state.GetPeriod() != period) continue;  // never compared by the walk
+        const uint64_t mask = space.GetResetMask(a);
+        for (int earlier = 0; earlier < 2; ++earlier) {
+            const CNode& stored = earlier ? a : b;
+            const CNode& query = earlier ? b : a;
+            int merge = 0, included = 0;
+            space.GetInclusionOffset(query, stored, period, merge, included, clocks);
+            if (merge != 1) continue;
+            ++related[earlier];
+            CWalkIndex index;
+            index.SetActive(true);
+            index.Add(0, mask, 0, stored, clocks, model.variables, 0);
+            CWalkIndex::SPlan plan;
+            ASSERT_EQ(index.Plan(0, mask, query, clocks, plan), CWalkIndex::EPlan::kPlanned);
+            EXPECT_EQ(index.NextCandidate(plan), 0) << "earlier " << earlier;
+        }
+    }
+    EXPECT_GT(related[0], 100);
+    EXPECT_GT(related[1], 100);
+}
+
+}  // namespace
+}  // namespace tempa
