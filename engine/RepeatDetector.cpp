@@ -203,7 +203,6 @@ void CRepeatDetector::End() {
     m_synced = 0;
     std::vector<uint8_t>().swap(m_triples);
     std::vector<size_t>().swap(m_tripleStart);
-    std::vector<uint64_t>().swap(m_tripleHash);
     std::vector<int32_t>().swap(m_table);
     std::vector<uint8_t>().swap(m_scratch);
     std::vector<std::pair<uint64_t, int>>().swap(m_changeMinima);
@@ -233,33 +232,36 @@ void CRepeatDetector::Sync(const std::vector<CNode>& passed) {
 void CRepeatDetector::TakeIn(const CNode& node) {
     m_scratch.clear();
     PutTriple(m_scratch, node);
-    const uint64_t hash = Hash(m_scratch.data(), m_scratch.size()).first;
     const size_t mask = m_table.size() - 1;
-    size_t slot = static_cast<size_t>(hash) & mask;
+    size_t slot = static_cast<size_t>(Hash(m_scratch.data(), m_scratch.size()).first) & mask;
     for (; m_table[slot] != -1; slot = (slot + 1) & mask) {
         const size_t t = static_cast<size_t>(m_table[slot]);
         const size_t begin = m_tripleStart[t];
         const size_t length = m_tripleStart[t + 1] - begin;
-        if (m_tripleHash[t] == hash && length == m_scratch.size() &&
+        if (length == m_scratch.size() &&
             std::memcmp(m_triples.data() + begin, m_scratch.data(), length) == 0) {
             m_repeatStoreMade = true;
             m_repeatStoreThisTurn = true;
             return;
         }
     }
-    m_table[slot] = static_cast<int32_t>(m_tripleHash.size());
-    m_tripleHash.push_back(hash);
+    m_table[slot] = static_cast<int32_t>(m_tripleStart.size() - 1);
     m_triples.insert(m_triples.end(), m_scratch.begin(), m_scratch.end());
     m_tripleStart.push_back(m_triples.size());
     // Half full at most, so that probes stay short.
-    if (m_tripleHash.size() * 2 > m_table.size()) GrowTable();
+    if ((m_tripleStart.size() - 1) * 2 > m_table.size()) GrowTable();
 }
 
 void CRepeatDetector::GrowTable() {
+    // The hashes are not kept: made again from the encodings, they cost a pass over them
+    // at every doubling and no memory in between.
     std::vector<int32_t> table(m_table.size() * 2, -1);
     const size_t mask = table.size() - 1;
-    for (size_t t = 0; t < m_tripleHash.size(); ++t) {
-        size_t slot = static_cast<size_t>(m_tripleHash[t]) & mask;
+    for (size_t t = 0; t + 1 < m_tripleStart.size(); ++t) {
+        const size_t begin = m_tripleStart[t];
+        size_t slot = static_cast<size_t>(
+                          Hash(m_triples.data() + begin, m_tripleStart[t + 1] - begin).first) &
+                      mask;
         while (table[slot] != -1) slot = (slot + 1) & mask;
         table[slot] = static_cast<int32_t>(t);
     }

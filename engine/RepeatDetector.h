@@ -156,10 +156,9 @@ class CRepeatDetector {
     size_t m_synced = 0;  // nodes of passed taken in
 
     // The distinct triples appended so far, encoded one after the other, with their starts
-    // (one more entry than triples) and hashes, and an open-addressing table over them.
+    // (one more entry than triples), and an open-addressing table over them.
     std::vector<uint8_t> m_triples;
     std::vector<size_t> m_tripleStart;
-    std::vector<uint64_t> m_tripleHash;
     std::vector<int32_t> m_table;  // triple number, -1 free
     std::vector<uint8_t> m_scratch;
 

@@ -10,6 +10,8 @@ namespace {
 
 constexpr uint64_t kOwnTag = 0x6F776E0000000001ULL;
 constexpr uint64_t kPrefixTag = 0x7072650000000002ULL;
+// Clock values up to this size keep value * (period - 1) - priority within 31 bits.
+constexpr int32_t kNarrow = 1 << 22;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
     uint64_t z = h ^ (v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
@@ -73,12 +75,20 @@ void CWalkIndex::CLists::Insert(uint64_t key, int32_t node) {
     }
     const int32_t entry = static_cast<int32_t>(m_node.size());
     m_node.push_back(node);
-    int32_t* link = &m_heads[i];
     // New nodes carry the highest numbers and go first; a node filed again after a
-    // change goes where its number belongs.
-    while (*link >= 0 && m_node[*link] > node) link = &m_next[*link];
-    m_next.push_back(*link);
-    *link = entry;
+    // change goes where its number belongs. The link to change is named by index, not
+    // by pointer: appending to m_next may move it.
+    int32_t prev = -1;  // the entry whose m_next is the link; -1: the list head
+    int32_t cur = m_heads[i];
+    while (cur >= 0 && m_node[cur] > node) {
+        prev = cur;
+        cur = m_next[cur];
+    }
+    m_next.push_back(cur);
+    if (prev < 0)
+        m_heads[i] = entry;
+    else
+        m_next[prev] = entry;
 }
 
 int32_t CWalkIndex::CLists::Head(uint64_t key) const {
@@ -200,6 +210,8 @@ uint32_t CWalkIndex::PeriodGroup(uint32_t bucket, const CState& s, int period, b
         group.period = period;
         group.value.resize(bk.slots);
         group.priority.resize(bk.slots);
+        group.sorted.resize(bk.slots);
+        group.sortedBlocks.assign(bk.slots, 0);
         m_periodGroups.push_back(std::move(group));
         const uint32_t g = static_cast<uint32_t>(m_periodGroups.size()) - 1;
         m_valueGroups[vg].periods.push_back(g);
@@ -221,6 +233,8 @@ void CWalkIndex::File(int32_t n, const CState& s) {
     for (int j = 0; j < bk.slots; ++j) {
         group.value[j].insert(group.value[j].begin() + pos, s.clockValues[j]);
         group.priority[j].insert(group.priority[j].begin() + pos, s.priorities[j]);
+        group.sortedBlocks[j] = std::min(group.sortedBlocks[j], pos / kBlock);
+        if (s.clockValues[j] > kNarrow || s.clockValues[j] < -kNarrow) group.narrow = false;
     }
     uint64_t groupKey = 0;
     if (!Keys(bk, g, s, groupKey, m_scratchKeys)) {
@@ -336,6 +350,7 @@ void CWalkIndex::Update(int32_t n, const CNode& node) {
             for (int j = 0; j < bk.slots; ++j) {
                 group.value[j].erase(group.value[j].begin() + pos);
                 group.priority[j].erase(group.priority[j].begin() + pos);
+                group.sortedBlocks[j] = std::min(group.sortedBlocks[j], pos / kBlock);
             }
         }
         EraseValue(group.always, n);
@@ -498,15 +513,49 @@ bool CWalkIndex::Related(const SPlan& plan, const CNode& a, const CNode& b) cons
     return true;
 }
 
+void CWalkIndex::SortBlocks(SPeriodGroup& group, int slot, size_t end) const {
+    std::vector<int32_t>& sorted = group.sorted[slot];
+    if (sorted.size() < end * kBlock) sorted.resize(end * kBlock);
+    const int32_t m = group.period - 1;
+    for (size_t b = group.sortedBlocks[slot]; b < end; ++b) {
+        for (size_t i = b * kBlock; i < (b + 1) * kBlock; ++i)
+            sorted[i] = group.value[slot][i] * m - group.priority[slot][i];
+        std::sort(sorted.begin() + static_cast<ptrdiff_t>(b * kBlock),
+                  sorted.begin() + static_cast<ptrdiff_t>((b + 1) * kBlock));
+    }
+    group.sortedBlocks[slot] = std::max(group.sortedBlocks[slot], end);
+}
+
 size_t CWalkIndex::CountNegative(const SPlan& plan, size_t begin, size_t end) const {
-    const SPeriodGroup& group = m_periodGroups[plan.group];
+    SPeriodGroup& group = const_cast<SPeriodGroup&>(m_periodGroups[plan.group]);
     const int32_t* value = group.value[plan.refSlot].data();
     const uint8_t* priority = group.priority[plan.refSlot].data();
-    size_t negative = 0;
-    for (size_t i = begin; i < end; ++i) {
-        const uint32_t d = (plan.refValue - static_cast<uint32_t>(value[i])) * plan.multiplier -
-                           plan.refPriority + priority[i];
-        negative += static_cast<uint32_t>(d) >> 31;
+    auto linear = [&](size_t from, size_t to) {
+        size_t negative = 0;
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t d = (plan.refValue - static_cast<uint32_t>(value[i])) * plan.multiplier -
+                               plan.refPriority + priority[i];
+            negative += static_cast<uint32_t>(d) >> 31;
+        }
+        return negative;
+    };
+    const int32_t ref = static_cast<int32_t>(plan.refValue);
+    const size_t first = begin / kBlock + 1;  // the first whole block
+    const size_t last = end / kBlock;         // one past the last whole block
+    // Offsets that cannot wrap in 32 bits: d < 0 exactly when the member's
+    // value * (period - 1) - priority exceeds the new node's.
+    if (!group.narrow || ref > kNarrow || ref < -kNarrow ||
+        plan.multiplier != static_cast<uint32_t>(group.period - 1) || first >= last)
+        return linear(begin, end);
+    SortBlocks(group, plan.refSlot, last);
+    const int32_t key =
+        ref * static_cast<int32_t>(plan.multiplier) - static_cast<int32_t>(plan.refPriority);
+    size_t negative = linear(begin, first * kBlock) + linear(last * kBlock, end);
+    const std::vector<int32_t>& sorted = group.sorted[plan.refSlot];
+    for (size_t b = first; b < last; ++b) {
+        const auto from = sorted.begin() + static_cast<ptrdiff_t>(b * kBlock);
+        const auto above = std::upper_bound(from, from + kBlock, key);
+        negative += static_cast<size_t>(from + kBlock - above);
     }
     return negative;
 }

@@ -122,7 +122,14 @@ class CWalkIndex {
         std::vector<std::vector<int32_t>> value;     // per slot, by position
         std::vector<std::vector<uint8_t>> priority;  // per slot, by position
         std::vector<int32_t> always;                 // members without a key, ascending
+        // Per slot, value * (period - 1) - priority of the members, sorted within each
+        // block of kBlock positions; blocks below sortedBlocks[slot] are up to date.
+        // Only for clock values small enough that offsets cannot wrap (narrow).
+        std::vector<std::vector<int32_t>> sorted;
+        std::vector<size_t> sortedBlocks;
+        bool narrow = true;
     };
+    static constexpr size_t kBlock = 128;
     struct SRef {
         uint32_t bucket = UINT32_MAX;
         uint32_t group = UINT32_MAX;  // period group
@@ -157,6 +164,8 @@ class CWalkIndex {
     uint32_t PeriodGroup(uint32_t bucket, const CState& s, int period, bool create);
     void AddToBucket(uint32_t bucket, int32_t n, const CNode& node);
     void File(int32_t n, const CState& s);
+    // Sorts the blocks of slot up to (not including) block end.
+    void SortBlocks(SPeriodGroup& group, int slot, size_t end) const;
     static void InsertSorted(std::vector<int32_t>& list, int32_t n);
     // The newest samePeriod node whose offset d is not negative, -1 if none.
     int32_t NewestNonNegative(const SPlan& plan) const;

@@ -72,6 +72,18 @@ TEST(Repeat, RepeatStoreIsAnAppendOfATripleAppendedBefore) {
     }
 }
 
+TEST(Repeat, RepeatStoresAreFoundAmongManyTriples) {
+    CRepeatDetector detector;
+    detector.Begin(true);
+    std::vector<CNode> passed;
+    for (int v = 0; v < 5000; ++v) passed.push_back(N(v, 1 + v % 7));
+    detector.Sync(passed);
+    EXPECT_FALSE(detector.RepeatStoreMade());
+    passed.push_back(N(3, 4));  // node 3 as appended
+    detector.Sync(passed);
+    EXPECT_TRUE(detector.RepeatStoreMade());
+}
+
 TEST(Repeat, TriplesAreKeptAsAppended) {
     CRepeatDetector detector;
     detector.Begin(true);
