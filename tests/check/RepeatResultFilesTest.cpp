@@ -35,9 +35,6 @@ struct SOutcome {
     SCheckRunResult result;
     Texts infos;
     std::string echo, state, check;
-    int looks = 0;
-    std::set<Discrete> discrete;  // locations, values, resets of the stored nodes
-    size_t clockMaps = 0;
 };
 
 // The file with every timer value replaced by "#": the timers are the only entries that
@@ -90,10 +87,6 @@ SOutcome Check(const std::string& path, const std::string& text, bool detect, in
     o.echo = Take(path + "--out.txt");
     o.state = MaskTimers(Take(path + "--state.txt"));
     o.check = Take(path + "--check.txt");
-    o.looks = space.Repeats().Looks();
-    for (const CNode& n : space.passed)
-        o.discrete.emplace(n.state.locations, n.state.values, n.resets);
-    o.clockMaps = space.clockMaps.size();
     return o;
 }
 
@@ -138,6 +131,9 @@ TEST(Repeat, LoopingModelsGiveCompleteResultFiles) {
         EXPECT_EQ(NodeSections(o.state), 12u);
         EXPECT_EQ(test::Value(sections, "Node11", "theta"), "2");
         EXPECT_EQ(test::Value(sections, "AllNode", "memory------------------"), "1152");
+        const auto check = test::ParseIni(o.check);
+        EXPECT_EQ(test::Value(check, "Property", "PropResult1"), "TRUE");
+        EXPECT_EQ(test::Value(check, "Property", "PropResult2"), "FALSE");
 
         // Without the detector the same run only stops at a limit.
         const SOutcome without = Check(dir.File("m.obj"), text, false, 300);
@@ -229,7 +225,8 @@ TEST(Repeat, CorpusRunsThatEndByThemselvesAreUntouched) {
     for (int seed = 0; seed < models; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const std::string text = test::RandomModelText(static_cast<uint64_t>(seed));
-        const std::string path = dir.File("m" + std::to_string(seed) + ".obj");
+        const std::string name = "m" + std::to_string(seed);
+        const std::string path = dir.File(name + ".obj");
         test::WriteFile(path, text);
         CSystem model;
         model.ImportSystem(path);
@@ -250,8 +247,8 @@ TEST(Repeat, CorpusRunsThatEndByThemselvesAreUntouched) {
                 EXPECT_TRUE(SameNode(with.passed[i], without.passed[i])) << "node " << i;
             if (with.looks > 0 || seed % 100 == 0) {
                 ++filesCompared;
-                const SOutcome a = Check(path + "a.obj", text, false, kCorpusLimit);
-                const SOutcome b = Check(path + "b.obj", text, true, kCorpusLimit);
+                const SOutcome a = Check(dir.File(name + "a.obj"), text, false, kCorpusLimit);
+                const SOutcome b = Check(dir.File(name + "b.obj"), text, true, kCorpusLimit);
                 EXPECT_EQ(b.infos, a.infos);
                 EXPECT_EQ(b.echo, a.echo);
                 EXPECT_EQ(b.state, a.state);

@@ -76,13 +76,14 @@ TEST(Repeat, LoopingGenerationEndsWithTheNote) {
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run);
             boxes.infos.clear();
+            space.GenTime = -7;
             ASSERT_EQ(space.Generate(), 1);
             EXPECT_FALSE(space.WasStopped());
             EXPECT_EQ(boxes.infos, Texts{Note(m.nodes)});
             EXPECT_EQ(static_cast<int>(space.passed.size()), m.nodes);
             EXPECT_TRUE(space.waiting.empty());
             EXPECT_TRUE(space.delayStates.empty());
-            EXPECT_GE(space.GenTime, 0);
+            EXPECT_GE(space.GenTime, 0) << "the ended run sets GenTime";
             // The counters keep accumulating over the second run.
             if (run == 0) gentest::ExpectListIdentities(space);
         }
