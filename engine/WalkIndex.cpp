@@ -513,7 +513,7 @@ bool CWalkIndex::Related(const SPlan& plan, const CNode& a, const CNode& b) cons
     return true;
 }
 
-void CWalkIndex::SortBlocks(SPeriodGroup& group, int slot, size_t end) const {
+void CWalkIndex::SortBlocks(SPeriodGroup& group, int slot, size_t end) {
     std::vector<int32_t>& sorted = group.sorted[slot];
     if (sorted.size() < end * kBlock) sorted.resize(end * kBlock);
     const int32_t m = group.period - 1;
@@ -526,8 +526,8 @@ void CWalkIndex::SortBlocks(SPeriodGroup& group, int slot, size_t end) const {
     group.sortedBlocks[slot] = std::max(group.sortedBlocks[slot], end);
 }
 
-size_t CWalkIndex::CountNegative(const SPlan& plan, size_t begin, size_t end) const {
-    SPeriodGroup& group = const_cast<SPeriodGroup&>(m_periodGroups[plan.group]);
+size_t CWalkIndex::CountNegative(const SPlan& plan, size_t begin, size_t end) {
+    SPeriodGroup& group = m_periodGroups[plan.group];
     const int32_t* value = group.value[plan.refSlot].data();
     const uint8_t* priority = group.priority[plan.refSlot].data();
     auto linear = [&](size_t from, size_t to) {

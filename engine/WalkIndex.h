@@ -11,8 +11,9 @@
 // but unrelated (GetInclusionOffset with its 2a, 3a or 3c outcome, chosen by the sign of
 // the offset d, and the GetPeriod, delay, clock comparison and index look-up it makes).
 // The index keeps, per bucket, the node numbers in order, per values and per period, and
-// the clock entries of each period group by column, so the counts over any range of
-// nodes come from binary searches and one pass over a column.
+// the clock entries of each period group by column (also sorted within blocks), so the
+// counts over any range of nodes come from stored positions, binary searches and a short
+// pass over a column.
 //
 // Which nodes may be related follows from the delay model (steps with the reset clocks of
 // the bucket held, divisor D = period - 1 when one is active, else the period): a delay
@@ -24,7 +25,8 @@
 // node is filed under its group (period group, held clocks, priority differences) and
 // every prefix of that list; a new node looks up the later nodes under the prefixes of its
 // own list and the earlier ones under its whole list. What the look-up returns is only a
-// superset: each candidate is tested by GetInclusionOffset itself. A node or bucket the
+// superset: Related repeats GetInclusionOffset's test without counting, and only the
+// candidate it relates is handed to GetInclusionOffset itself. A node or bucket the
 // model does not fit (unusual array sizes, unnormalised priorities) makes the walk go
 // entry by entry or the node a candidate always.
 
@@ -96,7 +98,8 @@ class CWalkIndex {
     bool Related(const SPlan& plan, const CNode& a, const CNode& b) const;
     // Over the samePeriod nodes at positions begin .. end - 1: how many have an offset
     // d < 0.
-    size_t CountNegative(const SPlan& plan, size_t begin, size_t end) const;
+    // Sorts the blocks it needs on the way.
+    size_t CountNegative(const SPlan& plan, size_t begin, size_t end);
 
   private:
     struct SBucket {
@@ -165,7 +168,7 @@ class CWalkIndex {
     void AddToBucket(uint32_t bucket, int32_t n, const CNode& node);
     void File(int32_t n, const CState& s);
     // Sorts the blocks of slot up to (not including) block end.
-    void SortBlocks(SPeriodGroup& group, int slot, size_t end) const;
+    static void SortBlocks(SPeriodGroup& group, int slot, size_t end);
     static void InsertSorted(std::vector<int32_t>& list, int32_t n);
     // The newest samePeriod node whose offset d is not negative, -1 if none.
     int32_t NewestNonNegative(const SPlan& plan) const;

@@ -16,6 +16,10 @@ constexpr int kMaxItems = 65534;
 
 constexpr const char* kOutOfRange =
     "Error.ReadProperties(). [Property%d] V%d-%d-%d=%d is out of range.";
+constexpr const char* kMoreOutOfRange =
+    "Error.ReadProperties(). %d more location atoms are out of range.";
+// Reported one by one; the rest in one count at the end (every report is a modal box).
+constexpr int kMaxReports = 20;
 
 constexpr const char* kProperty = "Property";
 constexpr const char* kPropertyNum = "PropertyNum";
@@ -48,6 +52,7 @@ int CSystem::ReadProperties(std::string path) {
     CProperty property;
     CAtomConjunction term;
     CAtomProperty atom;
+    int outOfRange = 0;
     for (int i = 1; i <= PropNum && i <= kMaxItems; ++i) {
         property.Clear();
         const std::string section = KeyName(kPropertySection, i);
@@ -73,7 +78,7 @@ int CSystem::ReadProperties(std::string path) {
                     atom.Prs = static_cast<int32_t>(0u - static_cast<uint32_t>(v));
                     atom.Loc = ReadProfileInt(section, KeyName(kB, i, d, c), path);
                     // Such an atom names no process; isSatisfy finds it false.
-                    if (atom.Prs < 1 || atom.Prs > ProcessNumber)
+                    if ((atom.Prs < 1 || atom.Prs > ProcessNumber) && ++outOfRange <= kMaxReports)
                         InformationBox(KeyName(kOutOfRange, i, i, d, c, v));
                 }
                 term.atoms.push_back(atom);
@@ -82,6 +87,8 @@ int CSystem::ReadProperties(std::string path) {
         }
         properties.push_back(property);
     }
+    if (outOfRange > kMaxReports)
+        InformationBox(KeyName(kMoreOutOfRange, outOfRange - kMaxReports));
     return 0;
 }
 

@@ -19,9 +19,10 @@ public:
     // Reads the model of the compiled model file path (sections "General", "Variable",
     // "Process%d", "Location%d", "Jump%d", "Constraint%d"), then BuildMatches. Always 1.
     // A reference outside its list is reported ("Error.LoadSystem(). [<section>]
-    // <key>=<value> is out of range.") and marks the model invalid. Like every counted
-    // list, processes are read for 1..65534 at most. A missing file gives an empty model
-    // with ProcessNumber -1.
+    // <key>=<value> is out of range.") and marks the model invalid; after 20 such reports
+    // the rest are counted in one ("Error.LoadSystem(). <n> more references are out of
+    // range."), at the end of the read. Like every counted list, processes are read for
+    // 1..65534 at most. A missing file gives an empty model with ProcessNumber -1.
     int ImportSystem(std::string path);
     // Fills target from "Constraint%d" (n): 1 read to its end, 0 stopped at a second
     // disjunct.
@@ -30,7 +31,9 @@ public:
     void BuildMatches();
     // Reads "Property" and "Property%d" (at most 65534 properties); always 0. A location
     // atom naming no process of 1..ProcessNumber is reported once ("Error.ReadProperties().
-    // [Property<i>] V<i>-<d>-<c>=<value> is out of range.").
+    // [Property<i>] V<i>-<d>-<c>=<value> is out of range."); after 20 such reports the
+    // rest are counted in one ("Error.ReadProperties(). <n> more location atoms are out of
+    // range.").
     int ReadProperties(std::string path);
     // Writes the echo file. Returns the flush's result: false when the file could not be
     // written (the flush has reported it by name and left the file as it was).

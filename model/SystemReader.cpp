@@ -19,6 +19,7 @@ constexpr int kMaxItems = 65534;
 
 // Message texts of the reader.
 constexpr const char* kOutOfRange = "Error.LoadSystem(). [%s] %s=%d is out of range.";
+constexpr const char* kMoreOutOfRange = "Error.LoadSystem(). %d more references are out of range.";
 constexpr const char* kNoKeptClock = "Error.LoadSystem().";
 constexpr const char* kBroadcastTwice =
     "Error 输入模型的广播同步类型出错。出错类型：广播无法同步。CSystem::ImportSystem()";
@@ -63,10 +64,17 @@ bool InRange(int value, size_t count) {
     return value >= 1 && static_cast<size_t>(value) <= count;
 }
 
+// A read reports this many references outside their lists one by one, and the rest in
+// one count at its end: a short file can claim 65,534 processes, each with a bad initial
+// location, and every report is a modal box.
+constexpr int kMaxReports = 20;
+int g_outOfRange = 0;  // references outside their lists in the current read
+
 // Reports a reference outside its list and marks the model invalid.
 void ReportOutOfRange(CSystem& system, const std::string& section, const std::string& key,
                       int value) {
-    InformationBox(KeyName(kOutOfRange, section.c_str(), key.c_str(), value));
+    if (++g_outOfRange <= kMaxReports)
+        InformationBox(KeyName(kOutOfRange, section.c_str(), key.c_str(), value));
     system.invalid = true;
 }
 
@@ -142,6 +150,7 @@ void AppendRange(CConstraint& c, int m, int coef, int min, int max, int firstMin
 
 int CSystem::ImportSystem(std::string path) {
     CProfileReadScope scope(path);
+    g_outOfRange = 0;
     ClearSystem();
     ProcessNumber = ReadProfileInt(kGeneral, kProcessNumber, path);
 
@@ -275,6 +284,8 @@ int CSystem::ImportSystem(std::string path) {
     }
 
     BuildMatches();
+    if (g_outOfRange > kMaxReports)
+        InformationBox(KeyName(kMoreOutOfRange, g_outOfRange - kMaxReports));
     return 1;
 }
 

@@ -136,6 +136,45 @@ TEST_F(ResultFiles, FullDiskKeepsThePreviousFiles) {
             .empty());
 }
 
+TEST_F(ResultFiles, NewStateSpaceFileThatCannotBeWrittenLeavesNothing) {
+    // A state-space file that does not exist yet is streamed to disk, not built in memory:
+    // its failures too leave nothing behind but the report.
+    const std::string state = model + "--state.txt";
+    const struct {
+        const char* what;
+        int fault;  // 0 the store's seam, 1 a full disk, 2 a folder in its place
+    } cases[] = {{"the store's seam", 0}, {"a full disk", 1}, {"a folder in its place", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(state);
+        if (c.fault == 2) fs::create_directory(state);
+        std::vector<std::string> shown;
+        if (c.fault == 1) {
+            const test::SProcessResult r = CheckWithFileSizeLimit(model, 64);
+            EXPECT_EQ(r.signal, 0);
+            if (Contains(r.err, CannotWrite(state))) shown.push_back(CannotWrite(state));
+        } else {
+            CRecordingMessageBox boxes;
+            boxes.answers = {EAnswer::Yes};
+            CSystem system;
+            CStateSpace space;
+            int checked = 0;
+            CProfileStore::Instance().SetFailWrites(c.fault == 0);
+            CCheckRun(system, space, checked).RunCheck(model);
+            CProfileStore::Instance().SetFailWrites(false);
+            shown = boxes.infos;
+        }
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), CannotWrite(state)), 1);
+        if (c.fault == 2)
+            EXPECT_TRUE(fs::is_directory(state) && fs::is_empty(state));
+        else
+            EXPECT_FALSE(fs::exists(state));
+        EXPECT_TRUE(
+            Others(dir.path(), {"m.obj", "m.obj--out.txt", "m.obj--state.txt", "m.obj--check.txt"})
+                .empty());
+    }
+}
+
 // A tmpfs of 64 KB mounted on a scratch folder, unmounted with the object; mounted() is
 // false where the test may not mount.
 class CSmallFileSystem {
