@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Jump.h"
+#include "model/SmallVector.h"
 #include "model/State.h"
 #include "model/System.h"
 
@@ -15,7 +16,7 @@ namespace tempa {
 class CProfileStreamWriter;
 
 class CNode {
-public:
+  public:
     // Empty state (its construction counts ns0_State), theta 0, no resets, next_at -1.
     // Counts nd0_Node; not timed.
     CNode();
@@ -43,8 +44,8 @@ public:
 
     CState state;
     int theta = 0;
-    std::vector<int> resets;
     int next_at = -1;
+    ClockIds resets;
 };
 
 }  // namespace tempa

@@ -29,10 +29,10 @@ void PutSigned(std::vector<uint8_t>& out, int64_t v) {
     PutUnsigned(out, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
 }
 
-template <typename T>
-void PutList(std::vector<uint8_t>& out, const std::vector<T>& list) {
+template <typename List>
+void PutList(std::vector<uint8_t>& out, const List& list) {
     PutUnsigned(out, list.size());
-    for (const T& v : list) PutSigned(out, static_cast<int64_t>(v));
+    for (const auto& v : list) PutSigned(out, static_cast<int64_t>(v));
 }
 
 void PutTriple(std::vector<uint8_t>& out, const CNode& node) {
@@ -104,10 +104,10 @@ class CWordDigest {
         if (m_fill == 8) Flush();
     }
     void AddSigned(int64_t v) { Add(static_cast<uint64_t>(v)); }
-    template <typename T>
-    void AddList(const std::vector<T>& list) {
+    template <typename List>
+    void AddList(const List& list) {
         Add(list.size());
-        for (const T& v : list) AddSigned(static_cast<int64_t>(v));
+        for (const auto& v : list) AddSigned(static_cast<int64_t>(v));
     }
     void AddTriple(const CNode& node) {
         AddList(node.state.locations);

@@ -26,7 +26,7 @@ namespace tempa {
 namespace {
 
 using Texts = std::vector<std::string>;
-using Discrete = std::tuple<std::vector<int>, std::vector<int>, std::vector<int>>;
+using Discrete = std::tuple<LocationVector, ValueVector, ClockIds>;
 
 const char* const kNote = "Note: generation repeats itself after ";
 

@@ -86,7 +86,7 @@ TEST(Node, ResetMaskSumsOneTermPerResetEntry) {
     space.SetSystem(&m);
     struct Case {
         const char* name;
-        std::vector<int> resets;
+        ClockIds resets;
         uint64_t want;
     };
     const std::vector<Case> cases = {

@@ -15,7 +15,7 @@ namespace tempa {
 namespace {
 
 // A node of one process in location 1 with one clock.
-CNode N(int clock, int theta = 1, std::vector<int> resets = {}, int nextAt = -1,
+CNode N(int clock, int theta = 1, ClockIds resets = {}, int nextAt = -1,
         unsigned char priority = 0) {
     CNode n;
     n.state.locations = {1};
@@ -313,7 +313,7 @@ TEST(Repeat, KeptDigestsFollowTheStore) {
             const int op = rnd.Below(3);
             if (op == 0) {
                 // Store a node, linked to an older node of its range now and then.
-                std::vector<int> resets;
+                ClockIds resets;
                 if (rnd.OneIn(2)) resets = {2};
                 const uint64_t mask = resets.empty() ? 0 : 1;
                 const int64_t h = rnd.Below(2);
