@@ -33,23 +33,24 @@ class CSmallVector {
     using iterator = T*;
     using const_iterator = const T*;
 
-    // Empty, inline.
-    CSmallVector() noexcept {}
+    // Empty, inline. The inline room starts zeroed so that whole-room copies read no
+    // indeterminate bytes.
+    CSmallVector() noexcept : m_inline{} {}
     // count copies of value (value-initialised elements without one).
-    explicit CSmallVector(size_t count, const T& value = T()) { assign(count, value); }
-    CSmallVector(std::initializer_list<T> init) { assign(init.begin(), init.end()); }
+    explicit CSmallVector(size_t count, const T& value = T()) : m_inline{} { assign(count, value); }
+    CSmallVector(std::initializer_list<T> init) : m_inline{} { assign(init.begin(), init.end()); }
     template <typename It, typename = typename std::iterator_traits<It>::iterator_category>
-    CSmallVector(It first, It last) {
+    CSmallVector(It first, It last) : m_inline{} {
         assign(first, last);
     }
     // A copy holds exactly other's elements; beyond N its heap block fits them.
-    CSmallVector(const CSmallVector& other) { CopyFrom(other.data(), other.m_size); }
+    CSmallVector(const CSmallVector& other) : m_inline{} { CopyFrom(other); }
     // Takes other's heap block, or copies its inline elements; other is left empty.
-    CSmallVector(CSmallVector&& other) noexcept { StealFrom(other); }
+    CSmallVector(CSmallVector&& other) noexcept : m_inline{} { StealFrom(other); }
     ~CSmallVector() { Release(); }
 
     CSmallVector& operator=(const CSmallVector& other) {
-        if (this != &other) CopyFrom(other.data(), other.m_size);
+        if (this != &other) CopyFrom(other);
         return *this;
     }
     CSmallVector& operator=(CSmallVector&& other) noexcept {
@@ -166,13 +167,21 @@ class CSmallVector {
         if (!IsInline()) ::operator delete(m_heap);
         m_capacity = N;
     }
-    void CopyFrom(const T* src, size_t n) {
+    void CopyFrom(const CSmallVector& other) {
+        const size_t n = other.m_size;
+        if (n <= N && IsInline()) {
+            // The whole inline room at once: a fixed-size copy the compiler inlines. The
+            // source has at least N readable elements in either form.
+            std::memcpy(m_inline, other.data(), sizeof m_inline);
+            m_size = other.m_size;
+            return;
+        }
         if (n > m_capacity) {
             // A fresh block of exactly n elements (the old contents are not kept).
             m_size = 0;
             Grow(n);
         }
-        if (n) std::memcpy(data(), src, n * sizeof(T));
+        if (n) std::memcpy(data(), other.data(), n * sizeof(T));
         m_size = static_cast<uint32_t>(n);
     }
     // Expects this to own no heap block.
@@ -180,7 +189,7 @@ class CSmallVector {
         m_size = other.m_size;
         m_capacity = other.m_capacity;
         if (other.IsInline()) {
-            std::memcpy(m_inline, other.m_inline, other.m_size * sizeof(T));
+            std::memcpy(m_inline, other.m_inline, sizeof m_inline);
         } else {
             m_heap = other.m_heap;
             other.m_capacity = N;
