@@ -169,10 +169,9 @@ class CSmallVector {
     }
     void CopyFrom(const CSmallVector& other) {
         const size_t n = other.m_size;
-        if (n <= N && IsInline()) {
-            // The whole inline room at once: a fixed-size copy the compiler inlines. The
-            // source has at least N readable elements in either form.
-            std::memcpy(m_inline, other.data(), sizeof m_inline);
+        if (IsInline() && other.IsInline()) {
+            // The whole inline room at once: a fixed-size copy the compiler inlines.
+            std::memcpy(m_inline, other.m_inline, sizeof m_inline);
             m_size = other.m_size;
             return;
         }
