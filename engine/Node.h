@@ -3,6 +3,7 @@
 // reset by the jump(s) that produced it, and a link to another stored node on the same
 // delay line.
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,10 @@ class CNode {
     int next_at = -1;
     ClockIds resets;
 };
+
+// The stored nodes, numbered from 0. A chunked store: growing it never moves the nodes
+// already stored (a contiguous array would hold every node twice while it reallocates),
+// and references to stored nodes stay valid across push_back.
+using NodeStore = std::deque<CNode>;
 
 }  // namespace tempa
