@@ -69,7 +69,7 @@ struct SBenchModel {
 
 void BM_NextByDelay_AA(benchmark::State& st) {
     SBenchModel b;
-    const std::vector<int> held = {1, 5};
+    const ClockIds held = {1, 5};
     CState out;
     for (auto _ : st) {
         out.NextByDelay_AA(b.state, 5, held, kClocks, b.clocks, b.system.variables);

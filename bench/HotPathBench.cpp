@@ -198,7 +198,7 @@ void BM_NextByDelay_AA(benchmark::State& st) {
     SFischer& f = Fischer3();
     const CNode& node = f.NodeAt(3);
     const ClockMap clocks = {{2, 0}, {3, 1}, {4, 2}};
-    const std::vector<int> held = {4};
+    const ClockIds held = {4};
     CState out;
     for (auto _ : st) {
         out.NextByDelay_AA(node.state, 5, held, 3, clocks, f.system.variables);

@@ -49,7 +49,6 @@ CSystem BenchSystem() {
 
 void FillPassed(CStateSpace& space, int nodes) {
     const ClockMap map{{3, 0}, {4, 1}};
-    space.passed.reserve(static_cast<size_t>(nodes));
     for (int i = 0; i < nodes; ++i) {
         CNode node;
         node.state.locations = {1 + i % 100, 1 + (i / 100) % 100};

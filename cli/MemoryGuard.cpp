@@ -95,7 +95,8 @@ std::string CMemoryGuard::Start(const std::string& modelPath) {
         }
     }
     // A stored node: its record and state lists in passed, about half a copy more in
-    // waiting, its index entry, and its share of the next reallocation of passed.
+    // waiting, its index entry, and a second record (what a reallocating list needed; kept
+    // so that the node budget stays as it was).
     const long long copy = static_cast<long long>(sizeof(CNode)) + Block(m_processes, 4) +
                            Block(m_variables, 4) + Block(m_clocks, 4) + Block(m_clocks, 1) +
                            Block(m_clocks, 4);
@@ -124,8 +125,8 @@ std::string CMemoryGuard::Check() {
     const long long growth = std::max(resident - m_lastResident, 0LL);
     m_lastResident = resident;
     long long reserve = kBaseReserve + 2 * growth + m_stateFileBytes * kFileCopyFactor;
-    // Growing the passed list moves every node into a new buffer while the old one lives.
-    reserve += static_cast<long long>(m_space.passed.capacity() * sizeof(CNode));
+    // The passed list grows chunk by chunk (no node is moved), so the reserve holds no
+    // second copy of it.
     reserve += static_cast<long long>(m_space.passed.size()) * OutputBytesPerNode();
     if (resident + reserve > m_limit)
         return "tempa-check: stopping at " + Megabytes(resident) +

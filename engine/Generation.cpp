@@ -58,7 +58,7 @@ const CJump* JumpAt(const CSystem& system, int proc, int loc, int q) {
 }
 
 // True when process proc (1-based) is in location loc in the location vector V.
-bool IsAt(const std::vector<int>& V, int proc, int loc) {
+bool IsAt(const LocationVector& V, int proc, int loc) {
     return proc >= 1 && static_cast<size_t>(proc) <= V.size() && V[proc - 1] == loc;
 }
 
@@ -415,7 +415,7 @@ void CStateSpace::GetNewW_P_List(std::vector<CState>& states, int p, const Clock
         return;
     }
     if (system) {
-        const std::vector<int>& V = states[0].locations;
+        const LocationVector& V = states[0].locations;
         for (int k = 1; static_cast<size_t>(k) <= V.size(); ++k) {
             const CLocation* location = FindLocation(*system, k, V[k - 1]);
             if (!location) continue;

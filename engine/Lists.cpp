@@ -106,13 +106,13 @@ size_t PositionOf(const std::vector<int32_t>& list, size_t end, int32_t n) {
                                list.begin());
 }
 
-bool ValidNode(const std::vector<CNode>& list, int j) {
+bool ValidNode(const NodeStore& list, int j) {
     return j >= 0 && static_cast<size_t>(j) < list.size();
 }
 
 // Appends node to both lists and enters it under mask; returns its number.
 int StoreNew(const CNode& node, uint64_t mask, MaskMap& M, std::deque<CNode>& waitingList,
-             std::vector<CNode>& passedList) {
+             NodeStore& passedList) {
     passedList.push_back(node);
     const int n = static_cast<int>(passedList.size()) - 1;
     // A multimap inserts behind the entries with an equal key, so a backward walk over an
@@ -125,7 +125,7 @@ int StoreNew(const CNode& node, uint64_t mask, MaskMap& M, std::deque<CNode>& wa
 }  // namespace
 
 int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
-                                 std::vector<CNode>& passedList) {
+                                 NodeStore& passedList) {
     ++counters[sc::n2_AddNodeW_P_List];
     CScopedTimer t(counters[sc::t2_AddNodeW_P_List]);
 
@@ -359,7 +359,7 @@ int CStateSpace::GetInclusionOffset_2(const CNode& a, const CNode& b, int p,
 
 int CStateSpace::ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, const ClockMap& clocks,
                                    uint64_t mask, MaskMap& M, std::deque<CNode>& waitingList,
-                                   std::vector<CNode>& passedList) {
+                                   NodeStore& passedList) {
     const std::vector<CVariable>& variables = system ? system->variables : kNoVariables;
     const bool filed = m_walk.Active() && &passedList == &passed;
     auto storeNew = [&]() {

@@ -116,7 +116,7 @@ CNode::CNode(const CState& from, int theta_, const CJump& jump) {
     state = from;
     theta = theta_;
     next_at = -1;
-    resets = jump.resets;
+    resets.assign(jump.resets.begin(), jump.resets.end());
 }
 
 CNode::CNode(const CState& from, int theta_, const CJump& jump1, const CJump& jump2) {
@@ -125,7 +125,7 @@ CNode::CNode(const CState& from, int theta_, const CJump& jump1, const CJump& ju
     state = from;
     theta = theta_;
     next_at = -1;
-    resets = jump1.resets;
+    resets.assign(jump1.resets.begin(), jump1.resets.end());
     resets.insert(resets.end(), jump2.resets.begin(), jump2.resets.end());
 }
 

@@ -3,10 +3,12 @@
 // reset by the jump(s) that produced it, and a link to another stored node on the same
 // delay line.
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "model/Jump.h"
+#include "model/SmallVector.h"
 #include "model/State.h"
 #include "model/System.h"
 
@@ -15,7 +17,7 @@ namespace tempa {
 class CProfileStreamWriter;
 
 class CNode {
-public:
+  public:
     // Empty state (its construction counts ns0_State), theta 0, no resets, next_at -1.
     // Counts nd0_Node; not timed.
     CNode();
@@ -43,8 +45,13 @@ public:
 
     CState state;
     int theta = 0;
-    std::vector<int> resets;
     int next_at = -1;
+    ClockIds resets;
 };
+
+// The stored nodes, numbered from 0. A chunked store: growing it never moves the nodes
+// already stored (a contiguous array would hold every node twice while it reallocates),
+// and references to stored nodes stay valid across push_back.
+using NodeStore = std::deque<CNode>;
 
 }  // namespace tempa

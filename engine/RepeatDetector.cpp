@@ -29,10 +29,10 @@ void PutSigned(std::vector<uint8_t>& out, int64_t v) {
     PutUnsigned(out, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
 }
 
-template <typename T>
-void PutList(std::vector<uint8_t>& out, const std::vector<T>& list) {
+template <typename List>
+void PutList(std::vector<uint8_t>& out, const List& list) {
     PutUnsigned(out, list.size());
-    for (const T& v : list) PutSigned(out, static_cast<int64_t>(v));
+    for (const auto& v : list) PutSigned(out, static_cast<int64_t>(v));
 }
 
 void PutTriple(std::vector<uint8_t>& out, const CNode& node) {
@@ -104,10 +104,10 @@ class CWordDigest {
         if (m_fill == 8) Flush();
     }
     void AddSigned(int64_t v) { Add(static_cast<uint64_t>(v)); }
-    template <typename T>
-    void AddList(const std::vector<T>& list) {
+    template <typename List>
+    void AddList(const List& list) {
         Add(list.size());
-        for (const T& v : list) AddSigned(static_cast<int64_t>(v));
+        for (const auto& v : list) AddSigned(static_cast<int64_t>(v));
     }
     void AddTriple(const CNode& node) {
         AddList(node.state.locations);
@@ -222,7 +222,7 @@ void CRepeatDetector::End() {
     std::vector<int>().swap(m_twins);
 }
 
-void CRepeatDetector::Sync(const std::vector<CNode>& passed) {
+void CRepeatDetector::Sync(const NodeStore& passed) {
     if (!m_active) return;
     // passed only grows during a generation; a smaller one is not the list watched.
     if (passed.size() < m_synced) m_synced = passed.size();
@@ -268,7 +268,7 @@ void CRepeatDetector::GrowTable() {
     m_table.swap(table);
 }
 
-void CRepeatDetector::BeforeReAddPass(const std::vector<CNode>& passed, int j) {
+void CRepeatDetector::BeforeReAddPass(const NodeStore& passed, int j) {
     if (!m_active) return;
     Sync(passed);
     m_lastPass = j;
@@ -300,9 +300,8 @@ int64_t CRepeatDetector::SmallestChangedSince(uint64_t from) const {
     return it == m_changeMinima.end() ? std::numeric_limits<int64_t>::max() : it->second;
 }
 
-bool CRepeatDetector::RepeatsForever(const std::vector<CNode>& passed,
-                                     const std::deque<CNode>& waiting, const RepeatIndex& index,
-                                     size_t clockMapCount) {
+bool CRepeatDetector::RepeatsForever(const NodeStore& passed, const std::deque<CNode>& waiting,
+                                     const RepeatIndex& index, size_t clockMapCount) {
     if (!m_active) return false;
     Sync(passed);
     if (!m_repeatStoreThisTurn) return false;
@@ -333,7 +332,7 @@ uint32_t CRepeatDetector::RangeOf(int64_t h, uint64_t mask) {
     return made;
 }
 
-void CRepeatDetector::Place(uint32_t range, int n, const std::vector<CNode>& passed) {
+void CRepeatDetector::Place(uint32_t range, int n, const NodeStore& passed) {
     m_rangeStore[range].dirty = true;
     std::vector<SItem>& items = m_rangeStore[range].items;
     SItem item;
@@ -356,7 +355,7 @@ void CRepeatDetector::Place(uint32_t range, int n, const std::vector<CNode>& pas
     items.push_back(item);
 }
 
-void CRepeatDetector::MirrorStore(const std::vector<CNode>& passed, const RepeatIndex& index) {
+void CRepeatDetector::MirrorStore(const NodeStore& passed, const RepeatIndex& index) {
     if (passed.size() < m_where.size()) {
         // Not the list mirrored so far.
         m_rangeStore.clear();
@@ -487,7 +486,7 @@ void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
     range.dirty = false;
 }
 
-CRepeatDetector::Digest CRepeatDetector::ReducedDigest(const std::vector<CNode>& passed,
+CRepeatDetector::Digest CRepeatDetector::ReducedDigest(const NodeStore& passed,
                                                        const std::deque<CNode>& waiting,
                                                        const RepeatIndex& index,
                                                        size_t clockMapCount) {

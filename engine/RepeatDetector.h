@@ -58,10 +58,10 @@ class CRepeatDetector {
     // Takes in the nodes appended to passed since the last call, with their triples as
     // they stand now. Callers sync before any stored node can change, so these are the
     // triples as appended.
-    void Sync(const std::vector<CNode>& passed);
+    void Sync(const NodeStore& passed);
     // ReAddNodeW_P_List is about to compare with stored node j: nothing of this pass has
     // changed yet, so the appends so far are taken in first.
-    void BeforeReAddPass(const std::vector<CNode>& passed, int j);
+    void BeforeReAddPass(const NodeStore& passed, int j);
     // ReAddNodeW_P_List has returned code. The codes of the rows that change the stored
     // node of the last pass (102, -21, -31, 21, 31, 33) record that node's number, with
     // passedSize the size of passed at the change.
@@ -76,14 +76,14 @@ class CRepeatDetector {
     // generation repeats itself forever; otherwise records it and returns false. A look
     // costs O(passed + waiting) at most (digests kept from the last look make it about
     // O(waiting + ranges + what changed since)); a turn without one costs nothing.
-    bool RepeatsForever(const std::vector<CNode>& passed, const std::deque<CNode>& waiting,
+    bool RepeatsForever(const NodeStore& passed, const std::deque<CNode>& waiting,
                         const RepeatIndex& index, size_t clockMapCount);
 
     // A 128-bit digest (two 64-bit halves).
     using Digest = std::pair<uint64_t, uint64_t>;
     // The digest of the reduced configuration of the store with the current window (what
     // RepeatsForever compares; tests compare it directly).
-    Digest ReducedDigest(const std::vector<CNode>& passed, const std::deque<CNode>& waiting,
+    Digest ReducedDigest(const NodeStore& passed, const std::deque<CNode>& waiting,
                          const RepeatIndex& index, size_t clockMapCount);
 
     // Whether some repeat store has been made since Begin, the window r, and the number
@@ -141,11 +141,11 @@ class CRepeatDetector {
     int64_t SmallestChangedSince(uint64_t from) const;
     // Brings the mirror of the index up to date: the digests of the nodes changed since
     // the last look, and the entries of the nodes stored since.
-    void MirrorStore(const std::vector<CNode>& passed, const RepeatIndex& index);
+    void MirrorStore(const NodeStore& passed, const RepeatIndex& index);
     // The mirrored range of (h, mask) (made when missing), by its place in m_rangeStore.
     uint32_t RangeOf(int64_t h, uint64_t mask);
     // Appends node n to a mirrored range.
-    void Place(uint32_t range, int n, const std::vector<CNode>& passed);
+    void Place(uint32_t range, int n, const NodeStore& passed);
     // Decides which nodes of the range are kept, with recent the first number among the
     // last r, and makes the range's digest.
     void Reduce(SRange& range, int64_t recent);

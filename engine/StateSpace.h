@@ -27,13 +27,13 @@ using PassedIndex = std::map<int64_t, MaskMap>;
 
 // What a progress callback is told during a generation.
 struct SGenerationProgress {
-    int stored = 0;           // nodes in passed
-    int waiting = 0;          // nodes in waiting
-    uint32_t elapsedMs = 0;   // since Generate started
+    int stored = 0;          // nodes in passed
+    int waiting = 0;         // nodes in waiting
+    uint32_t elapsedMs = 0;  // since Generate started
 };
 
 class CStateSpace {
-public:
+  public:
     // Empty containers, system null, GenTime and every counter and timer (its own and
     // the process-wide ones) 0.
     CStateSpace();
@@ -68,8 +68,8 @@ public:
                              const ClockMap& clocks);
     void GetNewW_P_List_Syn(const std::vector<CState>& states, int proc1, const CJump& jump1,
                             int proc2, const CJump& jump2, int p, const ClockMap& clocks);
-    void GetNewW_P_List_Brd(const std::vector<CState>& states, int proc, const CJump& sender,
-                            int p, const ClockMap& clocks);
+    void GetNewW_P_List_Brd(const std::vector<CState>& states, int proc, const CJump& sender, int p,
+                            const ClockMap& clocks);
 
     // Generation bounds. 0 means no limit.
     void SetNodeLimit(int maxNodes) { m_nodeLimit = maxNodes; }
@@ -92,7 +92,7 @@ public:
     // ---- Waiting and passed lists (Lists.cpp) ----
     // Stores node as new, drops it as covered, or merges it into a stored node on its
     // delay line; returns the outcome code (10, 13, 11, 100 or ReAddNodeW_P_List's).
-    int AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList, std::vector<CNode>& passedList);
+    int AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList, NodeStore& passedList);
     // Offset of a against b, or -10000 when they are not on one delay line.
     int GetInclusionOffset(const CNode& a, const CNode& b, int p, int& merge, int& included,
                            const ClockMap& clocks);
@@ -101,7 +101,7 @@ public:
     // Merges a into the delay line starting at node j; returns the outcome code.
     int ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, const ClockMap& clocks,
                           uint64_t mask, MaskMap& M, std::deque<CNode>& waitingList,
-                          std::vector<CNode>& passedList);
+                          NodeStore& passedList);
 
     // ---- Jump successors (Successors.cpp) ----
     int NextStateByJump(const CState& src, CState& dst, const CJump& jump, int proc, int period,
@@ -143,13 +143,13 @@ public:
     int64_t GetHashIndex(const CState& state);
     int GetNewClockMap(CState& nw, const CState& src, ClockMap& newMap, const ClockMap& srcMap,
                        int proc, int from, int to, int period);
-    int GetNewClockMap_Syn(CState& nw, const CState& src, ClockMap& newMap,
-                           const ClockMap& srcMap, int proc1, int from1, int to1, int proc2,
-                           int from2, int to2, int period);
-    int GetNewClockMap_Brd(CState& nw, const CState& src, ClockMap& newMap,
-                           const ClockMap& srcMap, int period);
-    int GetNewClockValue(CState& nw, const CState& src, const ClockMap& map,
-                         const ClockMap& srcMap, int proc, int from, int to, int period);
+    int GetNewClockMap_Syn(CState& nw, const CState& src, ClockMap& newMap, const ClockMap& srcMap,
+                           int proc1, int from1, int to1, int proc2, int from2, int to2,
+                           int period);
+    int GetNewClockMap_Brd(CState& nw, const CState& src, ClockMap& newMap, const ClockMap& srcMap,
+                           int period);
+    int GetNewClockValue(CState& nw, const CState& src, const ClockMap& map, const ClockMap& srcMap,
+                         int proc, int from, int to, int period);
     int GetNewClockValue_Syn(CState& nw, const CState& src, const ClockMap& map,
                              const ClockMap& srcMap, int proc1, int from1, int to1, int proc2,
                              int from2, int to2, int period);
@@ -167,14 +167,14 @@ public:
     std::vector<int> verdicts;
     PassedIndex passedIndex;
     std::map<int64_t, ClockMap> clockMaps;
-    std::vector<CNode> passed;
+    NodeStore passed;
     std::deque<CNode> waiting;
     std::vector<CState> delayStates;
     CState work;
     int GenTime = 0;
     std::array<uint32_t, sc::kCount> counters{};
 
-private:
+  private:
     // Recomputes the location-vector weights W(i) for the bound model.
     void ComputeWeights();
 

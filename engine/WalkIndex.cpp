@@ -1,6 +1,7 @@
 #include "engine/WalkIndex.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/ModelLookup.h"
 
@@ -20,7 +21,7 @@ uint64_t Mix(uint64_t h, uint64_t v) {
     return z ^ (z >> 31);
 }
 
-uint64_t HashValues(const std::vector<int>& values) {
+uint64_t HashValues(std::span<const int> values) {
     uint64_t h = values.size();
     for (int v : values) h = Mix(h, static_cast<uint32_t>(v));
     return h;

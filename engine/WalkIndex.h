@@ -114,7 +114,7 @@ class CWalkIndex {
     };
     struct SValueGroup {
         uint32_t bucket = 0;
-        std::vector<int> values;
+        ValueVector values;
         std::vector<int32_t> nodes;     // ascending
         std::vector<uint32_t> periods;  // period groups
     };

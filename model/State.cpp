@@ -56,7 +56,7 @@ void Advance(CState& state, int steps, int64_t d, const ClockMap& clocks,
 
 // One flag per clock slot, cleared for the held clocks that clocks contains. Returns
 // whether a held clock was found.
-bool MarkHeld(const CState& state, const std::vector<int>& held, const ClockMap& clocks,
+bool MarkHeld(const CState& state, const ClockIds& held, const ClockMap& clocks,
               std::vector<char>& moving) {
     moving.assign(state.clockValues.size(), 1);
     bool found = false;
@@ -72,8 +72,8 @@ bool MarkHeld(const CState& state, const std::vector<int>& held, const ClockMap&
 
 // The delay that AA forms compute with: period - 1 when a held clock is active, else
 // period. A zero divisor (period 1 with a held clock) moves nothing.
-void AdvanceHeld(CState& state, int steps, const std::vector<int>& held, int period,
-                 const ClockMap& clocks, const std::vector<CVariable>& variables) {
+void AdvanceHeld(CState& state, int steps, const ClockIds& held, int period, const ClockMap& clocks,
+                 const std::vector<CVariable>& variables) {
     if (steps == 0 || period == 0) return;
     static thread_local std::vector<char> moving;
     const bool anyHeld = MarkHeld(state, held, clocks, moving);
@@ -145,7 +145,7 @@ void CState::NextByDelay(int steps, int period, const ClockMap& clocks,
     Advance(*this, steps, period, clocks, &variables, nullptr);
 }
 
-void CState::NextByDelay_AA(const CState& from, int steps, const std::vector<int>& held, int period,
+void CState::NextByDelay_AA(const CState& from, int steps, const ClockIds& held, int period,
                             const ClockMap& clocks, const std::vector<CVariable>& variables) {
     CScopedTimer t(Timer(gc::ts2_NextByDelay_AA));
     Bump(gc::ns2_NByDelay_AA);
@@ -153,8 +153,8 @@ void CState::NextByDelay_AA(const CState& from, int steps, const std::vector<int
     AdvanceHeld(*this, steps, held, period, clocks, variables);
 }
 
-void CState::NextByDelay_AA(int steps, const std::vector<int>& held, int period,
-                            const ClockMap& clocks, const std::vector<CVariable>& variables) {
+void CState::NextByDelay_AA(int steps, const ClockIds& held, int period, const ClockMap& clocks,
+                            const std::vector<CVariable>& variables) {
     CScopedTimer t(Timer(gc::ts2_NextByDelay_AA));
     Bump(gc::ns2_NByDelay_AA);
     AdvanceHeld(*this, steps, held, period, clocks, variables);
@@ -195,7 +195,7 @@ int CState::GetDelayLengthInState(const std::vector<CVariable>& variables, int p
     return SmallestLength(*this, variables, period, clocks, nullptr);
 }
 
-int CState::GetDelayLen_AA(const std::vector<CVariable>& variables, const std::vector<int>& held,
+int CState::GetDelayLen_AA(const std::vector<CVariable>& variables, const ClockIds& held,
                            const ClockMap& clocks) const {
     static thread_local std::vector<char> moving;
     MarkHeld(*this, held, clocks, moving);

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "model/SmallVector.h"
 #include "model/Variable.h"
 
 namespace tempa {
@@ -15,8 +16,19 @@ namespace tempa {
 // Clock id (1-based position in the variable table) -> slot in a state's clock arrays.
 using ClockMap = std::map<int, int>;
 
+// A state's arrays keep the usual model sizes inline (eight processes, eight clocks, two
+// integer variables) so that copying a state allocates nothing; larger models spill onto
+// the heap.
+using LocationVector = CSmallVector<int, 8>;
+using ValueVector = CSmallVector<int, 2>;
+using ClockValueVector = CSmallVector<int, 8>;
+using PriorityVector = CSmallVector<unsigned char, 8>;
+// Clock ids: the clocks reset on the way to a node, the clocks a delay holds. One or two
+// in the usual jump, inline.
+using ClockIds = CSmallVector<int, 2>;
+
 class CState {
-public:
+  public:
     // Four empty vectors; counts one ns0_State.
     CState();
     // Copies count nothing.
@@ -39,10 +51,10 @@ public:
     // this = from delayed by steps with the held clocks standing still, with ceiling.
     // ns2_NByDelay_AA, ts2_NextByDelay_AA. A zero divisor (period 1 with a held clock
     // present) moves no clock.
-    void NextByDelay_AA(const CState& from, int steps, const std::vector<int>& held, int period,
+    void NextByDelay_AA(const CState& from, int steps, const ClockIds& held, int period,
                         const ClockMap& clocks, const std::vector<CVariable>& variables);
-    void NextByDelay_AA(int steps, const std::vector<int>& held, int period,
-                        const ClockMap& clocks, const std::vector<CVariable>& variables);
+    void NextByDelay_AA(int steps, const ClockIds& held, int period, const ClockMap& clocks,
+                        const std::vector<CVariable>& variables);
     // Largest priority + 1; 0 without clocks. ns3_GetPeriod, ts3_GetPeriod.
     int GetPeriod() const;
     // Renumbers the priorities densely, keeping their order. ns4_NormPrior, ts4_NormPrior.
@@ -54,16 +66,16 @@ public:
                               const ClockMap& clocks) const;
     // The same over the clocks not held, with multiplier GetPeriod() - 1.
     // ns5_GetDelayLen_AA, ts5_GetDelayLen_AA (and GetPeriod's own counters).
-    int GetDelayLen_AA(const std::vector<CVariable>& variables, const std::vector<int>& held,
+    int GetDelayLen_AA(const std::vector<CVariable>& variables, const ClockIds& held,
                        const ClockMap& clocks) const;
     // 1 if clockValues and priorities equal other's over this state's slots, else 0;
     // 0 when other has fewer entries. ns6_IsSameClock, ts6_IsSameClock.
     int IsSameClock(const CState& other) const;
 
-    std::vector<int> locations;              // per process: current location number (1-based)
-    std::vector<int> values;                 // per integer variable, in id order
-    std::vector<int> clockValues;            // per slot: integer part of the clock
-    std::vector<unsigned char> priorities;   // per slot: rank of the fractional part
+    LocationVector locations;      // per process: current location number (1-based)
+    ValueVector values;            // per integer variable, in id order
+    ClockValueVector clockValues;  // per slot: integer part of the clock
+    PriorityVector priorities;     // per slot: rank of the fractional part
 };
 
 }  // namespace tempa

@@ -64,7 +64,7 @@ using Clock = std::pair<int, int>;
 // Appends a node at location (1-based) with value v, the clocks of that location in
 // slot order, theta and resets, and enters the location's clock map. Returns its number.
 inline size_t AddNode(CStateSpace& space, int location, int v, std::initializer_list<Clock> clocks,
-                      int theta = 1, std::vector<int> resets = {}) {
+                      int theta = 1, ClockIds resets = {}) {
     CNode node;
     node.state.locations = {location};
     node.state.values = {v};

@@ -110,7 +110,7 @@ TEST_F(PropertyChecking, DelaysStopAtTheInvariantBound) {
 TEST_F(PropertyChecking, GetStateDelayLengthPicksItsBound) {
     const ClockMap a{{2, 0}, {3, 1}};
     const ClockMap c{{2, 0}};
-    auto state = [](int location, std::vector<int> values, std::vector<unsigned char> prios) {
+    auto state = [](int location, ClockValueVector values, PriorityVector prios) {
         CState s;
         s.locations = {location};
         s.values = {0};

@@ -26,7 +26,7 @@ namespace tempa {
 namespace {
 
 using Texts = std::vector<std::string>;
-using Discrete = std::tuple<std::vector<int>, std::vector<int>, std::vector<int>>;
+using Discrete = std::tuple<LocationVector, ValueVector, ClockIds>;
 
 const char* const kNote = "Note: generation repeats itself after ";
 
@@ -171,7 +171,7 @@ struct SRun {
     int result = 0;
     bool stopped = false;
     Texts infos;
-    std::vector<CNode> passed;
+    NodeStore passed;
     std::vector<int32_t> counters;  // every counter of the statistics block, in order
     std::vector<int> verdicts;
     int looks = 0;

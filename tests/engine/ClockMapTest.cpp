@@ -139,7 +139,7 @@ TEST_F(ClockMaps, RebuildingInPlaceConstructsNoState) {
 TEST_F(ClockMaps, ClockListedTwiceGetsOneSlot) {
     struct Case {
         const char* name;
-        std::vector<int> locations;
+        LocationVector locations;
         ClockMap want;
     };
     const std::vector<Case> cases = {

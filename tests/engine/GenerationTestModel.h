@@ -137,8 +137,8 @@ inline void OnChannel(CJump& j, int channel, int synType, int broadcast) {
     j.Broadcast = broadcast;
 }
 
-inline CState MakeState(std::vector<int> locations, std::vector<int> clockValues,
-                        std::vector<unsigned char> priorities, std::vector<int> values = {}) {
+inline CState MakeState(LocationVector locations, ClockValueVector clockValues,
+                        PriorityVector priorities, ValueVector values = {}) {
     CState s;
     s.locations = std::move(locations);
     s.values = std::move(values);
@@ -147,7 +147,7 @@ inline CState MakeState(std::vector<int> locations, std::vector<int> clockValues
     return s;
 }
 
-inline CNode MakeNode(CState state, int theta, std::vector<int> resets = {}, int nextAt = -1) {
+inline CNode MakeNode(CState state, int theta, ClockIds resets = {}, int nextAt = -1) {
     CNode n;
     n.state = std::move(state);
     n.theta = theta;

@@ -52,7 +52,7 @@ CNode ResetNode(int y, int theta, int nextAt = -1) {
 }
 
 // A node without reset clocks, period 2.
-CNode PlainNode(std::vector<int> clocks, std::vector<unsigned char> priorities, int theta = 1) {
+CNode PlainNode(ClockValueVector clocks, PriorityVector priorities, int theta = 1) {
     return MakeNode(MakeState({1}, std::move(clocks), std::move(priorities), {0}), theta);
 }
 

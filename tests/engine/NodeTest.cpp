@@ -57,7 +57,7 @@ TEST(Node, ConstructorsCopyStateAndCollectResets) {
     EXPECT_EQ(CounterValue(gc::ns0_State), 2);
 
     // Copies into both lists count nothing and are independent.
-    std::vector<CNode> passed{one};
+    NodeStore passed{one};
     std::deque<CNode> waiting;
     waiting.push_back(one);
     CNode assigned;
@@ -86,7 +86,7 @@ TEST(Node, ResetMaskSumsOneTermPerResetEntry) {
     space.SetSystem(&m);
     struct Case {
         const char* name;
-        std::vector<int> resets;
+        ClockIds resets;
         uint64_t want;
     };
     const std::vector<Case> cases = {

@@ -15,7 +15,7 @@ namespace tempa {
 namespace {
 
 // A node of one process in location 1 with one clock.
-CNode N(int clock, int theta = 1, std::vector<int> resets = {}, int nextAt = -1,
+CNode N(int clock, int theta = 1, ClockIds resets = {}, int nextAt = -1,
         unsigned char priority = 0) {
     CNode n;
     n.state.locations = {1};
@@ -29,7 +29,7 @@ CNode N(int clock, int theta = 1, std::vector<int> resets = {}, int nextAt = -1,
 
 // A node store as CStateSpace keeps it.
 struct SStore {
-    std::vector<CNode> passed;
+    NodeStore passed;
     std::deque<CNode> waiting;
     RepeatIndex index;
     size_t clockMaps = 1;
@@ -75,7 +75,7 @@ TEST(Repeat, RepeatStoreIsAnAppendOfATripleAppendedBefore) {
 TEST(Repeat, RepeatStoresAreFoundAmongManyTriples) {
     CRepeatDetector detector;
     detector.Begin(true);
-    std::vector<CNode> passed;
+    NodeStore passed;
     for (int v = 0; v < 5000; ++v) passed.push_back(N(v, 1 + v % 7));
     detector.Sync(passed);
     EXPECT_FALSE(detector.RepeatStoreMade());
@@ -194,7 +194,7 @@ TEST(Repeat, AStoreThatComesBackEndsTheRun) {
 // A detector whose window is r (r >= 1): a repeat store, then a change r - 1 nodes behind.
 void WithWindow(CRepeatDetector& detector, int r) {
     detector.Begin(true);
-    const std::vector<CNode> twins = {N(9), N(9)};
+    const NodeStore twins = {N(9), N(9)};
     detector.Sync(twins);
     if (r > 1) {
         detector.BeforeReAddPass(twins, 0);
@@ -207,7 +207,7 @@ TEST(Repeat, ReducedConfigurationLeavesOutOlderTwins) {
     const CNode A = N(0);
     const CNode B = N(1, 3, {2});
     const CNode C = N(2, 3, {2});
-    auto store = [](const std::vector<CNode>& nodes) {
+    auto store = [](const NodeStore& nodes) {
         SStore s;
         for (const CNode& n : nodes) s.Store(n, n.resets.empty() ? 0 : 1, 0, false);
         return s;
@@ -219,7 +219,7 @@ TEST(Repeat, ReducedConfigurationLeavesOutOlderTwins) {
     const struct {
         const char* name;
         int window;  // 0: no repeat store yet
-        std::vector<CNode> first, second;
+        NodeStore first, second;
         bool equal;
     } cases[] = {
         {"an older twin is left out", 0, {A, B, B}, {A, B}, true},
@@ -313,7 +313,7 @@ TEST(Repeat, KeptDigestsFollowTheStore) {
             const int op = rnd.Below(3);
             if (op == 0) {
                 // Store a node, linked to an older node of its range now and then.
-                std::vector<int> resets;
+                ClockIds resets;
                 if (rnd.OneIn(2)) resets = {2};
                 const uint64_t mask = resets.empty() ? 0 : 1;
                 const int64_t h = rnd.Below(2);

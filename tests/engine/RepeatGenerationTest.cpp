@@ -29,7 +29,7 @@ std::string Stopped(int nodes) {
 }
 
 // What never changes in a stored node: its locations, values and resets.
-using Discrete = std::tuple<std::vector<int>, std::vector<int>, std::vector<int>>;
+using Discrete = std::tuple<LocationVector, ValueVector, ClockIds>;
 std::set<Discrete> DiscreteParts(const CStateSpace& space) {
     std::set<Discrete> parts;
     for (const CNode& n : space.passed) parts.emplace(n.state.locations, n.state.values, n.resets);

@@ -17,7 +17,7 @@ constexpr const char* kOutOfRange =
     "ERROR.计算MaxLength越界。函数CState::GetDelayLengthInState()\n";
 
 // A state with one slot per clock; clock k (1-based) lives in slot k - 1.
-CState Clocks(std::vector<int> values, std::vector<unsigned char> priorities) {
+CState Clocks(ClockValueVector values, PriorityVector priorities) {
     CState s;
     s.locations = {2, 1};
     s.values = {7};
@@ -43,8 +43,8 @@ std::vector<CVariable> Maxes(std::vector<int> maxes) {
 
 struct DelayCase {
     const char* name;
-    std::vector<int> values;
-    std::vector<unsigned char> priorities;
+    ClockValueVector values;
+    PriorityVector priorities;
     int steps;
     int period;
     std::optional<std::vector<int>> maxes;  // ceiling when present
@@ -94,7 +94,7 @@ TEST(State, NextByDelayLeavesUnmappedSlots) {
 
 struct HeldCase {
     const char* name;
-    std::vector<int> held;
+    ClockIds held;
     int steps;
     int period;
     std::vector<int> wantValues;
@@ -152,7 +152,7 @@ TEST(State, GetPeriodAndNormPrior) {
     EXPECT_EQ(Clocks({0, 0, 0}, {1, 0, 3}).GetPeriod(), 4);
     EXPECT_EQ(Clocks({0}, {255}).GetPeriod(), 256);
 
-    const std::vector<std::pair<std::vector<unsigned char>, std::vector<unsigned char>>> cases = {
+    const std::vector<std::pair<PriorityVector, PriorityVector>> cases = {
         {{3, 1, 3, 7}, {1, 0, 1, 2}},
         {{0, 1, 2}, {0, 1, 2}},
         {{}, {}},
@@ -160,7 +160,7 @@ TEST(State, GetPeriodAndNormPrior) {
         {{4}, {0}},
     };
     for (const auto& [in, want] : cases) {
-        CState s = Clocks(std::vector<int>(in.size(), 0), in);
+        CState s = Clocks(ClockValueVector(in.size(), 0), in);
         s.NormPrior();
         EXPECT_EQ(s.priorities, want);
     }

@@ -109,7 +109,8 @@ CSystem BroadcastModel(int broadcast, int guardValue) {
 
 std::vector<std::vector<int>> LocationsOf(const CStateSpace& space) {
     std::vector<std::vector<int>> v;
-    for (const CNode& n : space.passed) v.push_back(n.state.locations);
+    for (const CNode& n : space.passed)
+        v.emplace_back(n.state.locations.begin(), n.state.locations.end());
     return v;
 }
 

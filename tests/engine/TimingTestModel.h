@@ -67,8 +67,8 @@ inline CJump Jump(int from, int to, std::vector<int> resets = {}) {
     return j;
 }
 
-inline CState MakeState(std::vector<int> locations, std::vector<int> clockValues,
-                        std::vector<unsigned char> priorities, std::vector<int> values = {}) {
+inline CState MakeState(LocationVector locations, ClockValueVector clockValues,
+                        PriorityVector priorities, ValueVector values = {}) {
     CState s;
     s.locations = std::move(locations);
     s.values = std::move(values);

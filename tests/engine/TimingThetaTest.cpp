@@ -87,7 +87,7 @@ struct ThetaCase {
     const char* name;
     int type1, kept1, type2, kept2;  // type2/kept2: the pair's receiving jump
     int maxLen;
-    std::vector<int> firstLocations;  // empty: (1, 1, 1)
+    LocationVector firstLocations;  // empty: (1, 1, 1)
     bool lastIsFirst;
     int want;
     sc::Id outcome;
@@ -192,7 +192,7 @@ TEST_F(Theta, GetThetaBrdLooksAtTheReceivers) {
         int type, kept;
         std::vector<int> receivers;  // positions in process 2, location 1
         int maxLen;
-        std::vector<int> firstLocations;
+        LocationVector firstLocations;
         int want;
         sc::Id outcome;
     };

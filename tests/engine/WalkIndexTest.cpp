@@ -20,7 +20,7 @@ struct SGeneration {
     int result = 0;
     std::vector<std::string> infos;
     std::vector<int32_t> counters;  // every counter of the statistics block but the timers
-    std::vector<CNode> passed;
+    NodeStore passed;
     int outcome31 = 0, outcome33 = 0, outcome102 = 0, followed = 0;
 };
 

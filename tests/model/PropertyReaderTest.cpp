@@ -53,8 +53,7 @@ CAtomProperty Atom(int typ, int var, int rel, int num, int notFlag = 0) {
     return a;
 }
 
-CState MakeState(std::vector<int> values, std::vector<int> locations,
-                 std::vector<int> clockValues = {}) {
+CState MakeState(ValueVector values, LocationVector locations, ClockValueVector clockValues = {}) {
     CState s;
     s.values = std::move(values);
     s.locations = std::move(locations);
