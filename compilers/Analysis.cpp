@@ -50,7 +50,8 @@ const char* const kMessages[] = {
     "clock '%s' is reset to the negative constant %s",
     "assignment to '%s' reads clock '%s'",
     "clock '%s' is used by processes '%s' and '%s'; a clock belongs to one process",
-    "clock '%s' is used by no process; it is tracked in the first process so that properties can read it",
+    "clock '%s' is used by no process; it is tracked in the first process so that properties can "
+    "read it",
     "process '%s' receives on broadcast channel '%s' on more than one edge",
     "constant %s does not fit in 32 bits",
     "edge refers to channel number %s, which does not exist",
@@ -344,7 +345,7 @@ class CPass {
   private:
     CNetwork& m_net;
     CDiagnostics& m_diags;
-    std::vector<int> m_users;  // per variable: the process that uses the clock, -1 none
+    std::vector<int> m_users;    // per variable: the process that uses the clock, -1 none
     std::vector<int> m_unowned;  // clocks that no process reads, given to the first
 };
 

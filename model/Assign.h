@@ -9,7 +9,7 @@
 namespace tempa {
 
 class CAssign {
-public:
+  public:
     // Target 0, Const 0, empty lists; counts one na0_Assign. Copies count nothing.
     CAssign();
     CAssign(const CAssign&) = default;

@@ -9,7 +9,7 @@
 namespace tempa {
 
 class CAtomConjunction {
-public:
+  public:
     void Clear() { atoms.clear(); }
     int isSatisfy(const CState& state, const ClockMap& clocks) const;
     // Writes the atoms of term d of property i.

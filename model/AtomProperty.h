@@ -8,7 +8,7 @@
 namespace tempa {
 
 class CAtomProperty {
-public:
+  public:
     // Typ becomes 0.
     void Clear() { Typ = 0; }
     // 1 true, 0 false. A Typ outside 1..3 shows "Error:CAtomProperty::isSatisfy().输入出错"

@@ -11,7 +11,7 @@
 namespace tempa {
 
 class CConjunction {
-public:
+  public:
     // Empty lists, both flags 1, Id -1; counts one nc0_Conjun. Copies count nothing.
     CConjunction();
     CConjunction(const CConjunction&) = default;

@@ -13,7 +13,7 @@ namespace tempa {
 using Valuation = std::map<int, int>;
 
 class CConstraint {
-public:
+  public:
     // Empties the four lists; B and R keep their values.
     void Clear();
     // 1 satisfied, 0 not. Mode 1 skips clock terms (ids above n); a term whose id is not

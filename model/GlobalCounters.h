@@ -41,9 +41,15 @@ enum Id : int {
 
 extern uint32_t g_counters[gc::kCount];
 
-inline void Bump(gc::Id id) { ++g_counters[id]; }
-inline uint32_t& Timer(gc::Id id) { return g_counters[id]; }
-inline int32_t CounterValue(gc::Id id) { return static_cast<int32_t>(g_counters[id]); }
+inline void Bump(gc::Id id) {
+    ++g_counters[id];
+}
+inline uint32_t& Timer(gc::Id id) {
+    return g_counters[id];
+}
+inline int32_t CounterValue(gc::Id id) {
+    return static_cast<int32_t>(g_counters[id]);
+}
 void ResetGlobalCounters();
 
 }  // namespace tempa

@@ -11,7 +11,7 @@
 namespace tempa {
 
 class CJump {
-public:
+  public:
     // Index, From, To 0; guard cleared; resetFlags, resets, assigns, matches emptied;
     // Syn -1; Broadcast 0; MatchNum 0.
     void Clear();
@@ -28,7 +28,7 @@ public:
     std::vector<int> resetFlags;  // one per active clock of the source location
     int Reset_type = 0;           // 0 none, 2 all, 1 some
     int keptClock = 0;
-    std::vector<int> resets;      // ids of the reset clocks, file order
+    std::vector<int> resets;  // ids of the reset clocks, file order
     std::vector<CAssign> assigns;
     int MatchNum = 0;
     std::vector<CMatch> matches;

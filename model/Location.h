@@ -10,7 +10,7 @@
 namespace tempa {
 
 class CLocation {
-public:
+  public:
     // Appends a copy; returns its position (0-based).
     int AddJump(const CJump& jump);
     // Clears invariant, empties Name, activeClocks and jumps.

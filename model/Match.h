@@ -6,7 +6,7 @@
 namespace tempa {
 
 class CMatch {
-public:
+  public:
     int process = 0;             // partner's process number (1-based)
     int location = 0;            // partner's source location number in that process
     int count = 0;               // entries of positions (always 1)

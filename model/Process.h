@@ -9,7 +9,7 @@
 namespace tempa {
 
 class CProcess {
-public:
+  public:
     // Appends a copy; returns its position (0-based).
     int AddLocation(const CLocation& location);
     // Removes the locations, empties Name, InitLocation 0.

@@ -53,12 +53,16 @@ void WriteProfileInt(std::string_view section, std::string_view key, int value,
     CProfileStore::Instance().Write(file, section, key, std::to_string(value));
 }
 
-bool FlushProfile(const std::string& file) { return CProfileStore::Instance().Flush(file); }
+bool FlushProfile(const std::string& file) {
+    return CProfileStore::Instance().Flush(file);
+}
 
 CProfileReadScope::CProfileReadScope(const std::string& file) : m_file(file) {
     CProfileStore::Instance().Pin(m_file);
 }
 
-CProfileReadScope::~CProfileReadScope() { CProfileStore::Instance().Unpin(m_file); }
+CProfileReadScope::~CProfileReadScope() {
+    CProfileStore::Instance().Unpin(m_file);
+}
 
 }  // namespace tempa

@@ -29,13 +29,13 @@ bool FlushProfile(const std::string& file);
 // Pins file for the lifetime of the object: the readers that read a whole file key by
 // key hold one, so the file system is asked once whether the file changed.
 class CProfileReadScope {
-public:
+  public:
     explicit CProfileReadScope(const std::string& file);
     ~CProfileReadScope();
     CProfileReadScope(const CProfileReadScope&) = delete;
     CProfileReadScope& operator=(const CProfileReadScope&) = delete;
 
-private:
+  private:
     std::string m_file;
 };
 

@@ -10,7 +10,7 @@
 namespace tempa {
 
 class CProperty {
-public:
+  public:
     // Removes the terms (each term's atoms reset and removed).
     void Clear();
     // 1 when some term is true; 0 for a property without terms.

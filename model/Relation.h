@@ -17,13 +17,20 @@ enum : int {
 // 1 when (left rel right) holds, 0 when it does not; outsideValue for a code outside 1..6.
 inline int Compare(int64_t left, int rel, int64_t right, int outsideValue) {
     switch (rel) {
-        case kRelEqual: return left == right;
-        case kRelLess: return left < right;
-        case kRelLessEqual: return left <= right;
-        case kRelGreater: return left > right;
-        case kRelGreaterEqual: return left >= right;
-        case kRelNotEqual: return left != right;
-        default: return outsideValue;
+        case kRelEqual:
+            return left == right;
+        case kRelLess:
+            return left < right;
+        case kRelLessEqual:
+            return left <= right;
+        case kRelGreater:
+            return left > right;
+        case kRelGreaterEqual:
+            return left >= right;
+        case kRelNotEqual:
+            return left != right;
+        default:
+            return outsideValue;
     }
 }
 

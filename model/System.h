@@ -12,7 +12,7 @@
 namespace tempa {
 
 class CSystem {
-public:
+  public:
     // Clears every process and removes all processes and variables; the four numbers
     // become 0; invalid is reset. Properties are left to ReadProperties.
     void ClearSystem();

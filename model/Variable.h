@@ -6,7 +6,7 @@
 namespace tempa {
 
 class CVariable {
-public:
+  public:
     // Writes "Name%d", "InitValue%d", "Type%d", "Max%d", "Min%d" (i) into "Variable".
     void Output(int i, const std::string& path) const;
 

@@ -8,7 +8,7 @@
 namespace tempa {
 
 class CConsoleMessageBox : public CMessageBoxHandler {
-public:
+  public:
     explicit CConsoleMessageBox(EAnswer answer = EAnswer::No, std::FILE* out = stderr)
         : m_answer(answer), m_out(out) {}
     // Prints text (a line feed is added unless it ends with one).
@@ -17,7 +17,7 @@ public:
     EAnswer Question(const std::string& text, bool questionIcon) override;
     void SetAnswer(EAnswer answer) { m_answer = answer; }
 
-private:
+  private:
     EAnswer m_answer;
     std::FILE* m_out;
 };

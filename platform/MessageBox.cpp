@@ -11,7 +11,9 @@ CConsoleMessageBox g_console;
 CMessageBoxHandler* g_handler = nullptr;
 }  // namespace
 
-CMessageBoxHandler* CurrentMessageBoxHandler() { return g_handler ? g_handler : &g_console; }
+CMessageBoxHandler* CurrentMessageBoxHandler() {
+    return g_handler ? g_handler : &g_console;
+}
 
 CMessageBoxHandler* SetMessageBoxHandler(CMessageBoxHandler* handler) {
     CMessageBoxHandler* previous = g_handler;
@@ -45,7 +47,9 @@ EAnswer CConsoleMessageBox::Question(const std::string& text, bool) {
 
 CRecordingMessageBox::CRecordingMessageBox() : m_previous(SetMessageBoxHandler(this)) {}
 
-CRecordingMessageBox::~CRecordingMessageBox() { SetMessageBoxHandler(m_previous); }
+CRecordingMessageBox::~CRecordingMessageBox() {
+    SetMessageBoxHandler(m_previous);
+}
 
 EAnswer CRecordingMessageBox::Question(const std::string& text, bool questionIcon) {
     questions.push_back(text);

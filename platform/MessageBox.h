@@ -10,7 +10,7 @@ namespace tempa {
 enum class EAnswer { Yes, No };
 
 class CMessageBoxHandler {
-public:
+  public:
     virtual ~CMessageBoxHandler() = default;
     // Shows text with one OK button; returns when the user has closed it.
     virtual void Information(const std::string& text) = 0;

@@ -13,7 +13,7 @@
 namespace tempa {
 
 class CProfileFile {
-public:
+  public:
     // Replaces the content with the parse of text ("\n", "\r\n" or lone "\r" line ends,
     // an optional UTF-8 byte-order mark).
     void Parse(std::string_view text);
@@ -30,7 +30,7 @@ public:
 
     bool Empty() const { return m_sections.empty(); }
 
-private:
+  private:
     struct Entry {
         std::string key;    // as written
         std::string value;  // stripped value, as read or set
@@ -39,7 +39,7 @@ private:
     struct Section {
         std::string header;  // the header line as it stands ("" for the preamble)
         std::vector<Entry> lines;
-        std::vector<std::string> trailing;  // blank lines after the last non-blank line
+        std::vector<std::string> trailing;              // blank lines after the last non-blank line
         std::unordered_map<std::string, size_t> index;  // folded key -> first entry
     };
 

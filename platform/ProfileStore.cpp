@@ -20,7 +20,9 @@ CProfileStore& CProfileStore::Instance() {
     return store;
 }
 
-CProfileStore::~CProfileStore() { FlushAll(); }
+CProfileStore::~CProfileStore() {
+    FlushAll();
+}
 
 bool CProfileStore::Stat(const std::string& path, long long& mtimeNs, long long& size,
                          unsigned long long& inode) {
@@ -68,8 +70,8 @@ CProfileStore::Cached& CProfileStore::Get(const std::string& path, bool forWrite
         long long mtime = 0, size = -1;
         unsigned long long inode = 0;
         bool exists = Stat(path, mtime, size, inode);
-        if (exists != c->existed || (exists && (mtime != c->mtimeNs || size != c->size ||
-                                                inode != c->inode)))
+        if (exists != c->existed ||
+            (exists && (mtime != c->mtimeNs || size != c->size || inode != c->inode)))
             Load(path, *c);
     }
     (void)forWrite;
@@ -81,8 +83,8 @@ const std::string* CProfileStore::Read(const std::string& path, std::string_view
     return Get(path, false).file.Find(section, key);
 }
 
-void CProfileStore::Write(const std::string& path, std::string_view section,
-                          std::string_view key, std::string_view value) {
+void CProfileStore::Write(const std::string& path, std::string_view section, std::string_view key,
+                          std::string_view value) {
     Cached& c = Get(path, true);
     c.file.Set(section, key, value);
     c.dirty = true;

@@ -15,7 +15,7 @@
 namespace tempa {
 
 class CProfileStore {
-public:
+  public:
     static CProfileStore& Instance();
     ~CProfileStore();  // flushes whatever is still unwritten
 
@@ -49,7 +49,7 @@ public:
     // Whether the test seam makes writes fail (honoured by every writer of files).
     bool WritesFail() const { return m_failWrites; }
 
-private:
+  private:
     struct Cached {
         CProfileFile file;
         bool dirty = false;

@@ -11,7 +11,7 @@
 namespace tempa {
 
 class CRecordingMessageBox : public CMessageBoxHandler {
-public:
+  public:
     CRecordingMessageBox();
     ~CRecordingMessageBox() override;
     CRecordingMessageBox(const CRecordingMessageBox&) = delete;
@@ -25,7 +25,7 @@ public:
     std::vector<bool> questionIcons;     // parallel to questions
     std::deque<EAnswer> answers;         // scripted answers, taken from the front
 
-private:
+  private:
     CMessageBoxHandler* m_previous;
 };
 

@@ -163,11 +163,11 @@ TEST(Analysis, ClockReadByNoProcessIsTrackedInTheFirstProcess) {
     // every atom on it would count as true.
     for (bool reduce : {false, true}) {
         tempa::test::CTempDir dir;
-        const test::CModelRun run = CompileModel(
-            dir,
-            "event:e\nclock:1:x\nprocess:P\nlocation:P:a{initial:}\nlocation:P:b{}\n"
-            "edge:P:a:b:e{}\nprocess:Q\nlocation:Q:q{initial:}\n",
-            "", reduce);
+        const test::CModelRun run =
+            CompileModel(dir,
+                         "event:e\nclock:1:x\nprocess:P\nlocation:P:a{initial:}\nlocation:P:b{}\n"
+                         "edge:P:a:b:e{}\nprocess:Q\nlocation:Q:q{initial:}\n",
+                         "", reduce);
         ASSERT_TRUE(run.ok) << reduce;
         ASSERT_EQ(run.diags.Items().size(), 1u);
         EXPECT_EQ(CDiagnostics::Format(run.diags.Items()[0]),

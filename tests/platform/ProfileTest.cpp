@@ -27,10 +27,10 @@ TEST(ProfileFile, ParsesAndMatchesNamesIgnoringCaseAndBlanks) {
 TEST(ProfileFile, WritesInPlaceAppendsKeysAndSections) {
     CProfileFile f;
     f.Parse("[A]\nk=1\n\n[B]\nm=2\n");
-    f.Set("a", "K", "9");      // in place, key spelling of the file kept
-    f.Set("A", "new", "x");    // after the last non-blank line of A
-    f.Set("C", "z", "");       // a new section at the end
-    f.Set("C", "", " ");       // an empty key is a legal entry
+    f.Set("a", "K", "9");    // in place, key spelling of the file kept
+    f.Set("A", "new", "x");  // after the last non-blank line of A
+    f.Set("C", "z", "");     // a new section at the end
+    f.Set("C", "", " ");     // an empty key is a legal entry
     EXPECT_EQ(f.Serialize(), "[A]\nk=9\nnew=x\n\n[B]\nm=2\n[C]\nz=\n= \n");
 }
 

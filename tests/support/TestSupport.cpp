@@ -38,6 +38,8 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-std::string Fixture(const std::string& name) { return std::string(TEMPA_TEST_DATA) + "/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(TEMPA_TEST_DATA) + "/" + name;
+}
 
 }  // namespace tempa::test

@@ -7,7 +7,7 @@ namespace tempa::test {
 
 // A fresh empty folder under the system's temporary folder, removed with the object.
 class CTempDir {
-public:
+  public:
     CTempDir();
     ~CTempDir();
     CTempDir(const CTempDir&) = delete;
@@ -16,7 +16,7 @@ public:
     // path() + "/" + name
     std::string File(const std::string& name) const { return m_path + "/" + name; }
 
-private:
+  private:
     std::string m_path;
 };
 
