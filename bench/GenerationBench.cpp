@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SilentBoxes.h"
 #include "engine/StateSpace.h"
 #include "model/System.h"
 #include "platform/MessageBox.h"
@@ -23,18 +24,6 @@ namespace {
 
 // A runaway generation ends here instead of exhausting memory; the run is then flagged.
 constexpr int kNodeLimit = 3'000'000;
-
-// Absorbs the information boxes so that a stopped run does not print into the figures.
-class CSilentBoxes : public CMessageBoxHandler {
-  public:
-    CSilentBoxes() : m_previous(SetMessageBoxHandler(this)) {}
-    ~CSilentBoxes() override { SetMessageBoxHandler(m_previous); }
-    void Information(const std::string&) override {}
-    EAnswer Question(const std::string&, bool) override { return EAnswer::No; }
-
-  private:
-    CMessageBoxHandler* m_previous;
-};
 
 CConstraint Term(int id, int r, int b, int min, int max) {
     CConstraint c;

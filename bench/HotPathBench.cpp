@@ -22,24 +22,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/SilentBoxes.h"
 #include "engine/StateSpace.h"
 #include "model/System.h"
 #include "platform/MessageBox.h"
 
 namespace tempa {
 namespace {
-
-// Absorbs the information boxes so that nothing prints into the figures.
-class CSilentBoxes : public CMessageBoxHandler {
-  public:
-    CSilentBoxes() : m_previous(SetMessageBoxHandler(this)) {}
-    ~CSilentBoxes() override { SetMessageBoxHandler(m_previous); }
-    void Information(const std::string&) override {}
-    EAnswer Question(const std::string&, bool) override { return EAnswer::No; }
-
-  private:
-    CMessageBoxHandler* m_previous;
-};
 
 // The compiled model of Fischer's protocol for n processes, in the layout of the model
 // compiler: variable 1 is id, clock x_i is variable i + 1 with bound 10.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SilentBoxes.h"
 #include "engine/StateSpace.h"
 #include "model/System.h"
 #include "platform/MessageBox.h"
@@ -22,17 +23,6 @@
 
 namespace tempa {
 namespace {
-
-class CSilentBoxes : public CMessageBoxHandler {
-  public:
-    CSilentBoxes() : m_previous(SetMessageBoxHandler(this)) {}
-    ~CSilentBoxes() override { SetMessageBoxHandler(m_previous); }
-    void Information(const std::string&) override {}
-    EAnswer Question(const std::string&, bool) override { return EAnswer::No; }
-
-  private:
-    CMessageBoxHandler* m_previous;
-};
 
 // The model of a compiled model file text, read through the reader.
 std::unique_ptr<CSystem> Read(const std::string& text) {
