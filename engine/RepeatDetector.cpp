@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 namespace tempa {
@@ -391,20 +390,19 @@ void CRepeatDetector::MirrorStore(const NodeStore& passed, const RepeatIndex& in
             size_t& known = m_entriesOf[h];
             if (known == masks.size() && !anew) continue;
             known = masks.size();
-            for (auto first = masks.begin(); first != masks.end();) {
-                const auto last = masks.upper_bound(first->first);
-                auto tail = last;
+            for (const CMaskMap::SRange& r : masks.Ranges()) {
+                const std::vector<int>& nodes = r.nodes;
+                size_t tail = nodes.size();
                 if (anew) {
-                    tail = first;
+                    tail = 0;
                 } else {
-                    while (tail != first && std::prev(tail)->second >= from) --tail;
+                    while (tail > 0 && nodes[tail - 1] >= from) --tail;
                 }
-                if (tail != last) {
-                    const uint32_t range = RangeOf(h, first->first);
-                    for (auto e = tail; e != last; ++e) Place(range, e->second, passed);
-                    m_mirrorEntries += static_cast<size_t>(std::distance(tail, last));
+                if (tail != nodes.size()) {
+                    const uint32_t range = RangeOf(h, r.mask);
+                    for (size_t e = tail; e < nodes.size(); ++e) Place(range, nodes[e], passed);
+                    m_mirrorEntries += nodes.size() - tail;
                 }
-                first = last;
             }
         }
         if (anew || m_mirrorEntries == entries) break;

@@ -37,13 +37,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/MaskMap.h"
 #include "engine/Node.h"
 
 namespace tempa {
 
 // The node store's index as CStateSpace keeps it: location-vector index -> (reset mask ->
-// node number), equal masks in storing order.
-using RepeatIndex = std::map<int64_t, std::multimap<uint64_t, int>>;
+// node numbers in storing order).
+using RepeatIndex = std::map<int64_t, CMaskMap>;
 
 class CRepeatDetector {
   public:
