@@ -347,7 +347,7 @@ void CRepeatDetector::Place(uint32_t range, int n, const NodeStore& passed) {
             const SWhere& t = m_where[next];
             m_rangeStore[t.range].items[t.pos].named = true;
             m_rangeStore[t.range].dirty = true;
-            if (t.range == range) item.target = static_cast<int>(t.pos);
+            item.hasTarget = t.range == range;
         }
         m_where[n] = {range, static_cast<uint32_t>(items.size())};
     }
@@ -477,7 +477,13 @@ void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
         d.Add(1);  // one more node
         d.Add(item.hash.first);
         d.Add(item.hash.second);
-        d.AddSigned(item.target >= 0 ? items[static_cast<size_t>(item.target)].kept : kUnplaced);
+        int target = kUnplaced;
+        if (item.hasTarget) {
+            // Where the target stands, unless an odd index has mirrored it again elsewhere.
+            const SWhere& t = m_where[static_cast<size_t>(item.next)];
+            if (t.range != kNowhere && &m_rangeStore[t.range] == &range) target = items[t.pos].kept;
+        }
+        d.AddSigned(target);
     }
     d.Add(0);  // end of the range
     range.digest = d.Finish();
