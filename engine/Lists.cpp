@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
+#include <span>
 
 #include "engine/StateSpace.h"
 #include "model/GlobalCounters.h"
@@ -115,8 +115,8 @@ int StoreNew(const CNode& node, uint64_t mask, MaskMap& M, std::deque<CNode>& wa
              NodeStore& passedList) {
     passedList.push_back(node);
     const int n = static_cast<int>(passedList.size()) - 1;
-    // A multimap inserts behind the entries with an equal key, so a backward walk over an
-    // equal range meets the newest node first.
+    // Filed behind the nodes of an equal mask, so a backward walk over them meets the
+    // newest node first.
     M.emplace(mask, n);
     waitingList.push_back(node);
     return n;
@@ -152,10 +152,11 @@ int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
         const auto map = clockMaps.find(h);
         if (map != clockMaps.end()) planned = m_walk.Plan(h, mask, node, map->second, plan);
     }
-    MaskMap::iterator first, last;
-    if (planned == CWalkIndex::EPlan::kEntries) std::tie(first, last) = M.equal_range(mask);
+    // Not moved during the walk: nothing is filed before it ends.
+    std::span<const int> entries;
+    if (planned == CWalkIndex::EPlan::kEntries) entries = M.Nodes(mask);
     if (planned == CWalkIndex::EPlan::kEmpty ||
-        (planned == CWalkIndex::EPlan::kEntries && first == last)) {
+        (planned == CWalkIndex::EPlan::kEntries && entries.empty())) {
         file(StoreNew(node, mask, M, waitingList, passedList));
         ++counters[sc::n2_AddNodeW_P_List13];
         return 13;
@@ -208,10 +209,8 @@ int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
     // The walk meets the nodes of the bucket newest first. With the index it visits only
     // the candidates that may be related and counts the nodes between them by class.
     if (planned == CWalkIndex::EPlan::kEntries) {
-        for (auto e = last; e != first;) {
-            --e;
-            if (visit(e->second)) break;
-        }
+        for (size_t e = entries.size(); e-- > 0;)
+            if (visit(entries[e])) break;
     } else if (node.state.clockValues.empty()) {
         // The newest node of equal values includes it.
         if (plan.sameValues && !plan.sameValues->empty()) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 namespace tempa {
@@ -348,7 +347,7 @@ void CRepeatDetector::Place(uint32_t range, int n, const NodeStore& passed) {
             const SWhere& t = m_where[next];
             m_rangeStore[t.range].items[t.pos].named = true;
             m_rangeStore[t.range].dirty = true;
-            if (t.range == range) item.target = static_cast<int>(t.pos);
+            item.hasTarget = t.range == range;
         }
         m_where[n] = {range, static_cast<uint32_t>(items.size())};
     }
@@ -391,20 +390,19 @@ void CRepeatDetector::MirrorStore(const NodeStore& passed, const RepeatIndex& in
             size_t& known = m_entriesOf[h];
             if (known == masks.size() && !anew) continue;
             known = masks.size();
-            for (auto first = masks.begin(); first != masks.end();) {
-                const auto last = masks.upper_bound(first->first);
-                auto tail = last;
+            for (const CMaskMap::SRange& r : masks.Ranges()) {
+                const std::vector<int>& nodes = r.nodes;
+                size_t tail = nodes.size();
                 if (anew) {
-                    tail = first;
+                    tail = 0;
                 } else {
-                    while (tail != first && std::prev(tail)->second >= from) --tail;
+                    while (tail > 0 && nodes[tail - 1] >= from) --tail;
                 }
-                if (tail != last) {
-                    const uint32_t range = RangeOf(h, first->first);
-                    for (auto e = tail; e != last; ++e) Place(range, e->second, passed);
-                    m_mirrorEntries += static_cast<size_t>(std::distance(tail, last));
+                if (tail != nodes.size()) {
+                    const uint32_t range = RangeOf(h, r.mask);
+                    for (size_t e = tail; e < nodes.size(); ++e) Place(range, nodes[e], passed);
+                    m_mirrorEntries += nodes.size() - tail;
                 }
-                first = last;
             }
         }
         if (anew || m_mirrorEntries == entries) break;
@@ -479,7 +477,13 @@ void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
         d.Add(1);  // one more node
         d.Add(item.hash.first);
         d.Add(item.hash.second);
-        d.AddSigned(item.target >= 0 ? items[static_cast<size_t>(item.target)].kept : kUnplaced);
+        int target = kUnplaced;
+        if (item.hasTarget) {
+            // Where the target stands, unless an odd index has mirrored it again elsewhere.
+            const SWhere& t = m_where[static_cast<size_t>(item.next)];
+            if (t.range != kNowhere && &m_rangeStore[t.range] == &range) target = items[t.pos].kept;
+        }
+        d.AddSigned(target);
     }
     d.Add(0);  // end of the range
     range.digest = d.Finish();

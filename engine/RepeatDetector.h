@@ -37,13 +37,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/MaskMap.h"
 #include "engine/Node.h"
 
 namespace tempa {
 
 // The node store's index as CStateSpace keeps it: location-vector index -> (reset mask ->
-// node number), equal masks in storing order.
-using RepeatIndex = std::map<int64_t, std::multimap<uint64_t, int>>;
+// node numbers in storing order).
+using RepeatIndex = std::map<int64_t, CMaskMap>;
 
 class CRepeatDetector {
   public:
@@ -103,16 +104,17 @@ class CRepeatDetector {
     };
 
     // A node of a mirrored range: its number (-1 for an entry naming no node), the digest
-    // of its current triple, its next_at as a node number and as a position in the range
-    // (-1: none there), whether a next_at names it, and its place in the configuration of
-    // the last look (-1 none yet, -2 left out).
+    // of its current triple, its next_at as a node number, whether that node was mirrored
+    // in the same range when this one was (its position there is then m_where's), whether
+    // a next_at names it, and its place in the configuration of the last look (-1 none
+    // yet, -2 left out). 32 bytes: one is kept per stored node.
     struct SItem {
         Digest hash{0, 0};
         int n = -1;
         int next = -1;
-        int target = -1;
         int kept = -1;
         bool named = false;
+        bool hasTarget = false;
     };
     // One (location-vector index, reset mask) range of the index, mirrored, with the
     // digest of its part of the configuration of the last look (to be made again when

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/MaskMap.h"
 #include "engine/Node.h"
 #include "engine/RepeatDetector.h"
 #include "engine/SpaceCounters.h"
@@ -21,8 +22,8 @@
 
 namespace tempa {
 
-// Location-vector index -> (reset mask -> node number), equal masks in insertion order.
-using MaskMap = std::multimap<uint64_t, int>;
+// Location-vector index -> (reset mask -> node numbers in insertion order).
+using MaskMap = CMaskMap;
 using PassedIndex = std::map<int64_t, MaskMap>;
 
 // What a progress callback is told during a generation.

@@ -40,63 +40,61 @@ int PeriodOf(const CState& s) {
 // ---- node lists --------------------------------------------------------------------
 
 void CWalkIndex::CLists::Clear() {
-    m_keys.clear();
-    m_heads.clear();
-    m_node.clear();
-    m_next.clear();
+    std::vector<SSlot>().swap(m_slots);
+    std::vector<std::unique_ptr<SEntry[]>>().swap(m_pages);
+    m_entries = 0;
     m_used = 0;
     m_shift = 64;
 }
 
 void CWalkIndex::CLists::Grow() {
-    const size_t size = m_keys.empty() ? 1024 : m_keys.size() * 2;
-    std::vector<uint64_t> keys(size);
-    std::vector<int32_t> heads(size, -1);
+    const size_t size = m_slots.empty() ? 1024 : m_slots.size() * 2;
+    std::vector<SSlot> slots(size);
     int shift = 64;
     for (size_t s = size; s > 1; s >>= 1) --shift;
-    std::swap(keys, m_keys);
-    std::swap(heads, m_heads);
+    std::swap(slots, m_slots);
     m_shift = shift;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (heads[i] < 0) continue;
-        size_t j = Slot(keys[i]);
-        while (m_heads[j] >= 0) j = (j + 1) & (m_keys.size() - 1);
-        m_keys[j] = keys[i];
-        m_heads[j] = heads[i];
+    for (const SSlot& old : slots) {
+        if (old.head < 0) continue;
+        size_t j = Slot(old.tag);
+        while (m_slots[j].head >= 0) j = (j + 1) & (m_slots.size() - 1);
+        m_slots[j] = old;
     }
 }
 
 void CWalkIndex::CLists::Insert(uint64_t key, int32_t node) {
-    if ((m_used + 1) * 2 > m_keys.size()) Grow();
-    size_t i = Slot(key);
-    while (m_heads[i] >= 0 && m_keys[i] != key) i = (i + 1) & (m_keys.size() - 1);
-    if (m_heads[i] < 0) {
-        m_keys[i] = key;
+    // Three quarters full at most: probes stay short over slots of eight bytes.
+    if ((m_used + 1) * 4 > m_slots.size() * 3) Grow();
+    const uint32_t tag = Tag(key);
+    size_t i = Slot(tag);
+    while (m_slots[i].head >= 0 && m_slots[i].tag != tag) i = (i + 1) & (m_slots.size() - 1);
+    if (m_slots[i].head < 0) {
+        m_slots[i].tag = tag;
         ++m_used;
     }
-    const int32_t entry = static_cast<int32_t>(m_node.size());
-    m_node.push_back(node);
+    if ((m_entries & (kPage - 1)) == 0) m_pages.push_back(std::make_unique<SEntry[]>(kPage));
+    const int32_t entry = static_cast<int32_t>(m_entries++);
     // New nodes carry the highest numbers and go first; a node filed again after a
-    // change goes where its number belongs. The link to change is named by index, not
-    // by pointer: appending to m_next may move it.
-    int32_t prev = -1;  // the entry whose m_next is the link; -1: the list head
-    int32_t cur = m_heads[i];
-    while (cur >= 0 && m_node[cur] > node) {
+    // change goes where its number belongs.
+    int32_t prev = -1;  // the entry whose next is the link; -1: the list head
+    int32_t cur = m_slots[i].head;
+    while (cur >= 0 && At(cur).node > node) {
         prev = cur;
-        cur = m_next[cur];
+        cur = At(cur).next;
     }
-    m_next.push_back(cur);
+    At(entry) = {node, cur};
     if (prev < 0)
-        m_heads[i] = entry;
+        m_slots[i].head = entry;
     else
-        m_next[prev] = entry;
+        At(prev).next = entry;
 }
 
 int32_t CWalkIndex::CLists::Head(uint64_t key) const {
-    if (m_keys.empty()) return -1;
-    for (size_t i = Slot(key);; i = (i + 1) & (m_keys.size() - 1)) {
-        if (m_heads[i] < 0) return -1;
-        if (m_keys[i] == key) return m_heads[i];
+    if (m_slots.empty()) return -1;
+    const uint32_t tag = Tag(key);
+    for (size_t i = Slot(tag);; i = (i + 1) & (m_slots.size() - 1)) {
+        if (m_slots[i].head < 0) return -1;
+        if (m_slots[i].tag == tag) return m_slots[i].head;
     }
 }
 
@@ -307,7 +305,6 @@ void CWalkIndex::AddToBucket(uint32_t b, int32_t n, const CNode& node) {
         bk.usable = false;
         return;
     }
-    m_refs[n].inBucket = static_cast<uint32_t>(bk.nodes.size());
     bk.nodes.push_back(n);
     std::vector<uint32_t>& candidates = bk.valueGroups[HashValues(s.values)];
     uint32_t vg = UINT32_MAX;
@@ -326,7 +323,6 @@ void CWalkIndex::AddToBucket(uint32_t b, int32_t n, const CNode& node) {
         bk.usable = false;
         return;
     }
-    m_refs[n].inValues = static_cast<uint32_t>(sameValues.size());
     sameValues.push_back(n);
     File(n, s);
 }
@@ -359,6 +355,17 @@ void CWalkIndex::Update(int32_t n, const CNode& node) {
     }
     // The lists keep the node under its old keys too; that only adds a candidate.
     File(n, s);
+}
+
+size_t CWalkIndex::BucketPosition(int32_t n) const {
+    const std::vector<int32_t>& nodes = m_buckets[m_refs[n].bucket].nodes;
+    return static_cast<size_t>(std::lower_bound(nodes.begin(), nodes.end(), n) - nodes.begin());
+}
+
+size_t CWalkIndex::ValuesPosition(int32_t n) const {
+    const std::vector<int32_t>& nodes =
+        m_valueGroups[m_periodGroups[m_refs[n].group].valueGroup].nodes;
+    return static_cast<size_t>(std::lower_bound(nodes.begin(), nodes.end(), n) - nodes.begin());
 }
 
 // ---- planning a walk -------------------------------------------------------------------

@@ -31,6 +31,7 @@
 // entry by entry or the node a candidate always.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -86,9 +87,10 @@ class CWalkIndex {
         kEntries,  // the walk must go entry by entry (bucket or node unusual)
     };
     EPlan Plan(int64_t h, uint64_t mask, const CNode& a, const ClockMap& clocks, SPlan& plan);
-    // Positions of a planned walk's candidate n in the bucket's and in its values' list.
-    size_t BucketPosition(int32_t n) const { return m_refs[n].inBucket; }
-    size_t ValuesPosition(int32_t n) const { return m_refs[n].inValues; }
+    // Positions of a planned walk's candidate n (a node filed in a period group) in its
+    // bucket's and in its values' list, found by binary search.
+    size_t BucketPosition(int32_t n) const;
+    size_t ValuesPosition(int32_t n) const;
 
     // The next candidate of the plan that may be related to its node, newest first; -1
     // when there is none. Every candidate lies in samePeriod.
@@ -136,10 +138,9 @@ class CWalkIndex {
     struct SRef {
         uint32_t bucket = UINT32_MAX;
         uint32_t group = UINT32_MAX;  // period group
-        uint32_t inBucket = 0;        // position in the bucket's list (never moves)
-        uint32_t inValues = 0;        // position in its value group's list (never moves)
     };
-    // Node lists under 64-bit keys, newest entries first; a key collision only adds
+    // Node lists under 64-bit keys, newest entries first. Keys are told apart by a 32-bit
+    // fold only: a collision of folds, like one of keys, merges two lists and only adds
     // candidates.
     class CLists {
       public:
@@ -148,15 +149,34 @@ class CWalkIndex {
         void Insert(uint64_t key, int32_t node);
         // The first entry of key's list, -1 when there is none.
         int32_t Head(uint64_t key) const;
-        int32_t Node(int32_t entry) const { return m_node[entry]; }
-        int32_t Next(int32_t entry) const { return m_next[entry]; }
+        int32_t Node(int32_t entry) const { return At(entry).node; }
+        int32_t Next(int32_t entry) const { return At(entry).next; }
 
       private:
-        size_t Slot(uint64_t key) const { return (key * 0x9E3779B97F4A7C15ULL) >> m_shift; }
+        struct SSlot {
+            uint32_t tag = 0;
+            int32_t head = -1;  // -1: free
+        };
+        struct SEntry {
+            int32_t node;
+            int32_t next;
+        };
+        // Entries live in fixed pages: the store grows without copying and without the
+        // unused half a doubled array carries.
+        static constexpr int kPageBits = 12;
+        static constexpr size_t kPage = size_t{1} << kPageBits;
+        static uint32_t Tag(uint64_t key) { return static_cast<uint32_t>(key ^ (key >> 32)); }
+        size_t Slot(uint32_t tag) const { return (tag * 0x9E3779B97F4A7C15ULL) >> m_shift; }
+        const SEntry& At(int32_t entry) const {
+            return m_pages[static_cast<size_t>(entry) >> kPageBits][entry & (kPage - 1)];
+        }
+        SEntry& At(int32_t entry) {
+            return m_pages[static_cast<size_t>(entry) >> kPageBits][entry & (kPage - 1)];
+        }
         void Grow();
-        std::vector<uint64_t> m_keys;
-        std::vector<int32_t> m_heads;
-        std::vector<int32_t> m_node, m_next;
+        std::vector<SSlot> m_slots;
+        std::vector<std::unique_ptr<SEntry[]>> m_pages;
+        size_t m_entries = 0;
         size_t m_used = 0;
         int m_shift = 64;
     };

@@ -318,9 +318,8 @@ TEST(Repeat, KeptDigestsFollowTheStore) {
                 const uint64_t mask = resets.empty() ? 0 : 1;
                 const int64_t h = rnd.Below(2);
                 int next = -1;
-                const auto range = s.index[h].equal_range(mask);
-                for (auto e = range.first; e != range.second; ++e)
-                    if (rnd.OneIn(3)) next = e->second;
+                for (int e : s.index[h].Nodes(mask))
+                    if (rnd.OneIn(3)) next = e;
                 s.Store(N(rnd.Below(3), 1 + rnd.Below(3), resets, next), mask, h);
             } else if (op == 1) {
                 // A merge changes a stored node in place.
