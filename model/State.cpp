@@ -1,7 +1,6 @@
 #include "model/State.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "model/GlobalCounters.h"
@@ -107,6 +106,15 @@ int SmallestLength(const CState& state, const std::vector<CVariable>& variables,
     return found ? best : -1;
 }
 
+// Set bits of x. Without a hardware popcount in the target, std::popcount is a library
+// call, which costs more than these few operations.
+inline unsigned BitCount(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<unsigned>((x * 0x0101010101010101ULL) >> 56);
+}
+
 }  // namespace
 
 CState::CState() {
@@ -181,12 +189,19 @@ void CState::NormPrior() {
     // priority of a value is the number of smaller values in it.
     std::array<uint64_t, 4> present{};
     for (unsigned char p : priorities) present[p >> 6] |= uint64_t{1} << (p & 63);
+    if ((present[1] | present[2] | present[3]) == 0) {
+        // The usual case: every priority below 64, one word holds the set. Values that
+        // are already 0..k-1 keep their numbers.
+        if ((present[0] & (present[0] + 1)) == 0) return;
+        for (unsigned char& p : priorities)
+            p = static_cast<unsigned char>(BitCount(present[0] & ((uint64_t{1} << p) - 1)));
+        return;
+    }
     std::array<unsigned, 4> below{};
-    for (size_t w = 1; w < present.size(); ++w)
-        below[w] = below[w - 1] + static_cast<unsigned>(std::popcount(present[w - 1]));
+    for (size_t w = 1; w < present.size(); ++w) below[w] = below[w - 1] + BitCount(present[w - 1]);
     for (unsigned char& p : priorities) {
         const uint64_t smaller = present[p >> 6] & ((uint64_t{1} << (p & 63)) - 1);
-        p = static_cast<unsigned char>(below[p >> 6] + std::popcount(smaller));
+        p = static_cast<unsigned char>(below[p >> 6] + BitCount(smaller));
     }
 }
 
