@@ -111,6 +111,29 @@ int ThetaFromClock(CStateSpace& space, const CState& first, const CState& last, 
                 last.priorities[s] + first.priorities[s] + 1);
 }
 
+// GetMaxLengthInLoc for a location with an upper invariant. Kept out of line so that the
+// frequent exit for a location without one stays cheap.
+[[gnu::noinline]] int InvariantLength(const CState& state, const CLocation& location, int period,
+                                      const ClockMap& clocks) {
+    int best = kStartMin;
+    bool found = false;
+    for (int c : location.activeClocks) {
+        const int s = FindSlot(clocks, c, state);
+        if (s < 0) return kNoBound;
+        const bool ok = ForTerms(location.invariant.upper, c, false, [&](int bound) {
+            const int u = UpperLength(state, s, bound, period);
+            if (u < 0) return false;
+            if (u < best) {
+                best = u;
+                found = true;
+            }
+            return true;
+        });
+        if (!ok) return kViolated;
+    }
+    return found ? best : kNoBound;
+}
+
 }  // namespace
 
 int CStateSpace::GetLowLength(const CState& state, const CJump& jump, int proc, int period,
@@ -228,24 +251,9 @@ int CStateSpace::GetMaxLengthInLoc(const CState& state, const CLocation& locatio
                                    const ClockMap& clocks) {
     ++counters[sc::n23_GetMaxLengthInLoc];
     CScopedTimer t(counters[sc::t23_GetMaxLengthInLoc]);
+    // Most locations have no upper invariant: that exit stays a short path.
     if (location.invariant.upper.empty()) return kNoBound;
-    int best = kStartMin;
-    bool found = false;
-    for (int c : location.activeClocks) {
-        const int s = FindSlot(clocks, c, state);
-        if (s < 0) return kNoBound;
-        const bool ok = ForTerms(location.invariant.upper, c, false, [&](int bound) {
-            const int u = UpperLength(state, s, bound, period);
-            if (u < 0) return false;
-            if (u < best) {
-                best = u;
-                found = true;
-            }
-            return true;
-        });
-        if (!ok) return kViolated;
-    }
-    return found ? best : kNoBound;
+    return InvariantLength(state, location, period, clocks);
 }
 
 int CStateSpace::GetDelayLength(const CState& state, int period, const ClockMap& clocks) {
@@ -254,13 +262,15 @@ int CStateSpace::GetDelayLength(const CState& state, int period, const ClockMap&
     if (!system) return kNoBound;
     int best = kStartMin;
     bool found = false;
-    const int n = ProcessCount(*system);
-    for (int i = 1; i <= n; ++i) {
-        // A state without an entry for the process, or one naming no location, has no
-        // invariant to respect there.
-        const CLocation* location = CurrentLocation(*system, state, i);
-        if (!location) continue;
-        const int r = GetMaxLengthInLoc(state, *location, period, clocks);
+    // A state without an entry for a process, or one naming no location, has no
+    // invariant to respect there. The process table is read once per call.
+    const size_t n = std::min(static_cast<size_t>(ProcessCount(*system)), state.locations.size());
+    const int* current = state.locations.data();
+    for (size_t i = 0; i < n; ++i) {
+        const auto& locations = system->processes[i].locations;
+        const int loc = current[i];
+        if (loc < 1 || static_cast<size_t>(loc) > locations.size()) continue;
+        const int r = GetMaxLengthInLoc(state, locations[loc - 1], period, clocks);
         if (r == kNoBound) continue;
         if (r == kViolated) {
             InformationBox(kMsgDelayViolated);

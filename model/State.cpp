@@ -1,5 +1,6 @@
 #include "model/State.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -37,19 +38,25 @@ void Advance(CState& state, int steps, int64_t d, const ClockMap& clocks,
              const std::vector<CVariable>* variables, const std::vector<char>* moving) {
     const int64_t q = static_cast<int64_t>(steps) / d;
     const int64_t r = static_cast<int64_t>(steps) % d;
+    // Loop invariants read once: the slot limit and the variable table.
+    const size_t slots = std::min(state.clockValues.size(), state.priorities.size());
+    const CVariable* table = variables ? variables->data() : nullptr;
+    const size_t known = variables ? variables->size() : 0;
+    int* values = state.clockValues.data();
+    unsigned char* priorities = state.priorities.data();
     for (const auto& [id, mapped] : clocks) {
-        const int slot = SlotIn(state, mapped);
-        if (slot < 0) continue;
-        if (moving && !(*moving)[slot]) continue;
-        const int64_t p = state.priorities[slot];
-        int64_t value = static_cast<int64_t>(state.clockValues[slot]) + q + (p < r ? 1 : 0);
-        if (const int* max = MaxOf(variables, id); max && value >= *max) value = *max;
-        state.clockValues[slot] = static_cast<int32_t>(static_cast<uint32_t>(value));
+        if (mapped < 0 || static_cast<size_t>(mapped) >= slots) continue;
+        if (moving && !(*moving)[mapped]) continue;
+        const int64_t p = priorities[mapped];
+        int64_t value = static_cast<int64_t>(values[mapped]) + q + (p < r ? 1 : 0);
+        if (id >= 1 && static_cast<size_t>(id) <= known && value >= table[id - 1].Max)
+            value = table[id - 1].Max;
+        values[mapped] = static_cast<int32_t>(static_cast<uint32_t>(value));
         // (p - r + d) mod d without a division for the usual 0 <= r < d, 0 <= p < d.
         int64_t rotated = p - r;
         if (rotated < 0) rotated += d;
         if (rotated < 0 || rotated >= d) rotated = (rotated % d + d) % d;
-        state.priorities[slot] = static_cast<unsigned char>(rotated);
+        priorities[mapped] = static_cast<unsigned char>(rotated);
     }
 }
 
