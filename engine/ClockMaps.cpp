@@ -194,6 +194,17 @@ int CStateSpace::GetNewClockValue_Brd(CState& nw, const CState& src, const Clock
     return 1;
 }
 
+ClockMap* CStateSpace::FindClockMap(int64_t h) {
+    if (m_clockMemo && m_lastClockMap && m_lastClockIndex == h) return m_lastClockMap;
+    const auto it = clockMaps.find(h);
+    if (it == clockMaps.end()) return nullptr;
+    if (m_clockMemo) {
+        m_lastClockIndex = h;
+        m_lastClockMap = &it->second;
+    }
+    return &it->second;
+}
+
 uint64_t CStateSpace::GetResetMask(const CNode& node) const {
     const int64_t v = system ? system->VarNumber : 0;
     uint64_t mask = 0;

@@ -96,14 +96,14 @@ std::optional<int> FirstOtherClock(const CSystem& system, const CState& state, S
 // Theta from the reference clock: the held-clock delay steps from first to last, plus 1.
 int ThetaFromClock(CStateSpace& space, const CState& first, const CState& last, int clock) {
     const int p = first.GetPeriod();
-    const auto it = space.clockMaps.find(space.GetHashIndex(first));
-    if (it == space.clockMaps.end()) {
+    const ClockMap* map = space.FindClockMap(space.GetHashIndex(first));
+    if (!map) {
         InformationBox(kMsgThetaNoMap);
         return kViolated;
     }
-    const int s = FindSlot(it->second, clock, first);
+    const int s = FindSlot(*map, clock, first);
     // last shares first's location vector; a shorter last is treated as a missing slot.
-    if (s < 0 || FindSlot(it->second, clock, last) < 0) {
+    if (s < 0 || FindSlot(*map, clock, last) < 0) {
         InformationBox(kMsgThetaNoSlot);
         return kViolated;
     }
