@@ -39,7 +39,9 @@ void FinishSuccessor(CStateSpace& space, CState& dst, Build&& buildMap, Fill&& f
     if (!map) {
         // Built in place: the new entry is the stored copy, and entries of a std::map stay
         // where they are, so the source's map (another entry) stays valid.
-        map = &space.clockMaps.emplace(h, ClockMap{}).first->second;
+        space.clockMaps.emplace(h, ClockMap{});
+        // Found again so that the other successors of this jump find it remembered.
+        map = space.FindClockMap(h);
         buildMap(*map);
     } else {
         fillValues(*map);
