@@ -13,15 +13,23 @@ namespace {
 
 const std::vector<int> kNoClocks;
 
-// The active clocks of a location; an unknown location has none.
-const std::vector<int>& ActiveClocks(const CSystem& system, int proc, int loc) {
-    const CLocation* location = FindLocation(system, proc, loc);
-    return location ? location->activeClocks : kNoClocks;
-}
-
-// True when a jump of proc from -> to leaves the active-clock list as it is.
+// True when a jump of proc from -> to leaves the active-clock list as it is; an unknown
+// location has no active clocks. Called for every successor, so the process is looked up
+// once and the short lists compared in place.
 bool SameClockList(const CSystem& system, int proc, int from, int to) {
-    return ActiveClocks(system, proc, from) == ActiveClocks(system, proc, to);
+    if (proc < 1 || proc > ProcessCount(system)) return true;
+    const auto& locations = system.processes[proc - 1].locations;
+    const auto clocksOf = [&](int loc) -> const std::vector<int>& {
+        if (loc < 1 || static_cast<size_t>(loc) > locations.size()) return kNoClocks;
+        return locations[loc - 1].activeClocks;
+    };
+    const std::vector<int>& a = clocksOf(from);
+    const std::vector<int>& b = clocksOf(to);
+    if (&a == &b) return true;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // Rebuilds newMap and nw's clock arrays from the active clocks of nw's locations: slots in
@@ -113,9 +121,11 @@ int64_t CStateSpace::GetHashIndex(const CState& state) {
     // Unsigned arithmetic: a location number outside its process must not overflow.
     uint64_t index = 0;
     const size_t n = std::min(m_weights.size(), state.locations.size());
+    const int* locations = state.locations.data();
+    const int64_t* weights = m_weights.data();
     for (size_t i = 0; i < n; ++i) {
-        const uint64_t digit = static_cast<uint64_t>(static_cast<int64_t>(state.locations[i]) - 1);
-        index += digit * static_cast<uint64_t>(m_weights[i]);
+        const uint64_t digit = static_cast<uint64_t>(static_cast<int64_t>(locations[i]) - 1);
+        index += digit * static_cast<uint64_t>(weights[i]);
     }
     return static_cast<int64_t>(index);
 }
@@ -182,6 +192,17 @@ int CStateSpace::GetNewClockValue_Brd(CState& nw, const CState& src, const Clock
     ++counters[sc::n22_GetNewClockValue];
     RebuildClockValues(nw, src, map, srcMap, period);
     return 1;
+}
+
+ClockMap* CStateSpace::FindClockMap(int64_t h) {
+    if (m_clockMemo && m_lastClockMap && m_lastClockIndex == h) return m_lastClockMap;
+    const auto it = clockMaps.find(h);
+    if (it == clockMaps.end()) return nullptr;
+    if (m_clockMemo) {
+        m_lastClockIndex = h;
+        m_lastClockMap = &it->second;
+    }
+    return &it->second;
 }
 
 uint64_t CStateSpace::GetResetMask(const CNode& node) const {

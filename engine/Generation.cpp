@@ -266,6 +266,16 @@ int CStateSpace::Generate() {
         ~SWalkScope() { index.SetActive(false); }
     } walkScope{m_walk};
     m_walk.SetActive(m_walkIndex);
+    // FindClockMap may remember its last entry while this generation adds to clockMaps.
+    struct SClockMemoScope {
+        CStateSpace& space;
+        ~SClockMemoScope() {
+            space.m_clockMemo = false;
+            space.m_lastClockMap = nullptr;
+        }
+    } memoScope{*this};
+    m_lastClockMap = nullptr;
+    m_clockMemo = true;
 
     if (system) {
         // The model was read after binding; the reader has already reported why it is

@@ -159,6 +159,10 @@ class CStateSpace {
     // Sum of 1 << (c - VarNumber - 1) over the node's resets (64-bit; a negative exponent
     // adds 0).
     uint64_t GetResetMask(const CNode& node) const;
+    // The entry of clockMaps for location-vector index h, or nullptr. Inside Generate,
+    // where clockMaps only grows, the last entry found is remembered (successors of one
+    // jump share their location vector).
+    ClockMap* FindClockMap(int64_t h);
 
     // Counter access for tests and writers.
     int32_t Counter(sc::Id id) const { return static_cast<int32_t>(counters[id]); }
@@ -188,6 +192,10 @@ class CStateSpace {
     CRepeatDetector m_repeat;
     bool m_walkIndex = true;
     CWalkIndex m_walk;  // active only inside Generate
+    // FindClockMap's last entry; used only while m_clockMemo (inside Generate).
+    bool m_clockMemo = false;
+    int64_t m_lastClockIndex = 0;
+    ClockMap* m_lastClockMap = nullptr;
 };
 
 }  // namespace tempa

@@ -35,16 +35,18 @@ template <typename Build, typename Fill, typename Apply>
 void FinishSuccessor(CStateSpace& space, CState& dst, Build&& buildMap, Fill&& fillValues,
                      Apply&& applyAll) {
     const int64_t h = space.GetHashIndex(dst);
-    auto it = space.clockMaps.find(h);
-    if (it == space.clockMaps.end()) {
+    ClockMap* map = space.FindClockMap(h);
+    if (!map) {
         // Built in place: the new entry is the stored copy, and entries of a std::map stay
         // where they are, so the source's map (another entry) stays valid.
-        it = space.clockMaps.emplace(h, ClockMap{}).first;
-        buildMap(it->second);
+        space.clockMaps.emplace(h, ClockMap{});
+        // Found again so that the other successors of this jump find it remembered.
+        map = space.FindClockMap(h);
+        buildMap(*map);
     } else {
-        fillValues(it->second);
+        fillValues(*map);
     }
-    applyAll(it->second);
+    applyAll(*map);
     dst.NormPrior();
 }
 

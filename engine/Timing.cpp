@@ -96,19 +96,42 @@ std::optional<int> FirstOtherClock(const CSystem& system, const CState& state, S
 // Theta from the reference clock: the held-clock delay steps from first to last, plus 1.
 int ThetaFromClock(CStateSpace& space, const CState& first, const CState& last, int clock) {
     const int p = first.GetPeriod();
-    const auto it = space.clockMaps.find(space.GetHashIndex(first));
-    if (it == space.clockMaps.end()) {
+    const ClockMap* map = space.FindClockMap(space.GetHashIndex(first));
+    if (!map) {
         InformationBox(kMsgThetaNoMap);
         return kViolated;
     }
-    const int s = FindSlot(it->second, clock, first);
+    const int s = FindSlot(*map, clock, first);
     // last shares first's location vector; a shorter last is treated as a missing slot.
-    if (s < 0 || FindSlot(it->second, clock, last) < 0) {
+    if (s < 0 || FindSlot(*map, clock, last) < 0) {
         InformationBox(kMsgThetaNoSlot);
         return kViolated;
     }
     return Wrap((static_cast<int64_t>(last.clockValues[s]) - first.clockValues[s]) * (p - 1) -
                 last.priorities[s] + first.priorities[s] + 1);
+}
+
+// GetMaxLengthInLoc for a location with an upper invariant. Kept out of line so that the
+// frequent exit for a location without one stays cheap.
+[[gnu::noinline]] int InvariantLength(const CState& state, const CLocation& location, int period,
+                                      const ClockMap& clocks) {
+    int best = kStartMin;
+    bool found = false;
+    for (int c : location.activeClocks) {
+        const int s = FindSlot(clocks, c, state);
+        if (s < 0) return kNoBound;
+        const bool ok = ForTerms(location.invariant.upper, c, false, [&](int bound) {
+            const int u = UpperLength(state, s, bound, period);
+            if (u < 0) return false;
+            if (u < best) {
+                best = u;
+                found = true;
+            }
+            return true;
+        });
+        if (!ok) return kViolated;
+    }
+    return found ? best : kNoBound;
 }
 
 }  // namespace
@@ -228,24 +251,9 @@ int CStateSpace::GetMaxLengthInLoc(const CState& state, const CLocation& locatio
                                    const ClockMap& clocks) {
     ++counters[sc::n23_GetMaxLengthInLoc];
     CScopedTimer t(counters[sc::t23_GetMaxLengthInLoc]);
+    // Most locations have no upper invariant: that exit stays a short path.
     if (location.invariant.upper.empty()) return kNoBound;
-    int best = kStartMin;
-    bool found = false;
-    for (int c : location.activeClocks) {
-        const int s = FindSlot(clocks, c, state);
-        if (s < 0) return kNoBound;
-        const bool ok = ForTerms(location.invariant.upper, c, false, [&](int bound) {
-            const int u = UpperLength(state, s, bound, period);
-            if (u < 0) return false;
-            if (u < best) {
-                best = u;
-                found = true;
-            }
-            return true;
-        });
-        if (!ok) return kViolated;
-    }
-    return found ? best : kNoBound;
+    return InvariantLength(state, location, period, clocks);
 }
 
 int CStateSpace::GetDelayLength(const CState& state, int period, const ClockMap& clocks) {
@@ -254,13 +262,15 @@ int CStateSpace::GetDelayLength(const CState& state, int period, const ClockMap&
     if (!system) return kNoBound;
     int best = kStartMin;
     bool found = false;
-    const int n = ProcessCount(*system);
-    for (int i = 1; i <= n; ++i) {
-        // A state without an entry for the process, or one naming no location, has no
-        // invariant to respect there.
-        const CLocation* location = CurrentLocation(*system, state, i);
-        if (!location) continue;
-        const int r = GetMaxLengthInLoc(state, *location, period, clocks);
+    // A state without an entry for a process, or one naming no location, has no
+    // invariant to respect there. The process table is read once per call.
+    const size_t n = std::min(static_cast<size_t>(ProcessCount(*system)), state.locations.size());
+    const int* current = state.locations.data();
+    for (size_t i = 0; i < n; ++i) {
+        const auto& locations = system->processes[i].locations;
+        const int loc = current[i];
+        if (loc < 1 || static_cast<size_t>(loc) > locations.size()) continue;
+        const int r = GetMaxLengthInLoc(state, locations[loc - 1], period, clocks);
         if (r == kNoBound) continue;
         if (r == kViolated) {
             InformationBox(kMsgDelayViolated);

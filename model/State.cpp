@@ -1,7 +1,7 @@
 #include "model/State.h"
 
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "model/GlobalCounters.h"
@@ -38,19 +38,25 @@ void Advance(CState& state, int steps, int64_t d, const ClockMap& clocks,
              const std::vector<CVariable>* variables, const std::vector<char>* moving) {
     const int64_t q = static_cast<int64_t>(steps) / d;
     const int64_t r = static_cast<int64_t>(steps) % d;
+    // Loop invariants read once: the slot limit and the variable table.
+    const size_t slots = std::min(state.clockValues.size(), state.priorities.size());
+    const CVariable* table = variables ? variables->data() : nullptr;
+    const size_t known = variables ? variables->size() : 0;
+    int* values = state.clockValues.data();
+    unsigned char* priorities = state.priorities.data();
     for (const auto& [id, mapped] : clocks) {
-        const int slot = SlotIn(state, mapped);
-        if (slot < 0) continue;
-        if (moving && !(*moving)[slot]) continue;
-        const int64_t p = state.priorities[slot];
-        int64_t value = static_cast<int64_t>(state.clockValues[slot]) + q + (p < r ? 1 : 0);
-        if (const int* max = MaxOf(variables, id); max && value >= *max) value = *max;
-        state.clockValues[slot] = static_cast<int32_t>(static_cast<uint32_t>(value));
+        if (mapped < 0 || static_cast<size_t>(mapped) >= slots) continue;
+        if (moving && !(*moving)[mapped]) continue;
+        const int64_t p = priorities[mapped];
+        int64_t value = static_cast<int64_t>(values[mapped]) + q + (p < r ? 1 : 0);
+        if (id >= 1 && static_cast<size_t>(id) <= known && value >= table[id - 1].Max)
+            value = table[id - 1].Max;
+        values[mapped] = static_cast<int32_t>(static_cast<uint32_t>(value));
         // (p - r + d) mod d without a division for the usual 0 <= r < d, 0 <= p < d.
         int64_t rotated = p - r;
         if (rotated < 0) rotated += d;
         if (rotated < 0 || rotated >= d) rotated = (rotated % d + d) % d;
-        state.priorities[slot] = static_cast<unsigned char>(rotated);
+        priorities[mapped] = static_cast<unsigned char>(rotated);
     }
 }
 
@@ -105,6 +111,15 @@ int SmallestLength(const CState& state, const std::vector<CVariable>& variables,
         }
     }
     return found ? best : -1;
+}
+
+// Set bits of x. Without a hardware popcount in the target, std::popcount is a library
+// call, which costs more than these few operations.
+inline unsigned BitCount(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<unsigned>((x * 0x0101010101010101ULL) >> 56);
 }
 
 }  // namespace
@@ -181,12 +196,19 @@ void CState::NormPrior() {
     // priority of a value is the number of smaller values in it.
     std::array<uint64_t, 4> present{};
     for (unsigned char p : priorities) present[p >> 6] |= uint64_t{1} << (p & 63);
+    if ((present[1] | present[2] | present[3]) == 0) {
+        // The usual case: every priority below 64, one word holds the set. Values that
+        // are already 0..k-1 keep their numbers.
+        if ((present[0] & (present[0] + 1)) == 0) return;
+        for (unsigned char& p : priorities)
+            p = static_cast<unsigned char>(BitCount(present[0] & ((uint64_t{1} << p) - 1)));
+        return;
+    }
     std::array<unsigned, 4> below{};
-    for (size_t w = 1; w < present.size(); ++w)
-        below[w] = below[w - 1] + static_cast<unsigned>(std::popcount(present[w - 1]));
+    for (size_t w = 1; w < present.size(); ++w) below[w] = below[w - 1] + BitCount(present[w - 1]);
     for (unsigned char& p : priorities) {
         const uint64_t smaller = present[p >> 6] & ((uint64_t{1} << (p & 63)) - 1);
-        p = static_cast<unsigned char>(below[p >> 6] + std::popcount(smaller));
+        p = static_cast<unsigned char>(below[p >> 6] + BitCount(smaller));
     }
 }
 

@@ -158,6 +158,12 @@ TEST(State, GetPeriodAndNormPrior) {
         {{}, {}},
         {{255, 0, 255}, {1, 0, 1}},
         {{4}, {0}},
+        // Already dense in any order, a gap at 0, and values on both sides of 63/64.
+        {{2, 0, 1}, {2, 0, 1}},
+        {{2, 1}, {1, 0}},
+        {{63, 0, 63}, {1, 0, 1}},
+        {{64, 2, 63}, {2, 0, 1}},
+        {{200, 64, 128}, {2, 0, 1}},
     };
     for (const auto& [in, want] : cases) {
         CState s = Clocks(ClockValueVector(in.size(), 0), in);

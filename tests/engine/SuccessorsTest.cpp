@@ -47,6 +47,28 @@ TEST(Successors, JumpIntoMoreClocksBuildsThenReusesTheClockMap) {
     EXPECT_EQ(space.Counter(sc::n8_NextStateByJump), 2);
 }
 
+TEST(Successors, ClockMapLookupAfterAGenerationSeesTheClearedSpace) {
+    CRecordingMessageBox box;
+    CSystem m = gentest::MakeModel({0, 0}, {100, 100});
+    AddProcess(m, 2);
+    Loc(m, 1, 1).activeClocks = {3};
+    Loc(m, 1, 2).activeClocks = {3, 4};
+    AddJump(m, 1, 1, 2).assigns = {gentest::Assign(4, 0)};
+    CStateSpace space;
+    space.SetSystem(&m);
+    ASSERT_EQ(space.Generate(), 1);
+    ASSERT_EQ(space.clockMaps.count(1), 1u);
+    // The entries the generation found are gone: the next successor builds its map anew.
+    space.ClearSpace();
+    const int built = space.Counter(sc::n21_GetNewClockMap);
+    CState dst;
+    ASSERT_EQ(space.NextStateByJump(MakeState({1}, {5}, {0}, {0, 0}), dst, Loc(m, 1, 1).jumps[0], 1,
+                                    1, ClockMap{{3, 0}}),
+              1);
+    EXPECT_EQ(space.Counter(sc::n21_GetNewClockMap), built + 1);
+    EXPECT_EQ(space.clockMaps[1], (ClockMap{{3, 0}, {4, 1}}));
+}
+
 TEST(Successors, GuardDecidesOnIntegerTermsOnly) {
     struct SCase {
         const char* name;
