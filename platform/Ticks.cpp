@@ -6,9 +6,9 @@ namespace tempa {
 
 namespace ticks_detail {
 
-thread_local uint32_t t_tick = 0;
+constinit thread_local uint32_t t_tick = 0;
 // Starts at the refresh point, so that the first timer read of a thread reads the clock.
-thread_local uint32_t t_reads = kTimerRefreshCalls;
+constinit thread_local uint32_t t_reads = kTimerRefreshCalls;
 
 namespace {
 // The coarse clock is read from the kernel's shared page without a system call; its

@@ -26,8 +26,8 @@ void RefreshTicks();
 inline constexpr uint32_t kTimerRefreshCalls = 64;
 
 namespace ticks_detail {
-extern thread_local uint32_t t_tick;
-extern thread_local uint32_t t_reads;
+extern constinit thread_local uint32_t t_tick;
+extern constinit thread_local uint32_t t_reads;
 uint32_t RefreshedTick();
 }  // namespace ticks_detail
 
