@@ -1,27 +1,18 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/ProfileNames.h"
+
 namespace tempa {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Strip(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
+using profile::IsBlank;
+using profile::Strip;
 
 }  // namespace
 
 std::string CProfileFile::Fold(std::string_view name) {
-    std::string_view s = Strip(name);
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return profile::Fold(name);
 }
 
 void CProfileFile::IndexEntry(Section& s, size_t i) {

@@ -9,6 +9,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
+#include "platform/ProfileNames.h"
 #include "platform/ProfileStore.h"
 #include "platform/Ticks.h"
 
@@ -20,36 +21,8 @@ constexpr size_t kDrainBytes = 1 << 20;
 // Above this many entries a section looks its keys up in a hash map instead of a scan.
 constexpr size_t kScanEntries = 16;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Strip(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Names match after stripping blanks at both ends and folding ASCII letters.
-bool SameName(std::string_view a, std::string_view b) {
-    a = Strip(a);
-    b = Strip(b);
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
-std::string Folded(std::string_view s) {
-    s = Strip(s);
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
+using profile::IsBlank;
+using profile::Strip;
 
 bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
@@ -148,7 +121,7 @@ void CProfileStreamWriter::EndSection() {
         size_t match = kept;
         if (kept <= kScanEntries) {
             for (size_t k = 0; k < kept; ++k) {
-                if (SameName(Text(log[k].key, log[k].keyLength), key)) {
+                if (profile::SameName(Text(log[k].key, log[k].keyLength), key)) {
                     match = k;
                     break;
                 }
@@ -156,8 +129,8 @@ void CProfileStreamWriter::EndSection() {
         } else {
             if (index.empty())
                 for (size_t k = 0; k < kept; ++k)
-                    index.try_emplace(Folded(Text(log[k].key, log[k].keyLength)), k);
-            const auto found = index.find(Folded(key));
+                    index.try_emplace(profile::Fold(Text(log[k].key, log[k].keyLength)), k);
+            const auto found = index.find(profile::Fold(key));
             if (found != index.end()) match = found->second;
         }
         if (match < kept) {
@@ -165,7 +138,7 @@ void CProfileStreamWriter::EndSection() {
             log[match].valueLength = log[i].valueLength;
             continue;
         }
-        if (!index.empty()) index.try_emplace(Folded(key), kept);
+        if (!index.empty()) index.try_emplace(profile::Fold(key), kept);
         log[kept++] = log[i];
     }
     m_out.append(1, '[').append(m_section).append("]\n");
