@@ -37,6 +37,25 @@ int UpperLength(const CState& x, int s, int b, int period) {
     return Wrap((static_cast<int64_t>(b) - x.clockValues[s]) * period + x.priorities[s]);
 }
 
+// The smallest of a series of lengths; kNoBound when the series is empty.
+struct SSmallest {
+    int best = kStartMin;
+    bool found = false;
+    void Add(int length) {
+        if (length < best) {
+            best = length;
+            found = true;
+        }
+    }
+    // Adds an upper length; false (adding nothing) when it is negative: the bound is passed.
+    bool AddUpper(int length) {
+        if (length < 0) return false;
+        Add(length);
+        return true;
+    }
+    int Result() const { return found ? best : kNoBound; }
+};
+
 // Steps after which the clock in slot s first has value b.
 int LowerLength(const CState& x, int s, int b, int period) {
     return Wrap((static_cast<int64_t>(b) - x.clockValues[s] - 1) * period + x.priorities[s] + 1);
@@ -115,23 +134,16 @@ int ThetaFromClock(CStateSpace& space, const CState& first, const CState& last, 
 // frequent exit for a location without one stays cheap.
 [[gnu::noinline]] int InvariantLength(const CState& state, const CLocation& location, int period,
                                       const ClockMap& clocks) {
-    int best = kStartMin;
-    bool found = false;
+    SSmallest smallest;
     for (int c : location.activeClocks) {
         const int s = FindSlot(clocks, c, state);
         if (s < 0) return kNoBound;
         const bool ok = ForTerms(location.invariant.upper, c, false, [&](int bound) {
-            const int u = UpperLength(state, s, bound, period);
-            if (u < 0) return false;
-            if (u < best) {
-                best = u;
-                found = true;
-            }
-            return true;
+            return smallest.AddUpper(UpperLength(state, s, bound, period));
         });
         if (!ok) return kViolated;
     }
-    return found ? best : kNoBound;
+    return smallest.Result();
 }
 
 }  // namespace
@@ -213,18 +225,10 @@ int CStateSpace::GetMaxLengthConstraint_L(const CState& state, const CJump& jump
     const bool targetEmpty = !target || target->invariant.upper.empty();
     if (jump.guard.upper.empty() && targetEmpty) return kNoBound;
 
-    int best = kStartMin;
-    bool found = false;
+    SSmallest smallest;
     auto take = [&](int s) {
-        return [&, s](int bound) {
-            const int u = UpperLength(state, s, bound, period);
-            if (u < 0) return false;
-            if (u < best) {
-                best = u;
-                found = true;
-            }
-            return true;
-        };
+        return
+            [&, s](int bound) { return smallest.AddUpper(UpperLength(state, s, bound, period)); };
     };
     if (source) {
         for (int c : source->activeClocks) {
@@ -244,7 +248,7 @@ int CStateSpace::GetMaxLengthConstraint_L(const CState& state, const CJump& jump
             if (!ForTerms(target->invariant.upper, c, false, take(s))) return kViolated;
         }
     }
-    return found ? best : kNoBound;
+    return smallest.Result();
 }
 
 int CStateSpace::GetMaxLengthInLoc(const CState& state, const CLocation& location, int period,
@@ -260,8 +264,7 @@ int CStateSpace::GetDelayLength(const CState& state, int period, const ClockMap&
     ++counters[sc::n18_GetDelayLength];
     CScopedTimer t(counters[sc::t18_GetDelayLength]);
     if (!system) return kNoBound;
-    int best = kStartMin;
-    bool found = false;
+    SSmallest smallest;
     // A state without an entry for a process, or one naming no location, has no
     // invariant to respect there. The process table is read once per call.
     const size_t n = std::min(static_cast<size_t>(ProcessCount(*system)), state.locations.size());
@@ -276,12 +279,9 @@ int CStateSpace::GetDelayLength(const CState& state, int period, const ClockMap&
             InformationBox(kMsgDelayViolated);
             return kViolated;
         }
-        if (r < best) {
-            best = r;
-            found = true;
-        }
+        smallest.Add(r);
     }
-    return found ? best : kNoBound;
+    return smallest.Result();
 }
 
 int CStateSpace::GetMaxLength(const CState& state, const CJump& jump, int proc, int period,
