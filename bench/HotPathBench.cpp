@@ -112,8 +112,8 @@ struct SFischer {
         std::remove(path.c_str());
         ::rmdir(folder.c_str());
     }
-    // The first stored node whose location vector has all processes at loc.
-    const CNode& NodeAt(int loc) const {
+    // A copy of the first stored node whose location vector has all processes at loc.
+    CNode NodeAt(int loc) const {
         for (const CNode& node : space.passed) {
             bool all = true;
             for (int l : node.state.locations) all = all && l == loc;
@@ -135,7 +135,7 @@ SFischer& Fischer3() {
 
 void BM_FloorCopyAndHash(benchmark::State& st) {
     SFischer& f = Fischer3();
-    const CNode& node = f.space.passed[f.space.passed.size() / 2];
+    const CNode node = f.space.passed[f.space.passed.size() / 2];
     for (auto _ : st) {
         CNode copy(node);
         benchmark::DoNotOptimize(f.space.GetHashIndex(copy.state));
@@ -185,7 +185,7 @@ BENCHMARK(BM_AddNodeW_P_List)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_NextByDelay_AA(benchmark::State& st) {
     SFischer& f = Fischer3();
-    const CNode& node = f.NodeAt(3);
+    const CNode node = f.NodeAt(3);
     const ClockMap clocks = {{2, 0}, {3, 1}, {4, 2}};
     const ClockIds held = {4};
     CState out;
@@ -198,7 +198,8 @@ BENCHMARK(BM_NextByDelay_AA);
 
 void BM_GetHashIndex(benchmark::State& st) {
     SFischer& f = Fischer3();
-    const CState& state = f.NodeAt(3).state;
+    const CNode node = f.NodeAt(3);
+    const CState& state = node.state;
     for (auto _ : st) benchmark::DoNotOptimize(f.space.GetHashIndex(state));
 }
 BENCHMARK(BM_GetHashIndex);
@@ -207,7 +208,8 @@ BENCHMARK(BM_GetHashIndex);
 // tests it: integer terms only, no clock map.
 void BM_GuardTest(benchmark::State& st) {
     SFischer& f = Fischer3();
-    const CState& state = f.NodeAt(3).state;
+    const CNode node = f.NodeAt(3);
+    const CState& state = node.state;
     const CJump& jump = f.system.processes[0].locations[2].jumps[1];
     const ClockMap none;
     for (auto _ : st) benchmark::DoNotOptimize(jump.guard.IsSatisfy(state, none, 1));

@@ -77,7 +77,9 @@ int CPropertyChecker::CheckEach(const CProperty& property) {
     if (!system) return undecided;
     const std::vector<CVariable>& variables = system->variables;
 
-    for (const CNode& node : m_space.passed) {
+    CNode node(kNoCount);  // each stored node decoded in turn
+    for (size_t n = 0; n < m_space.passed.size(); ++n) {
+        m_space.passed.Get(n, node);
         if (!FitsModel(node.state, *system)) continue;
         const auto found = m_space.clockMaps.find(m_space.GetHashIndex(node.state));
         if (found == m_space.clockMaps.end()) continue;

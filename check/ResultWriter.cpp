@@ -75,8 +75,8 @@ void CResultWriter::WriteClosingStatistics(const std::string& path, size_t other
 
 size_t CResultWriter::CountOthers() const {
     size_t others = 0;
-    for (const CNode& node : m_space.passed)
-        if (node.next_at != -1) ++others;
+    for (size_t n = 0; n < m_space.passed.size(); ++n)
+        if (m_space.passed.NextAt(n) != -1) ++others;
     return others;
 }
 
@@ -96,8 +96,9 @@ bool CResultWriter::StreamStateSpace(const std::string& path) {
     out.AppendText(head.Serialize());
     const CSystem* system = m_space.system;
     if (system) {
+        CNode node(kNoCount);  // each stored node decoded in turn
         for (size_t n = 0; n < m_space.passed.size(); ++n) {
-            const CNode& node = m_space.passed[n];
+            m_space.passed.Get(n, node);
             const auto found = m_space.clockMaps.find(m_space.GetHashIndex(node.state));
             const ClockMap* clocks = found == m_space.clockMaps.end() ? nullptr : &found->second;
             node.Output(Int32(static_cast<int64_t>(n)), out, clocks, *system);
@@ -114,8 +115,9 @@ bool CResultWriter::OutputStateSpace(const std::string& path) {
     WriteStatisticsBlock(path);
     size_t others = 0;
     const CSystem* system = m_space.system;
+    CNode node(kNoCount);  // each stored node decoded in turn
     for (size_t n = 0; n < m_space.passed.size(); ++n) {
-        const CNode& node = m_space.passed[n];
+        m_space.passed.Get(n, node);
         if (system) {
             const auto found = m_space.clockMaps.find(m_space.GetHashIndex(node.state));
             const ClockMap* clocks = found == m_space.clockMaps.end() ? nullptr : &found->second;

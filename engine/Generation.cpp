@@ -328,14 +328,14 @@ int CStateSpace::Generate() {
         }
 
         // The front node stays queued when its clock map is missing.
-        const int64_t h = GetHashIndex(waiting.front().state);
+        waiting.Front(node);
+        const int64_t h = GetHashIndex(node.state);
         const auto map = clockMaps.find(h);
         if (map == clockMaps.end()) {
             m_repeat.End();
             InformationBox(kMsgNoClockMap);
             return 0;
         }
-        node = std::move(waiting.front());
         waiting.pop_front();
         m_repeat.TookFront();
         const int p = node.state.GetPeriod();

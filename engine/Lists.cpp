@@ -111,7 +111,7 @@ bool ValidNode(const NodeStore& list, int j) {
 }
 
 // Appends node to both lists and enters it under mask; returns its number.
-int StoreNew(const CNode& node, uint64_t mask, MaskMap& M, std::deque<CNode>& waitingList,
+int StoreNew(const CNode& node, uint64_t mask, MaskMap& M, CNodeQueue& waitingList,
              NodeStore& passedList) {
     passedList.push_back(node);
     const int n = static_cast<int>(passedList.size()) - 1;
@@ -124,8 +124,7 @@ int StoreNew(const CNode& node, uint64_t mask, MaskMap& M, std::deque<CNode>& wa
 
 }  // namespace
 
-int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
-                                 NodeStore& passedList) {
+int CStateSpace::AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore& passedList) {
     ++counters[sc::n2_AddNodeW_P_List];
     CScopedTimer t(counters[sc::t2_AddNodeW_P_List]);
 
@@ -136,7 +135,8 @@ int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
     auto file = [&](int n) {
         if (!m_walk.Active() || &passedList != &passed) return;
         const auto map = clockMaps.find(h);
-        m_walk.Add(h, mask, n, passedList[n], map != clockMaps.end() ? map->second : kNoClocks,
+        // The node stored is node itself.
+        m_walk.Add(h, mask, n, node, map != clockMaps.end() ? map->second : kNoClocks,
                    system ? system->variables : kNoVariables, system ? system->VarNumber : 0);
     };
     if (found == passedIndex.end()) {
@@ -169,10 +169,19 @@ int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
     const ClockMap* clocks = nullptr;
     int j = -1;
     int d = 0;
+    // Candidate n decoded (nothing is stored before the walk ends).
+    m_candidateNo = -1;
+    auto fetch = [&](int n) -> const CNode& {
+        if (m_candidateNo != n) {
+            passedList.Get(static_cast<size_t>(n), m_candidate);
+            m_candidateNo = n;
+        }
+        return m_candidate;
+    };
     // One candidate of the walk; true when the walk ends there.
     auto visit = [&](int n) {
         if (!ValidNode(passedList, n)) return false;
-        const CNode& b = passedList[n];
+        const CNode& b = fetch(n);
         if (!SameValues(node.state, b.state)) {
             ++counters[sc::n2_AddNodeW_P_List15];
             return false;
@@ -269,7 +278,10 @@ int CStateSpace::AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList,
         bool ended = false;
         for (int32_t c = m_walk.NextCandidate(plan); c >= 0; c = m_walk.NextCandidate(plan)) {
             // A candidate that proves unrelated is counted with the nodes passed over.
-            if (!m_walk.Related(plan, node, passedList[c])) continue;
+            // The test reads the candidate's clock arrays only: a decode of the whole node
+            // is left to the few candidates it relates.
+            passedList.GetClocks(static_cast<size_t>(c), m_candidateClocks.state);
+            if (!m_walk.Related(plan, node, m_candidateClocks)) continue;
             skipTo(c);
             if (visit(c)) {
                 ended = true;
@@ -357,25 +369,29 @@ int CStateSpace::GetInclusionOffset_2(const CNode& a, const CNode& b, int p,
 }
 
 int CStateSpace::ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, const ClockMap& clocks,
-                                   uint64_t mask, MaskMap& M, std::deque<CNode>& waitingList,
+                                   uint64_t mask, MaskMap& M, CNodeQueue& waitingList,
                                    NodeStore& passedList) {
     const std::vector<CVariable>& variables = system ? system->variables : kNoVariables;
     const bool filed = m_walk.Active() && &passedList == &passed;
     auto storeNew = [&]() {
         a.next_at = start;
         const int n = StoreNew(a, mask, M, waitingList, passedList);
-        if (filed) m_walk.AddBeside(start, n, passedList[n]);
+        if (filed) m_walk.AddBeside(start, n, a);
     };
-    // b's clock arrays changed in place: the walk index files it again.
+    // b, a decoded copy of node j, is written back after each change. When its clock
+    // arrays changed the walk index files it again.
+    CNode& b = m_lineNode;
     auto changed = [&](int n) {
-        if (filed) m_walk.Update(n, passedList[n]);
+        passedList.Set(static_cast<size_t>(n), b);
+        if (filed) m_walk.Update(n, b);
     };
+    bool fetched = false;  // b already holds node j
     for (;;) {
         ++counters[sc::n2b_ReAddNodeW_P_List];
         if (!ValidNode(passedList, j)) return 0;
         m_repeat.BeforeReAddPass(passedList, j);
-        // b is not used after a store, which may move the passed list.
-        CNode& b = passedList[j];
+        if (!fetched) passedList.Get(static_cast<size_t>(j), b);
+        fetched = false;
         const int ta = a.theta;
         const int tb = b.theta;
         // A link outside the list ends the line like -1.
@@ -412,7 +428,7 @@ int CStateSpace::ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, con
             a.state.NextByDelay_AA(b.state, tb, a.resets, p, clocks, variables);
             a.theta = Sub(Add(ta, d), tb);
             waitingList.push_back(a);
-            b.theta = Add(ta, d);
+            passedList.SetTheta(static_cast<size_t>(j), Add(ta, d));
             return Outcome(*this, 21);
         } else if (d > tb) {
             // Also a negative d beyond a negative (invalid) range of b.
@@ -446,7 +462,9 @@ int CStateSpace::ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, con
         }
         // Follow the line to the next node on it.
         j = b.next_at;
-        d = GetInclusionOffset_2(a, passedList[j], p, clocks);
+        passedList.Get(static_cast<size_t>(j), b);
+        fetched = true;
+        d = GetInclusionOffset_2(a, b, p, clocks);
     }
 }
 

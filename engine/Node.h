@@ -3,7 +3,6 @@
 // reset by the jump(s) that produced it, and a link to another stored node on the same
 // delay line.
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,9 @@ class CNode {
     // Empty state (its construction counts ns0_State), theta 0, no resets, next_at -1.
     // Counts nd0_Node; not timed.
     CNode();
+    // Empty state, theta 0, no resets, next_at -1; counts nothing (a decoded copy of a
+    // stored or queued node).
+    explicit CNode(SNoCount) : state(kNoCount) {}
     // Copies the state, sets theta, next_at -1, resets = jump's resets.
     // Counts nd0_Node (and ns0_State for the member state), times td0_Node.
     CNode(const CState& state, int theta, const CJump& jump);
@@ -48,10 +50,5 @@ class CNode {
     int next_at = -1;
     ClockIds resets;
 };
-
-// The stored nodes, numbered from 0. A chunked store: growing it never moves the nodes
-// already stored (a contiguous array would hold every node twice while it reallocates),
-// and references to stored nodes stay valid across push_back.
-using NodeStore = std::deque<CNode>;
 
 }  // namespace tempa

@@ -299,7 +299,7 @@ int64_t CRepeatDetector::SmallestChangedSince(uint64_t from) const {
     return it == m_changeMinima.end() ? std::numeric_limits<int64_t>::max() : it->second;
 }
 
-bool CRepeatDetector::RepeatsForever(const NodeStore& passed, const std::deque<CNode>& waiting,
+bool CRepeatDetector::RepeatsForever(const NodeStore& passed, const CNodeQueue& waiting,
                                      const RepeatIndex& index, size_t clockMapCount) {
     if (!m_active) return false;
     Sync(passed);
@@ -340,7 +340,7 @@ void CRepeatDetector::Place(uint32_t range, int n, const NodeStore& passed) {
         item.hash = TripleDigest(passed[n]);
         // next_at is set before a node is stored and never changed afterwards; it names an
         // older node of the same range.
-        const int next = passed[n].next_at;
+        const int next = passed.NextAt(n);
         item.next = next;
         if (next >= 0 && static_cast<size_t>(next) < passed.size() &&
             m_where[next].range != kNowhere) {
@@ -415,7 +415,7 @@ void CRepeatDetector::MirrorStore(const NodeStore& passed, const RepeatIndex& in
     m_mirrored = passed.size();
 }
 
-void CRepeatDetector::MirrorWaiting(const std::deque<CNode>& waiting) {
+void CRepeatDetector::MirrorWaiting(const CNodeQueue& waiting) {
     if (m_waitingMirrored && m_taken <= m_waitingHash.size()) {
         m_waitingHash.erase(m_waitingHash.begin(),
                             m_waitingHash.begin() + static_cast<std::ptrdiff_t>(m_taken));
@@ -491,7 +491,7 @@ void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
 }
 
 CRepeatDetector::Digest CRepeatDetector::ReducedDigest(const NodeStore& passed,
-                                                       const std::deque<CNode>& waiting,
+                                                       const CNodeQueue& waiting,
                                                        const RepeatIndex& index,
                                                        size_t clockMapCount) {
     MirrorStore(passed, index);

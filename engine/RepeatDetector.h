@@ -39,6 +39,8 @@
 
 #include "engine/MaskMap.h"
 #include "engine/Node.h"
+#include "engine/NodeQueue.h"
+#include "engine/NodeStore.h"
 
 namespace tempa {
 
@@ -77,14 +79,14 @@ class CRepeatDetector {
     // generation repeats itself forever; otherwise records it and returns false. A look
     // costs O(passed + waiting) at most (digests kept from the last look make it about
     // O(waiting + ranges + what changed since)); a turn without one costs nothing.
-    bool RepeatsForever(const NodeStore& passed, const std::deque<CNode>& waiting,
+    bool RepeatsForever(const NodeStore& passed, const CNodeQueue& waiting,
                         const RepeatIndex& index, size_t clockMapCount);
 
     // A 128-bit digest (two 64-bit halves).
     using Digest = std::pair<uint64_t, uint64_t>;
     // The digest of the reduced configuration of the store with the current window (what
     // RepeatsForever compares; tests compare it directly).
-    Digest ReducedDigest(const NodeStore& passed, const std::deque<CNode>& waiting,
+    Digest ReducedDigest(const NodeStore& passed, const CNodeQueue& waiting,
                          const RepeatIndex& index, size_t clockMapCount);
 
     // Whether some repeat store has been made since Begin, the window r, and the number
@@ -152,7 +154,7 @@ class CRepeatDetector {
     // last r, and makes the range's digest.
     void Reduce(SRange& range, int64_t recent);
     // Brings the digests of the waiting nodes up to date.
-    void MirrorWaiting(const std::deque<CNode>& waiting);
+    void MirrorWaiting(const CNodeQueue& waiting);
 
     bool m_active = false;
     size_t m_synced = 0;  // nodes of passed taken in

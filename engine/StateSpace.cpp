@@ -20,11 +20,7 @@ CStateSpace::~CStateSpace() {
     work.Clear();
     for (CState& s : delayStates) s.Clear();
     delayStates.clear();
-    while (!waiting.empty()) {
-        waiting.front().Clear();
-        waiting.pop_front();
-    }
-    for (CNode& node : passed) node.Clear();
+    waiting.clear();
     passed.clear();
     passedIndex.clear();
     clockMaps.clear();

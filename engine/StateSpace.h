@@ -7,13 +7,14 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <vector>
 
 #include "engine/MaskMap.h"
 #include "engine/Node.h"
+#include "engine/NodeQueue.h"
+#include "engine/NodeStore.h"
 #include "engine/RepeatDetector.h"
 #include "engine/SpaceCounters.h"
 #include "engine/WalkIndex.h"
@@ -93,7 +94,7 @@ class CStateSpace {
     // ---- Waiting and passed lists (Lists.cpp) ----
     // Stores node as new, drops it as covered, or merges it into a stored node on its
     // delay line; returns the outcome code (10, 13, 11, 100 or ReAddNodeW_P_List's).
-    int AddNodeW_P_List(CNode& node, std::deque<CNode>& waitingList, NodeStore& passedList);
+    int AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore& passedList);
     // Offset of a against b, or -10000 when they are not on one delay line.
     int GetInclusionOffset(const CNode& a, const CNode& b, int p, int& merge, int& included,
                            const ClockMap& clocks);
@@ -101,7 +102,7 @@ class CStateSpace {
     int GetInclusionOffset_2(const CNode& a, const CNode& b, int p, const ClockMap& clocks);
     // Merges a into the delay line starting at node j; returns the outcome code.
     int ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, const ClockMap& clocks,
-                          uint64_t mask, MaskMap& M, std::deque<CNode>& waitingList,
+                          uint64_t mask, MaskMap& M, CNodeQueue& waitingList,
                           NodeStore& passedList);
 
     // ---- Jump successors (Successors.cpp) ----
@@ -173,7 +174,7 @@ class CStateSpace {
     PassedIndex passedIndex;
     std::map<int64_t, ClockMap> clockMaps;
     NodeStore passed;
-    std::deque<CNode> waiting;
+    CNodeQueue waiting;
     std::vector<CState> delayStates;
     CState work;
     int GenTime = 0;
@@ -192,6 +193,14 @@ class CStateSpace {
     CRepeatDetector m_repeat;
     bool m_walkIndex = true;
     CWalkIndex m_walk;  // active only inside Generate
+    // Decoded copies of stored nodes: the candidate AddNodeW_P_List visits (its number in
+    // m_candidateNo, -1 none) and the node of the delay line ReAddNodeW_P_List is at.
+    CNode m_candidate{kNoCount};
+    int m_candidateNo = -1;
+    // The clock arrays of a candidate for the walk index's relation test, which reads no
+    // other field; the others stay empty.
+    CNode m_candidateClocks{kNoCount};
+    CNode m_lineNode{kNoCount};
     // FindClockMap's last entry; used only while m_clockMemo (inside Generate).
     bool m_clockMemo = false;
     int64_t m_lastClockIndex = 0;

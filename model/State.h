@@ -27,10 +27,19 @@ using PriorityVector = CSmallVector<unsigned char, 8>;
 // in the usual jump, inline.
 using ClockIds = CSmallVector<int, 2>;
 
+// Selects the constructors that count nothing: copies made outside the algorithm (a node
+// decoded from a packed store, a scratch node of the lists) are no states it builds.
+struct SNoCount {
+    explicit SNoCount() = default;
+};
+inline constexpr SNoCount kNoCount{};
+
 class CState {
   public:
     // Four empty vectors; counts one ns0_State.
     CState();
+    // Four empty vectors; counts nothing.
+    explicit CState(SNoCount) {}
     // Copies count nothing.
     CState(const CState&) = default;
     CState(CState&&) noexcept = default;

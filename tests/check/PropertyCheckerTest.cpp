@@ -161,7 +161,9 @@ TEST_F(PropertyChecking, NodesThatContributeNothing) {
         {"state of another model",
          [](CStateSpace& s) {
              AddNode(s, 2, 0, {});
-             s.passed.back().state.locations = {2, 7};
+             CNode other = s.passed.back();
+             other.state.locations = {2, 7};
+             s.passed.Set(s.passed.size() - 1, other);
          }},
     };
     for (const Case& c : cases) {

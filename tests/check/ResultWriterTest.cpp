@@ -90,6 +90,13 @@ const std::pair<const char*, Keys> kStatistics[] = {
       "nc1_IsSatisfy------"}},
 };
 
+// Node n of store with its values replaced.
+void SetValues(NodeStore& store, size_t n, const ValueVector& values) {
+    CNode node = store[n];
+    node.state.values = values;
+    store.Set(n, node);
+}
+
 // The padding rule, stated apart from the key list so that a slip in either shows.
 size_t KeyWidth(const std::string& section, const std::string& key) {
     if (section == "OTHTime") return 18;
@@ -131,8 +138,8 @@ TEST_F(ResultFiles, CountersAreWrittenFromTheirOwners) {
 
 TEST_F(ResultFiles, WholeStateSpaceHasOneSectionPerNode) {
     for (int i = 0; i < 5; ++i) AddNode(space, 2, i, {});
-    space.passed[3].next_at = 1;
-    space.passed[4].next_at = 3;
+    space.passed.SetNextAt(3, 1);
+    space.passed.SetNextAt(4, 3);
     ASSERT_TRUE(writer.OutputStateSpace(path));
     const auto sections = Written();
     Keys names = SectionNames(sections);
@@ -148,7 +155,7 @@ TEST_F(ResultFiles, WholeStateSpaceHasOneSectionPerNode) {
 
 TEST_F(ResultFiles, NodeSectionEntriesInOrder) {
     AddNode(space, 1, 7, {{3, 1}, {0, 0}}, 4, {2, 3});
-    space.passed[0].next_at = 2;
+    space.passed.SetNextAt(0, 2);
     AddNode(space, 2, 0, {});
     AddNode(space, 3, 1, {{2, 0}});
     space.clockMaps.erase(space.GetHashIndex(space.passed[2].state));  // no clock map
@@ -183,7 +190,7 @@ TEST_F(ResultFiles, NewFileReadsAsWritesIntoAnEmptyOne) {
         space.passed.clear();
         AddNode(space, 1, 7, {{3, 1}, {0, 0}}, 4, {2, 3});
         AddNode(space, 2, -5, {});
-        space.passed[1].next_at = 0;
+        space.passed.SetNextAt(1, 0);
         const std::string streamed = dir.File("new.txt");
         const std::string updated = dir.File("empty.txt");
         test::WriteFile(updated, "");
@@ -211,7 +218,7 @@ TEST_F(ResultFiles, SecondRunUpdatesInPlace) {
     for (int i = 0; i < 3; ++i) AddNode(space, 2, i, {});
     ASSERT_TRUE(writer.OutputStateSpace(path));
     const auto first = Written();
-    space.passed[1].state.values = {41};
+    SetValues(space.passed, 1, {41});
     space.counters[sc::n3_ExpandW_Node] = 9;
     ASSERT_TRUE(writer.OutputStateSpace(path));
     const auto second = Written();
@@ -226,8 +233,8 @@ TEST_F(ResultFiles, SecondRunUpdatesInPlace) {
 TEST_F(ResultFiles, EarlierNodeSectionsStay) {
     for (int i = 0; i < 3; ++i) AddNode(space, 2, i, {});
     ASSERT_TRUE(writer.OutputStateSpace(path));
-    space.passed.resize(1);
-    space.passed[0].state.values = {8};
+    space.passed = NodeStore{space.passed[0]};
+    SetValues(space.passed, 0, {8});
     ASSERT_TRUE(writer.OutputStatistics(path));
     auto sections = Written();
     EXPECT_EQ(Value(sections, "AllNode", "NodeNum-----------------"), "1");

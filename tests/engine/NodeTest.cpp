@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <vector>
 
@@ -56,18 +55,23 @@ TEST(Node, ConstructorsCopyStateAndCollectResets) {
     EXPECT_EQ(CounterValue(gc::nd0_Node), 2);
     EXPECT_EQ(CounterValue(gc::ns0_State), 2);
 
-    // Copies into both lists count nothing and are independent.
+    // Copies into both lists, and the copies read back, count nothing and are
+    // independent.
     NodeStore passed{one};
-    std::deque<CNode> waiting;
+    CNodeQueue waiting;
     waiting.push_back(one);
     CNode assigned;
     assigned = pair;
-    passed[0].theta = 9;
-    passed[0].state.clockValues[0] = 0;
+    CNode changed = passed[0];
+    changed.theta = 9;
+    changed.state.clockValues[0] = 0;
+    passed.Set(0, changed);
     EXPECT_EQ(waiting.front().theta, 5);
     EXPECT_EQ(waiting.front().state.clockValues[0], 3);
+    EXPECT_EQ(passed[0].theta, 9);
     EXPECT_EQ(assigned.resets, pair.resets);
     EXPECT_EQ(CounterValue(gc::nd0_Node), 3);  // only `assigned`'s default construction
+    EXPECT_EQ(CounterValue(gc::ns0_State), 3);
 }
 
 TEST(Node, ClearKeepsNextAt) {

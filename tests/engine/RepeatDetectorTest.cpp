@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,7 @@ CNode N(int clock, int theta = 1, ClockIds resets = {}, int nextAt = -1,
 // A node store as CStateSpace keeps it.
 struct SStore {
     NodeStore passed;
-    std::deque<CNode> waiting;
+    CNodeQueue waiting;
     RepeatIndex index;
     size_t clockMaps = 1;
 
@@ -92,7 +91,7 @@ TEST(Repeat, TriplesAreKeptAsAppended) {
     detector.Sync(s.passed);
     // A merge moves node 0 to another valuation; its old triple stays among the appended.
     detector.BeforeReAddPass(s.passed, 0);
-    s.passed[0] = N(1, 5);
+    s.passed.Set(0, N(1, 5));
     detector.AfterReAdd(31, s.passed.size());
 
     s.Store(N(1, 5));
@@ -259,7 +258,7 @@ TEST(Repeat, ReducedConfigurationLeavesOutOlderTwins) {
 }
 
 TEST(Repeat, ReducedConfigurationKeepsTheWaitingListInOrder) {
-    auto digest = [](int64_t h, uint64_t mask, std::deque<CNode> waiting) {
+    auto digest = [](int64_t h, uint64_t mask, CNodeQueue waiting) {
         CRepeatDetector detector;
         detector.Begin(true);
         SStore s;
@@ -287,7 +286,7 @@ TEST(Repeat, LaterLooksSeeChangesAndNewNodes) {
     detector.ReducedDigest(s.passed, s.waiting, s.index, 1);
 
     detector.BeforeReAddPass(s.passed, 1);
-    s.passed[1] = N(2, 3, {2});
+    s.passed.Set(1, N(2, 3, {2}));
     detector.AfterReAdd(31, s.passed.size());
     s.waiting.pop_front();
     detector.TookFront();
@@ -325,7 +324,7 @@ TEST(Repeat, KeptDigestsFollowTheStore) {
                 // A merge changes a stored node in place.
                 const int j = rnd.Below(static_cast<int>(s.passed.size()));
                 watched.BeforeReAddPass(s.passed, j);
-                s.passed[j].theta = 1 + rnd.Below(3);
+                s.passed.SetTheta(static_cast<size_t>(j), 1 + rnd.Below(3));
                 watched.AfterReAdd(21, s.passed.size());
             } else if (!s.waiting.empty()) {
                 s.waiting.pop_front();

@@ -1,0 +1,105 @@
+// The packed node store: records in byte pages, locations in fixed index pages.
+
+#include "engine/NodeStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tempa {
+
+CNodeStore::CNodeStore(std::initializer_list<CNode> nodes) {
+    for (const CNode& node : nodes) push_back(node);
+}
+
+CNodeStore::CNodeStore(const CNodeStore& other) {
+    *this = other;
+}
+
+CNodeStore& CNodeStore::operator=(const CNodeStore& other) {
+    if (this == &other) return *this;
+    clear();
+    CNode node(kNoCount);
+    for (size_t n = 0; n < other.size(); ++n) {
+        other.Get(n, node);
+        push_back(node);
+    }
+    return *this;
+}
+
+uint64_t CNodeStore::Append(const CNode& node) {
+    const size_t room = CNodeRecord::MaxSize(node);
+    if (m_pages.empty() || m_capacity - m_used < room) {
+        // A record never spans two pages; one larger than a page gets a page of its own.
+        m_capacity = std::max(kPoolPage, room);
+        m_pages.push_back(std::make_unique<uint8_t[]>(m_capacity + CNodeRecord::kSlack));
+        m_used = 0;
+    }
+    const uint64_t at = (static_cast<uint64_t>(m_pages.size() - 1) << 32) | m_used;
+    uint8_t* start = m_pages.back().get() + m_used;
+    m_used += static_cast<size_t>(CNodeRecord::Encode(node, start) - start);
+    return at;
+}
+
+void CNodeStore::push_back(const CNode& node) {
+    if ((m_size & (kIndexPage - 1)) == 0 && (m_size >> kIndexBits) == m_index.size())
+        m_index.push_back(std::make_unique_for_overwrite<uint64_t[]>(kIndexPage));
+    Location(m_size) = Append(node);
+    ++m_size;
+}
+
+void CNodeStore::clear() {
+    m_index.clear();
+    m_pages.clear();
+    m_used = m_capacity = 0;
+    m_size = 0;
+    m_moved = 0;
+}
+
+void CNodeStore::Get(size_t n, CNode& out) const {
+    CNodeRecord::Decode(Record(n), out);
+}
+
+const CNode CNodeStore::operator[](size_t n) const {
+    CNode node(kNoCount);
+    Get(n, node);
+    return node;
+}
+
+void CNodeStore::Set(size_t n, const CNode& node) {
+    m_scratch.resize(CNodeRecord::MaxSize(node));
+    const size_t size =
+        static_cast<size_t>(CNodeRecord::Encode(node, m_scratch.data()) - m_scratch.data());
+    uint8_t* record = Record(n);
+    if (size <= CNodeRecord::Size(record)) {
+        std::memcpy(record, m_scratch.data(), size);
+        return;
+    }
+    ++m_moved;
+    Location(n) = Append(node);
+}
+
+void CNodeStore::SetTheta(size_t n, int theta) {
+    uint8_t* record = Record(n);
+    if (CNodeRecord::ThetaSize(CNodeRecord::Theta(record)) == CNodeRecord::ThetaSize(theta)) {
+        CNodeRecord::PutTheta(record, theta);
+        return;
+    }
+    Get(n, m_decoded);
+    m_decoded.theta = theta;
+    Set(n, m_decoded);
+}
+
+void CNodeStore::SetNextAt(size_t n, int next) {
+    Get(n, m_decoded);
+    m_decoded.next_at = next;
+    Set(n, m_decoded);
+}
+
+void CNodeStore::SetClocks(size_t n, const CState& from) {
+    Get(n, m_decoded);
+    m_decoded.state.clockValues = from.clockValues;
+    m_decoded.state.priorities = from.priorities;
+    Set(n, m_decoded);
+}
+
+}  // namespace tempa

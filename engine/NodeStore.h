@@ -1,0 +1,115 @@
+#pragma once
+// CNodeStore: the stored nodes (the passed list), numbered from 0, each kept as a packed
+// record (CNodeRecord) in a pool of byte pages, found through a per-node location. A
+// CNode keeps room for eight entries of every array inline (136 bytes); a record of the
+// usual model takes some 20-30 bytes.
+//
+// Growing never moves or renumbers a node. Reading decodes: operator[] returns a copy,
+// and a reference to that copy is no reference into the store - it does not see later
+// changes. Changing a node re-encodes its record; one that no longer fits where it was
+// moves to the end of the pool (its old bytes stay unused).
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/NodeRecord.h"
+
+namespace tempa {
+
+class CNodeStore {
+  public:
+    CNodeStore() = default;
+    CNodeStore(std::initializer_list<CNode> nodes);
+    CNodeStore(const CNodeStore& other);
+    CNodeStore(CNodeStore&&) noexcept = default;
+    CNodeStore& operator=(const CNodeStore& other);
+    CNodeStore& operator=(CNodeStore&&) noexcept = default;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // Appends a copy of node as node size().
+    void push_back(const CNode& node);
+    // Forgets every node and releases the pool.
+    void clear();
+
+    // Node n (n < size()) decoded into out, whose array capacities are reused.
+    void Get(size_t n, CNode& out) const;
+    // Only the clock values and priorities of node n, decoded into out's.
+    void GetClocks(size_t n, CState& out) const { CNodeRecord::DecodeClocks(Record(n), out); }
+    // A decoded copy of node n (counts nothing); const, so that a write into it, which
+    // would change nothing stored, does not compile.
+    const CNode operator[](size_t n) const;
+    const CNode front() const { return (*this)[0]; }
+    const CNode back() const { return (*this)[m_size - 1]; }
+    // Fields of node n read without decoding the rest.
+    int Theta(size_t n) const { return CNodeRecord::Theta(Record(n)); }
+    int NextAt(size_t n) const { return CNodeRecord::NextAt(Record(n)); }
+
+    // Changes of node n (n < size()).
+    void Set(size_t n, const CNode& node);
+    void SetTheta(size_t n, int theta);
+    void SetNextAt(size_t n, int next);
+    // Node n's clock values and priorities become those of from.
+    void SetClocks(size_t n, const CState& from);
+
+    // Records moved to the end of the pool by a change.
+    size_t MovedRecords() const { return m_moved; }
+
+    // Reads the nodes in order, each decoded.
+    class const_iterator {
+      public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = CNode;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = CNode;
+        const_iterator(const CNodeStore* store, size_t n) : m_store(store), m_n(n) {}
+        const CNode operator*() const { return (*m_store)[m_n]; }
+        const_iterator& operator++() {
+            ++m_n;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_n == o.m_n; }
+        bool operator!=(const const_iterator& o) const { return m_n != o.m_n; }
+
+      private:
+        const CNodeStore* m_store;
+        size_t m_n;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_size); }
+
+  private:
+    // Node locations: page number << 32 | offset in the page; kept in fixed pages.
+    static constexpr int kIndexBits = 12;
+    static constexpr size_t kIndexPage = size_t{1} << kIndexBits;
+    static constexpr size_t kPoolPage = size_t{1} << 16;
+
+    uint64_t& Location(size_t n) { return m_index[n >> kIndexBits][n & (kIndexPage - 1)]; }
+    uint64_t Location(size_t n) const { return m_index[n >> kIndexBits][n & (kIndexPage - 1)]; }
+    uint8_t* Record(size_t n) const {
+        const uint64_t at = Location(n);
+        return m_pages[at >> 32].get() + (at & 0xffffffffu);
+    }
+    // Writes node's record at the end of the pool; returns its location.
+    uint64_t Append(const CNode& node);
+
+    std::vector<std::unique_ptr<uint64_t[]>> m_index;
+    std::vector<std::unique_ptr<uint8_t[]>> m_pages;
+    size_t m_used = 0;      // bytes used in the last page
+    size_t m_capacity = 0;  // bytes of the last page
+    size_t m_size = 0;
+    size_t m_moved = 0;
+    std::vector<uint8_t> m_scratch;  // a re-encoded record
+    CNode m_decoded{kNoCount};       // a node being changed
+};
+
+// The name the engine uses for the passed list.
+using NodeStore = CNodeStore;
+
+}  // namespace tempa
