@@ -1,6 +1,7 @@
 #include "engine/WalkIndex.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "engine/ModelLookup.h"
@@ -9,10 +10,76 @@ namespace tempa {
 
 namespace {
 
-constexpr uint64_t kOwnTag = 0x6F776E0000000001ULL;
-constexpr uint64_t kPrefixTag = 0x7072650000000002ULL;
-// Clock values up to this size keep value * (period - 1) - priority within 31 bits.
-constexpr int32_t kNarrow = 1 << 22;
+// Products value * multiplier - priority up to this size keep offsets within 31 bits.
+constexpr int64_t kNarrow = int64_t{1} << 30;
+
+// Cells of 1, 2 or 4 bytes, read and written as the signed integer of that size.
+template <typename T>
+int32_t Load(const uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+int32_t LoadCell(const uint8_t* p, int width) {
+    return width == 1 ? Load<int8_t>(p) : width == 2 ? Load<int16_t>(p) : Load<int32_t>(p);
+}
+void StoreCell(uint8_t* p, int width, int32_t v) {
+    if (width == 1) {
+        const int8_t c = static_cast<int8_t>(v);
+        std::memcpy(p, &c, 1);
+    } else if (width == 2) {
+        const int16_t c = static_cast<int16_t>(v);
+        std::memcpy(p, &c, 2);
+    } else {
+        std::memcpy(p, &v, 4);
+    }
+}
+int WidthOf(int64_t c) {
+    if (c >= INT8_MIN && c <= INT8_MAX) return 1;
+    if (c >= INT16_MIN && c <= INT16_MAX) return 2;
+    return 4;
+}
+
+// Over the cells at from .. to - 1 of a column: how many give a negative offset
+// ref - cell in 32 bits.
+template <typename T>
+size_t LinearNegative(const uint8_t* column, size_t from, size_t to, uint32_t ref) {
+    uint32_t negative = 0;
+    for (size_t i = from; i < to; ++i) {
+        const uint32_t d = ref - static_cast<uint32_t>(Load<T>(column + i * sizeof(T)));
+        negative += d >> 31;
+    }
+    return negative;
+}
+// The last position below end whose offset ref - cell is not negative, or end if none.
+template <typename T>
+size_t LastNonNegative(const uint8_t* column, size_t end, uint32_t ref) {
+    for (size_t i = end; i-- > 0;) {
+        const uint32_t d = ref - static_cast<uint32_t>(Load<T>(column + i * sizeof(T)));
+        if (static_cast<int32_t>(d) >= 0) return i;
+    }
+    return end;
+}
+// Over a block of n sorted cells: how many exceed key.
+template <typename T>
+size_t CountAbove(const uint8_t* block, size_t n, int32_t key) {
+    size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (Load<T>(block + mid * sizeof(T)) <= key)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return n - lo;
+}
+template <typename T>
+void SortCells(uint8_t* block, size_t n) {
+    T v[128];
+    std::memcpy(v, block, n * sizeof(T));
+    std::sort(v, v + n);
+    std::memcpy(block, v, n * sizeof(T));
+}
 
 uint64_t Mix(uint64_t h, uint64_t v) {
     uint64_t z = h ^ (v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
@@ -37,64 +104,106 @@ int PeriodOf(const CState& s) {
 
 }  // namespace
 
-// ---- node lists --------------------------------------------------------------------
+// ---- the tree of delay-line lists ------------------------------------------------------
 
-void CWalkIndex::CLists::Clear() {
-    std::vector<SSlot>().swap(m_slots);
-    std::vector<std::unique_ptr<SEntry[]>>().swap(m_pages);
-    m_entries = 0;
-    m_used = 0;
+void CWalkIndex::CTrie::Clear() {
+    std::vector<uint32_t>().swap(m_table);
+    Pages<STreeNode>().swap(m_nodes);
+    Pages<SEntry>().swap(m_entries);
+    m_nodeCount = 0;
+    m_entryCount = 0;
     m_shift = 64;
 }
 
-void CWalkIndex::CLists::Grow() {
-    const size_t size = m_slots.empty() ? 1024 : m_slots.size() * 2;
-    std::vector<SSlot> slots(size);
+void CWalkIndex::CTrie::Grow() {
+    const size_t size = m_table.empty() ? 1024 : m_table.size() * 2;
+    m_table.assign(size, kNone);
     int shift = 64;
     for (size_t s = size; s > 1; s >>= 1) --shift;
-    std::swap(slots, m_slots);
     m_shift = shift;
-    for (const SSlot& old : slots) {
-        if (old.head < 0) continue;
-        size_t j = Slot(old.tag);
-        while (m_slots[j].head >= 0) j = (j + 1) & (m_slots.size() - 1);
-        m_slots[j] = old;
+    for (uint32_t t = 0; t < m_nodeCount; ++t) {
+        size_t j = Slot(At(t).parent, At(t).label);
+        while (m_table[j] != kNone) j = (j + 1) & (size - 1);
+        m_table[j] = t;
     }
 }
 
-void CWalkIndex::CLists::Insert(uint64_t key, int32_t node) {
-    // Three quarters full at most: probes stay short over slots of eight bytes.
-    if ((m_used + 1) * 4 > m_slots.size() * 3) Grow();
-    const uint32_t tag = Tag(key);
-    size_t i = Slot(tag);
-    while (m_slots[i].head >= 0 && m_slots[i].tag != tag) i = (i + 1) & (m_slots.size() - 1);
-    if (m_slots[i].head < 0) {
-        m_slots[i].tag = tag;
-        ++m_used;
+uint32_t CWalkIndex::CTrie::Find(uint32_t parent, uint32_t label, bool create) {
+    if (m_table.empty()) {
+        if (!create) return kNone;
+        Grow();
     }
-    if ((m_entries & (kPage - 1)) == 0) m_pages.push_back(std::make_unique<SEntry[]>(kPage));
-    const int32_t entry = static_cast<int32_t>(m_entries++);
+    size_t i = Slot(parent, label);
+    for (;; i = (i + 1) & (m_table.size() - 1)) {
+        const uint32_t t = m_table[i];
+        if (t == kNone) break;
+        if (At(t).parent == parent && At(t).label == label) return t;
+    }
+    if (!create) return kNone;
+    // Three quarters full at most: probes stay short.
+    if ((size_t{m_nodeCount} + 1) * 4 > m_table.size() * 3) {
+        Grow();
+        i = Slot(parent, label);
+        while (m_table[i] != kNone) i = (i + 1) & (m_table.size() - 1);
+    }
+    if ((m_nodeCount & (kPage - 1)) == 0) m_nodes.push_back(std::make_unique<STreeNode[]>(kPage));
+    const uint32_t t = m_nodeCount++;
+    At(t) = {parent, label, -1, kNone, kNone};
+    if (parent != kNone) {
+        At(t).sibling = At(parent).child;
+        At(parent).child = t;
+    }
+    m_table[i] = t;
+    return t;
+}
+
+uint32_t CWalkIndex::CTrie::Root(uint64_t key, bool create) {
+    return Find(kNone, static_cast<uint32_t>(key ^ (key >> 32)), create);
+}
+
+uint32_t CWalkIndex::CTrie::Child(uint32_t parent, uint32_t label, bool create) {
+    return Find(parent, label, create);
+}
+
+int32_t CWalkIndex::CTrie::NewEntry(int32_t node, int32_t next) {
+    if ((static_cast<size_t>(m_entryCount) & (kPage - 1)) == 0)
+        m_entries.push_back(std::make_unique<SEntry[]>(kPage));
+    const int32_t e = m_entryCount++;
+    Entry(e) = {node, next};
+    return e;
+}
+
+void CWalkIndex::CTrie::File(uint32_t t, int32_t n) {
+    int32_t& own = At(t).own;
+    if (own == -1) {
+        own = -2 - n;
+        return;
+    }
+    // A second node: the one kept in place of the head moves into an entry.
+    if (own <= -2) own = NewEntry(-2 - own, -1);
     // New nodes carry the highest numbers and go first; a node filed again after a
     // change goes where its number belongs.
-    int32_t prev = -1;  // the entry whose next is the link; -1: the list head
-    int32_t cur = m_slots[i].head;
-    while (cur >= 0 && At(cur).node > node) {
-        prev = cur;
-        cur = At(cur).next;
+    if (Entry(own).node < n) {
+        own = NewEntry(n, own);
+        return;
     }
-    At(entry) = {node, cur};
-    if (prev < 0)
-        m_slots[i].head = entry;
-    else
-        At(prev).next = entry;
+    int32_t prev = own;
+    while (Entry(prev).next >= 0 && Entry(Entry(prev).next).node > n) prev = Entry(prev).next;
+    const int32_t e = NewEntry(n, Entry(prev).next);
+    Entry(prev).next = e;
 }
 
-int32_t CWalkIndex::CLists::Head(uint64_t key) const {
-    if (m_slots.empty()) return -1;
-    const uint32_t tag = Tag(key);
-    for (size_t i = Slot(tag);; i = (i + 1) & (m_slots.size() - 1)) {
-        if (m_slots[i].head < 0) return -1;
-        if (m_slots[i].tag == tag) return m_slots[i].head;
+void CWalkIndex::CTrie::Descendants(uint32_t t, std::vector<int32_t>& chains,
+                                    std::vector<uint32_t>& stack) const {
+    stack.clear();
+    stack.push_back(At(t).child);
+    while (!stack.empty()) {
+        uint32_t c = stack.back();
+        stack.pop_back();
+        for (; c != kNone; c = At(c).sibling) {
+            if (At(c).own != -1) chains.push_back(At(c).own);
+            if (At(c).child != kNone) stack.push_back(At(c).child);
+        }
     }
 }
 
@@ -112,7 +221,7 @@ void CWalkIndex::Clear() {
     m_valueGroups.clear();
     m_periodGroups.clear();
     m_refs.clear();
-    m_lists.Clear();
+    m_trie.Clear();
 }
 
 void CWalkIndex::InsertSorted(std::vector<int32_t>& list, int32_t n) {
@@ -128,22 +237,20 @@ void CWalkIndex::EraseValue(std::vector<int32_t>& list, int32_t n) {
     if (it != list.end() && *it == n) list.erase(it);
 }
 
-bool CWalkIndex::Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& groupKey,
-                      std::vector<uint64_t>& prefixKeys) const {
-    prefixKeys.clear();
+bool CWalkIndex::Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& key,
+                      std::vector<uint32_t>& labels) const {
+    labels.clear();
     const int p = m_periodGroups[g].period;
     bool anyHeld = false;
     for (char h : bk.held) anyHeld = anyHeld || h;
     const int64_t D = anyHeld ? p - 1 : p;
-    uint64_t key = Mix(0x5EED, g);
+    key = Mix(0x5EED, g);
     if (D <= 0) {
         // No clock moves: only an equal node is related.
         for (int j = 0; j < bk.slots; ++j) {
             key = Mix(key, static_cast<uint32_t>(s.clockValues[j]));
             key = Mix(key, s.priorities[j]);
         }
-        groupKey = key;
-        prefixKeys.push_back(key);
         return true;
     }
     // Held clocks exactly; the others' priorities relative to the first of them (a delay
@@ -160,7 +267,6 @@ bool CWalkIndex::Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& 
         if (first < 0) first = j;
         key = Mix(key, static_cast<uint64_t>((s.priorities[j] - s.priorities[first] + D) % D));
     }
-    groupKey = key;
     // The clocks below their Max, by t = value * D - priority - Max * D, and their
     // differences of t to the first.
     struct SClock {
@@ -186,11 +292,10 @@ bool CWalkIndex::Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& 
     std::sort(begin, end, [](const SClock& x, const SClock& y) {
         return x.t != y.t ? x.t < y.t : x.slot < y.slot;
     });
-    prefixKeys.push_back(key);
     for (SClock* c = begin; c != end; ++c) {
-        key = Mix(key, static_cast<uint64_t>(c->slot));
-        key = Mix(key, static_cast<uint64_t>(c->t - begin->t));
-        prefixKeys.push_back(key);
+        const uint64_t label =
+            Mix(static_cast<uint64_t>(c->slot), static_cast<uint64_t>(c->t - begin->t));
+        labels.push_back(static_cast<uint32_t>(label ^ (label >> 32)));
     }
     return true;
 }
@@ -203,12 +308,20 @@ uint32_t CWalkIndex::PeriodGroup(uint32_t bucket, const CState& s, int period, b
         if (m_valueGroups[vg].values != s.values) continue;
         for (uint32_t g : m_valueGroups[vg].periods)
             if (m_periodGroups[g].period == period) return g;
-        if (!create) return UINT32_MAX;
+        // Group numbers must stay below kInBucket.
+        if (!create || m_periodGroups.size() >= kInBucket) return UINT32_MAX;
+        SValueGroup& values = m_valueGroups[vg];
+        if (!values.listed && !values.periods.empty()) {
+            // A second period group: the value group keeps a list of its own.
+            values.nodes = m_periodGroups[values.periods[0]].nodes;
+            values.listed = true;
+            m_scratchMissing = true;
+        }
         SPeriodGroup group;
         group.valueGroup = vg;
         group.period = period;
-        group.value.resize(bk.slots);
-        group.priority.resize(bk.slots);
+        group.slots = bk.slots;
+        group.multiplier = static_cast<uint32_t>(period) - (bk.resets ? 1u : 0u);
         group.sorted.resize(bk.slots);
         group.sortedBlocks.assign(bk.slots, 0);
         m_periodGroups.push_back(std::move(group));
@@ -219,31 +332,44 @@ uint32_t CWalkIndex::PeriodGroup(uint32_t bucket, const CState& s, int period, b
     return UINT32_MAX;
 }
 
-void CWalkIndex::File(int32_t n, const CState& s) {
-    SRef& ref = m_refs[n];
-    const SBucket& bk = m_buckets[ref.bucket];
+void CWalkIndex::SetRef(int32_t n, uint32_t ref) {
+    const size_t page = static_cast<size_t>(n) >> kRefPageBits;
+    while (m_refs.size() <= page) {
+        m_refs.push_back(std::make_unique<uint32_t[]>(size_t{1} << kRefPageBits));
+        std::fill_n(m_refs.back().get(), size_t{1} << kRefPageBits, kNoRef);
+    }
+    m_refs[page][n & ((1 << kRefPageBits) - 1)] = ref;
+}
+
+void CWalkIndex::File(int32_t n, uint32_t b, const CState& s) {
+    SetRef(n, kInBucket | b);
+    const SBucket& bk = m_buckets[b];
     if (bk.slots == 0) return;
-    const uint32_t g = PeriodGroup(ref.bucket, s, PeriodOf(s), true);
-    ref.group = g;
+    m_scratchMissing = false;
+    const uint32_t g = PeriodGroup(b, s, PeriodOf(s), true);
+    if (g == UINT32_MAX) {
+        // A node the index cannot place would be missing from its counts.
+        m_broken = true;
+        return;
+    }
     SPeriodGroup& group = m_periodGroups[g];
+    // n is in no list of its value group while that is the list of its period groups.
+    if (m_scratchMissing) InsertSorted(m_valueGroups[group.valueGroup].nodes, n);
+    SetRef(n, g);
     const auto at = std::lower_bound(group.nodes.begin(), group.nodes.end(), n);
     const size_t pos = static_cast<size_t>(at - group.nodes.begin());
     group.nodes.insert(at, n);
-    for (int j = 0; j < bk.slots; ++j) {
-        group.value[j].insert(group.value[j].begin() + pos, s.clockValues[j]);
-        group.priority[j].insert(group.priority[j].begin() + pos, s.priorities[j]);
-        group.sortedBlocks[j] = std::min(group.sortedBlocks[j], pos / kBlock);
-        if (s.clockValues[j] > kNarrow || s.clockValues[j] < -kNarrow) group.narrow = false;
-    }
-    uint64_t groupKey = 0;
-    if (!Keys(bk, g, s, groupKey, m_scratchKeys)) {
+    InsertCells(group, pos, s);
+    uint64_t key = 0;
+    if (!Keys(bk, g, s, key, m_scratchLabels)) {
         InsertSorted(group.always, n);
         return;
     }
-    // Under every prefix of its list (for later nodes looking back) and under the whole
-    // list (for earlier ones looking forward).
-    for (uint64_t k : m_scratchKeys) m_lists.Insert(Mix(k, kPrefixTag), n);
-    m_lists.Insert(Mix(m_scratchKeys.back(), kOwnTag), n);
+    // Once, under its whole list: later nodes find it on the path of their own list,
+    // earlier ones below the end of theirs.
+    uint32_t t = m_trie.Root(key, true);
+    for (uint32_t label : m_scratchLabels) t = m_trie.Child(t, label, true);
+    m_trie.File(t, n);
 }
 
 void CWalkIndex::Add(int64_t h, uint64_t mask, int32_t n, const CNode& node, const ClockMap& clocks,
@@ -255,6 +381,7 @@ void CWalkIndex::Add(int64_t h, uint64_t mask, int32_t n, const CNode& node, con
         SBucket& bk = m_buckets.back();
         bk.slots = static_cast<int>(clocks.size());
         bk.values = static_cast<int>(node.state.values.size());
+        bk.resets = !node.resets.empty();
         bk.held.assign(bk.slots, 0);
         bk.max.assign(bk.slots, 0);
         bk.hasMax.assign(bk.slots, 0);
@@ -278,93 +405,101 @@ void CWalkIndex::Add(int64_t h, uint64_t mask, int32_t n, const CNode& node, con
 
 void CWalkIndex::AddBeside(int32_t sibling, int32_t n, const CNode& node) {
     if (!m_active || n < 0) return;
-    if (sibling < 0 || static_cast<size_t>(sibling) >= m_refs.size() ||
-        m_refs[sibling].bucket == UINT32_MAX) {
+    const uint32_t b = sibling < 0 ? UINT32_MAX : BucketOfRef(Ref(sibling));
+    if (b == UINT32_MAX) {
         // A node the index cannot place would be missing from its counts.
         m_broken = true;
         return;
     }
-    AddToBucket(m_refs[sibling].bucket, n, node);
+    AddToBucket(b, n, node);
 }
 
 void CWalkIndex::AddToBucket(uint32_t b, int32_t n, const CNode& node) {
-    if (static_cast<size_t>(n) >= m_refs.size()) m_refs.resize(static_cast<size_t>(n) + 1);
-    m_refs[n].bucket = b;
+    if (n == INT32_MAX) {
+        // Own lists keep a single node as -2 - n.
+        m_broken = true;
+        return;
+    }
+    SetRef(n, kInBucket | b);
     SBucket& bk = m_buckets[b];
     if (!bk.usable) return;
     const CState& s = node.state;
     if (static_cast<int>(s.values.size()) != bk.values ||
         static_cast<int>(s.clockValues.size()) != bk.slots ||
-        static_cast<int>(s.priorities.size()) != bk.slots) {
+        static_cast<int>(s.priorities.size()) != bk.slots || node.resets.empty() == bk.resets) {
         // The walk of this bucket goes entry by entry from now on.
         bk.usable = false;
         return;
     }
     // New nodes carry the highest numbers, so positions in these lists never move.
-    if (!bk.nodes.empty() && bk.nodes.back() >= n) {
+    const std::vector<int32_t>& inBucket = BucketNodes(b);
+    if (!inBucket.empty() && inBucket.back() >= n) {
         bk.usable = false;
         return;
     }
-    bk.nodes.push_back(n);
     std::vector<uint32_t>& candidates = bk.valueGroups[HashValues(s.values)];
     uint32_t vg = UINT32_MAX;
     for (uint32_t c : candidates)
         if (m_valueGroups[c].values == s.values) vg = c;
     if (vg == UINT32_MAX) {
+        if (bk.firstValueGroup != UINT32_MAX && !bk.listed) {
+            // A second value group: the bucket keeps a list of its own.
+            bk.nodes = ValueNodes(bk.firstValueGroup);
+            bk.listed = true;
+        }
         SValueGroup group;
         group.bucket = b;
         group.values = s.values;
+        group.listed = bk.slots == 0;
         m_valueGroups.push_back(std::move(group));
         vg = static_cast<uint32_t>(m_valueGroups.size()) - 1;
         candidates.push_back(vg);
+        if (bk.firstValueGroup == UINT32_MAX) bk.firstValueGroup = vg;
     }
-    std::vector<int32_t>& sameValues = m_valueGroups[vg].nodes;
+    if (bk.listed) bk.nodes.push_back(n);
+    SValueGroup& values = m_valueGroups[vg];
+    const std::vector<int32_t>& sameValues = ValueNodes(vg);
     if (!sameValues.empty() && sameValues.back() >= n) {
         bk.usable = false;
         return;
     }
-    sameValues.push_back(n);
-    File(n, s);
+    if (values.listed) values.nodes.push_back(n);
+    File(n, b, s);
 }
 
 void CWalkIndex::Update(int32_t n, const CNode& node) {
-    if (!m_active || n < 0 || static_cast<size_t>(n) >= m_refs.size()) return;
-    SRef& ref = m_refs[n];
-    if (ref.bucket == UINT32_MAX || !m_buckets[ref.bucket].usable) return;
-    const SBucket& bk = m_buckets[ref.bucket];
+    if (!m_active || n < 0) return;
+    const uint32_t ref = Ref(n);
+    const uint32_t b = BucketOfRef(ref);
+    if (b == UINT32_MAX || !m_buckets[b].usable) return;
+    const SBucket& bk = m_buckets[b];
     const CState& s = node.state;
     if (static_cast<int>(s.clockValues.size()) != bk.slots ||
         static_cast<int>(s.priorities.size()) != bk.slots) {
-        m_buckets[ref.bucket].usable = false;
+        m_buckets[b].usable = false;
         return;
     }
-    if (ref.group != UINT32_MAX) {
-        SPeriodGroup& group = m_periodGroups[ref.group];
+    if (!(ref & kInBucket)) {
+        SPeriodGroup& group = m_periodGroups[ref];
         const auto at = std::lower_bound(group.nodes.begin(), group.nodes.end(), n);
         if (at != group.nodes.end() && *at == n) {
             const size_t pos = static_cast<size_t>(at - group.nodes.begin());
             group.nodes.erase(at);
-            for (int j = 0; j < bk.slots; ++j) {
-                group.value[j].erase(group.value[j].begin() + pos);
-                group.priority[j].erase(group.priority[j].begin() + pos);
-                group.sortedBlocks[j] = std::min(group.sortedBlocks[j], pos / kBlock);
-            }
+            EraseCells(group, pos);
         }
         EraseValue(group.always, n);
-        ref.group = UINT32_MAX;
     }
-    // The lists keep the node under its old keys too; that only adds a candidate.
-    File(n, s);
+    // The tree keeps the node under its old list too; that only adds a candidate.
+    File(n, b, s);
 }
 
 size_t CWalkIndex::BucketPosition(int32_t n) const {
-    const std::vector<int32_t>& nodes = m_buckets[m_refs[n].bucket].nodes;
+    const std::vector<int32_t>& nodes = BucketNodes(BucketOfRef(Ref(n)));
     return static_cast<size_t>(std::lower_bound(nodes.begin(), nodes.end(), n) - nodes.begin());
 }
 
 size_t CWalkIndex::ValuesPosition(int32_t n) const {
-    const std::vector<int32_t>& nodes =
-        m_valueGroups[m_periodGroups[m_refs[n].group].valueGroup].nodes;
+    const std::vector<int32_t>& nodes = ValueNodes(m_periodGroups[Ref(n)].valueGroup);
     return static_cast<size_t>(std::lower_bound(nodes.begin(), nodes.end(), n) - nodes.begin());
 }
 
@@ -388,7 +523,7 @@ CWalkIndex::EPlan CWalkIndex::Plan(int64_t h, uint64_t mask, const CNode& a, con
     if (!bk.usable || static_cast<int>(s.values.size()) != bk.values ||
         static_cast<int>(s.clockValues.size()) != bk.slots ||
         static_cast<int>(s.priorities.size()) != bk.slots ||
-        static_cast<int>(clocks.size()) != bk.slots)
+        static_cast<int>(clocks.size()) != bk.slots || a.resets.empty() == bk.resets)
         return EPlan::kEntries;
     // The clocks a's delays hold must be those the bucket's nodes are filed by.
     int held = 0;
@@ -405,14 +540,14 @@ CWalkIndex::EPlan CWalkIndex::Plan(int64_t h, uint64_t mask, const CNode& a, con
     }
     if (found != held) return EPlan::kEntries;
 
-    plan.bucket = &bk.nodes;
+    plan.bucket = &BucketNodes(b);
     const auto vgs = bk.valueGroups.find(HashValues(s.values));
     if (vgs == bk.valueGroups.end()) return EPlan::kPlanned;
     uint32_t vg = UINT32_MAX;
     for (uint32_t c : vgs->second)
         if (m_valueGroups[c].values == s.values) vg = c;
     if (vg == UINT32_MAX) return EPlan::kPlanned;
-    plan.sameValues = &m_valueGroups[vg].nodes;
+    plan.sameValues = &ValueNodes(vg);
     if (bk.slots == 0) return EPlan::kPlanned;
 
     const int p = PeriodOf(s);
@@ -444,18 +579,26 @@ CWalkIndex::EPlan CWalkIndex::Plan(int64_t h, uint64_t mask, const CNode& a, con
     plan.refValue = static_cast<uint32_t>(s.clockValues[plan.refSlot]);
     plan.refPriority = s.priorities[plan.refSlot];
 
-    uint64_t groupKey = 0;
-    if (!Keys(bk, g, s, groupKey, m_scratchKeys)) return EPlan::kEntries;
+    uint64_t key = 0;
+    if (!Keys(bk, g, s, key, m_scratchLabels)) return EPlan::kEntries;
     plan.chains.clear();
-    // Later nodes on a's line: filed under one of a's prefixes as their whole list.
-    for (uint64_t k : m_scratchKeys) plan.chains.push_back(m_lists.Head(Mix(k, kOwnTag)));
+    // Later nodes on a's line: their whole list is one of a's prefixes.
+    uint32_t t = m_trie.Root(key, false);
+    for (size_t i = 0; t != CTrie::kNone; ++i) {
+        if (m_trie.Head(t) != -1) plan.chains.push_back(m_trie.Head(t));
+        if (i == m_scratchLabels.size()) break;
+        t = m_trie.Child(t, m_scratchLabels[i], false);
+    }
     if (a.resets.empty()) {
         // Without reset clocks the newest node that a lies at or behind covers it.
         plan.extra = NewestNonNegative(plan);
-    } else {
-        // Earlier nodes on a's line: a's whole list is one of their prefixes.
-        plan.chains.push_back(m_lists.Head(Mix(m_scratchKeys.back(), kPrefixTag)));
+    } else if (t != CTrie::kNone) {
+        // Earlier nodes on a's line: their list begins with a's whole list.
+        m_trie.Descendants(t, plan.chains, m_scratchStack);
     }
+    if (plan.chains.size() > kScanned)
+        std::make_heap(plan.chains.begin(), plan.chains.end(),
+                       [this](int32_t x, int32_t y) { return m_trie.Node(x) < m_trie.Node(y); });
     plan.always = group.always.size();
     return EPlan::kPlanned;
 }
@@ -463,22 +606,41 @@ CWalkIndex::EPlan CWalkIndex::Plan(int64_t h, uint64_t mask, const CNode& a, con
 int32_t CWalkIndex::NextCandidate(SPlan& plan) const {
     if (!plan.samePeriod) return -1;
     const SPeriodGroup& group = m_periodGroups[plan.group];
+    // Many chains form a heap with the newest node on top; a few are scanned.
+    const auto older = [this](int32_t x, int32_t y) { return m_trie.Node(x) < m_trie.Node(y); };
+    std::vector<int32_t>& chains = plan.chains;
     for (;;) {
         // The largest node number at the front of any source; every list is newest first.
         int32_t best = plan.extra;
-        for (int32_t e : plan.chains)
-            if (e >= 0) best = std::max(best, m_lists.Node(e));
+        const bool heap = chains.size() > kScanned;
+        if (heap) {
+            best = std::max(best, m_trie.Node(chains.front()));
+        } else {
+            for (int32_t e : chains)
+                if (e != -1) best = std::max(best, m_trie.Node(e));
+        }
         if (plan.always > 0) best = std::max(best, group.always[plan.always - 1]);
         if (best < 0) return -1;
-        for (int32_t& e : plan.chains)
-            while (e >= 0 && m_lists.Node(e) >= best) e = m_lists.Next(e);
+        if (heap) {
+            while (!chains.empty() && m_trie.Node(chains.front()) >= best) {
+                std::pop_heap(chains.begin(), chains.end(), older);
+                int32_t& e = chains.back();
+                while (e != -1 && m_trie.Node(e) >= best) e = m_trie.Next(e);
+                if (e == -1)
+                    chains.pop_back();
+                else
+                    std::push_heap(chains.begin(), chains.end(), older);
+            }
+        } else {
+            for (int32_t& e : chains)
+                while (e != -1 && m_trie.Node(e) >= best) e = m_trie.Next(e);
+        }
         while (plan.always > 0 && group.always[plan.always - 1] >= best) --plan.always;
         if (plan.extra >= best) plan.extra = -1;
         // A node filed again after a change may still stand in lists of an old key.
         if (best >= plan.last) continue;
         plan.last = best;
-        if (static_cast<size_t>(best) < m_refs.size() && m_refs[best].group == plan.group)
-            return best;
+        if (Ref(best) == plan.group) return best;
     }
 }
 
@@ -521,63 +683,136 @@ bool CWalkIndex::Related(const SPlan& plan, const CNode& a, const CNode& b) cons
     return true;
 }
 
-void CWalkIndex::SortBlocks(SPeriodGroup& group, int slot, size_t end) {
-    std::vector<int32_t>& sorted = group.sorted[slot];
-    if (sorted.size() < end * kBlock) sorted.resize(end * kBlock);
-    const int32_t m = group.period - 1;
-    for (size_t b = group.sortedBlocks[slot]; b < end; ++b) {
-        for (size_t i = b * kBlock; i < (b + 1) * kBlock; ++i)
-            sorted[i] = group.value[slot][i] * m - group.priority[slot][i];
-        std::sort(sorted.begin() + static_cast<ptrdiff_t>(b * kBlock),
-                  sorted.begin() + static_cast<ptrdiff_t>((b + 1) * kBlock));
+void CWalkIndex::InsertCells(SPeriodGroup& group, size_t pos, const CState& s) {
+    const size_t slots = static_cast<size_t>(group.slots);
+    const size_t rows = group.nodes.size() - 1;  // before this one
+    int64_t products[64];
+    std::vector<int64_t> many;
+    int64_t* c = slots <= 64 ? products : (many.resize(slots), many.data());
+    size_t width = group.width;
+    for (size_t j = 0; j < slots; ++j) {
+        c[j] = static_cast<int64_t>(s.clockValues[j]) * group.multiplier - s.priorities[j];
+        if (c[j] > kNarrow || c[j] < -kNarrow) group.narrow = false;
+        width = std::max(width, static_cast<size_t>(WidthOf(c[j])));
     }
-    group.sortedBlocks[slot] = std::max(group.sortedBlocks[slot], end);
+    const size_t w = group.width;
+    if (width > w || rows == group.capacity) {
+        // The columns again, with room for more rows or at the new width; the sorted
+        // blocks are rebuilt when needed.
+        const size_t capacity = rows < group.capacity ? group.capacity : rows + rows / 2 + 8;
+        std::vector<uint8_t> cells(slots * capacity * width);
+        for (size_t j = 0; j < slots && rows > 0; ++j) {
+            const uint8_t* from = group.cells.data() + j * group.capacity * w;
+            uint8_t* to = cells.data() + j * capacity * width;
+            if (width == w)
+                std::memcpy(to, from, rows * w);
+            else
+                for (size_t i = 0; i < rows; ++i)
+                    StoreCell(to + i * width, static_cast<int>(width),
+                              LoadCell(from + i * w, static_cast<int>(w)));
+        }
+        group.cells.swap(cells);
+        group.capacity = static_cast<uint32_t>(capacity);
+        if (width != w) {
+            group.width = static_cast<uint8_t>(width);
+            for (auto& sorted : group.sorted) std::vector<uint8_t>().swap(sorted);
+            std::fill(group.sortedBlocks.begin(), group.sortedBlocks.end(), 0);
+        }
+    }
+    for (size_t j = 0; j < slots; ++j) {
+        uint8_t* column = group.cells.data() + j * group.capacity * width;
+        std::memmove(column + (pos + 1) * width, column + pos * width, (rows - pos) * width);
+        StoreCell(column + pos * width, static_cast<int>(width),
+                  static_cast<int32_t>(static_cast<uint32_t>(c[j])));
+    }
+    for (uint32_t& b : group.sortedBlocks) b = std::min(b, static_cast<uint32_t>(pos / kBlock));
 }
+
+void CWalkIndex::EraseCells(SPeriodGroup& group, size_t pos) {
+    const size_t rows = group.nodes.size() + 1;  // before the erase
+    const size_t w = group.width;
+    for (size_t j = 0; j < static_cast<size_t>(group.slots); ++j) {
+        uint8_t* column = group.cells.data() + j * group.capacity * w;
+        std::memmove(column + pos * w, column + (pos + 1) * w, (rows - pos - 1) * w);
+    }
+    for (uint32_t& b : group.sortedBlocks) b = std::min(b, static_cast<uint32_t>(pos / kBlock));
+}
+
+const uint8_t* CWalkIndex::Column(const SPeriodGroup& group, int slot) {
+    return group.cells.data() + static_cast<size_t>(slot) * group.capacity * group.width;
+}
+
+void CWalkIndex::SortBlocks(SPeriodGroup& group, int slot, size_t end) {
+    std::vector<uint8_t>& sorted = group.sorted[slot];
+    const size_t w = group.width;
+    if (sorted.size() < end * kBlock * w) sorted.resize(end * kBlock * w);
+    const uint8_t* column = Column(group, slot);
+    for (size_t b = group.sortedBlocks[slot]; b < end; ++b) {
+        uint8_t* block = sorted.data() + b * kBlock * w;
+        std::memcpy(block, column + b * kBlock * w, kBlock * w);
+        if (w == 1)
+            SortCells<int8_t>(block, kBlock);
+        else if (w == 2)
+            SortCells<int16_t>(block, kBlock);
+        else
+            SortCells<int32_t>(block, kBlock);
+    }
+    group.sortedBlocks[slot] = std::max(group.sortedBlocks[slot], static_cast<uint32_t>(end));
+}
+
+namespace {
+
+uint32_t RefCell(const CWalkIndex::SPlan& plan) {
+    return plan.refValue * plan.multiplier - plan.refPriority;
+}
+
+}  // namespace
 
 size_t CWalkIndex::CountNegative(const SPlan& plan, size_t begin, size_t end) {
     SPeriodGroup& group = m_periodGroups[plan.group];
-    const int32_t* value = group.value[plan.refSlot].data();
-    const uint8_t* priority = group.priority[plan.refSlot].data();
+    const size_t w = group.width;
+    const uint8_t* column = Column(group, plan.refSlot);
+    const uint32_t ref = RefCell(plan);
     auto linear = [&](size_t from, size_t to) {
-        size_t negative = 0;
-        for (size_t i = from; i < to; ++i) {
-            const uint32_t d = (plan.refValue - static_cast<uint32_t>(value[i])) * plan.multiplier -
-                               plan.refPriority + priority[i];
-            negative += static_cast<uint32_t>(d) >> 31;
-        }
-        return negative;
+        if (w == 1) return LinearNegative<int8_t>(column, from, to, ref);
+        if (w == 2) return LinearNegative<int16_t>(column, from, to, ref);
+        return LinearNegative<int32_t>(column, from, to, ref);
     };
-    const int32_t ref = static_cast<int32_t>(plan.refValue);
+    const int64_t exact =
+        static_cast<int64_t>(static_cast<int32_t>(plan.refValue)) * plan.multiplier -
+        plan.refPriority;
     const size_t first = begin / kBlock + 1;  // the first whole block
     const size_t last = end / kBlock;         // one past the last whole block
-    // Offsets that cannot wrap in 32 bits: d < 0 exactly when the member's
-    // value * (period - 1) - priority exceeds the new node's.
-    if (!group.narrow || ref > kNarrow || ref < -kNarrow ||
-        plan.multiplier != static_cast<uint32_t>(group.period - 1) || first >= last)
+    // Offsets that cannot wrap in 32 bits: d < 0 exactly when the member's cell exceeds
+    // the new node's.
+    if (!group.narrow || exact > kNarrow || exact < -kNarrow ||
+        plan.multiplier != group.multiplier || first >= last)
         return linear(begin, end);
     SortBlocks(group, plan.refSlot, last);
-    const int32_t key =
-        ref * static_cast<int32_t>(plan.multiplier) - static_cast<int32_t>(plan.refPriority);
+    const int32_t key = static_cast<int32_t>(exact);
     size_t negative = linear(begin, first * kBlock) + linear(last * kBlock, end);
-    const std::vector<int32_t>& sorted = group.sorted[plan.refSlot];
+    const uint8_t* sorted = group.sorted[plan.refSlot].data();
     for (size_t b = first; b < last; ++b) {
-        const auto from = sorted.begin() + static_cast<ptrdiff_t>(b * kBlock);
-        const auto above = std::upper_bound(from, from + kBlock, key);
-        negative += static_cast<size_t>(from + kBlock - above);
+        const uint8_t* block = sorted + b * kBlock * w;
+        if (w == 1)
+            negative += CountAbove<int8_t>(block, kBlock, key);
+        else if (w == 2)
+            negative += CountAbove<int16_t>(block, kBlock, key);
+        else
+            negative += CountAbove<int32_t>(block, kBlock, key);
     }
     return negative;
 }
 
 int32_t CWalkIndex::NewestNonNegative(const SPlan& plan) const {
     const SPeriodGroup& group = m_periodGroups[plan.group];
-    const int32_t* value = group.value[plan.refSlot].data();
-    const uint8_t* priority = group.priority[plan.refSlot].data();
-    for (size_t i = group.nodes.size(); i-- > 0;) {
-        const uint32_t d = (plan.refValue - static_cast<uint32_t>(value[i])) * plan.multiplier -
-                           plan.refPriority + priority[i];
-        if (static_cast<int32_t>(d) >= 0) return group.nodes[i];
-    }
-    return -1;
+    const uint8_t* column = Column(group, plan.refSlot);
+    const uint32_t ref = RefCell(plan);
+    const size_t end = group.nodes.size();
+    const size_t i = group.width == 1   ? LastNonNegative<int8_t>(column, end, ref)
+                     : group.width == 2 ? LastNonNegative<int16_t>(column, end, ref)
+                                        : LastNonNegative<int32_t>(column, end, ref);
+    return i < end ? group.nodes[i] : -1;
 }
 
 }  // namespace tempa

@@ -10,10 +10,11 @@
 // values but another period (GetPeriod, n2_AddNodeW_P_List16), or same values and period
 // but unrelated (GetInclusionOffset with its 2a, 3a or 3c outcome, chosen by the sign of
 // the offset d, and the GetPeriod, delay, clock comparison and index look-up it makes).
-// The index keeps, per bucket, the node numbers in order, per values and per period, and
-// the clock entries of each period group by column (also sorted within blocks), so the
-// counts over any range of nodes come from stored positions, binary searches and a short
-// pass over a column.
+// The index keeps, per bucket, the node numbers in order, per values and per period (a
+// coarser list that would equal a finer one is not kept twice), and per period group the
+// offset term value * multiplier - priority of every clock entry by column, in cells as
+// narrow as the values allow (also sorted within blocks), so the counts over any range of
+// nodes come from stored positions, binary searches and a short pass over a column.
 //
 // Which nodes may be related follows from the delay model (steps with the reset clocks of
 // the bucket held, divisor D = period - 1 when one is active, else the period): a delay
@@ -22,13 +23,14 @@
 // t = value * D - priority - Max * D; the clocks that reach their Max are those of the
 // largest t. So for two related nodes, the earlier one's clocks below Max, ordered by t,
 // begin with exactly the later one's clocks below Max, with the same differences of t. A
-// node is filed under its group (period group, held clocks, priority differences) and
-// every prefix of that list; a new node looks up the later nodes under the prefixes of its
-// own list and the earlier ones under its whole list. What the look-up returns is only a
-// superset: Related repeats GetInclusionOffset's test without counting, and only the
-// candidate it relates is handed to GetInclusionOffset itself. A node or bucket the
-// model does not fit (unusual array sizes, unnormalised priorities) makes the walk go
-// entry by entry or the node a candidate always.
+// node is filed once, in a tree whose roots are the groups (period group, held clocks,
+// priority differences) and whose paths are these lists, at the end of its own path; a
+// new node finds the later nodes on the prefixes of its path and the earlier ones in the
+// subtree below its end. What the look-up returns is only a superset: Related repeats
+// GetInclusionOffset's test without counting, and only the candidate it relates is handed
+// to GetInclusionOffset itself. A node or bucket the model does not fit (unusual array
+// sizes, unnormalised priorities, nodes with and without reset clocks in one bucket) makes
+// the walk go entry by entry or the node a candidate always.
 
 #include <cstdint>
 #include <memory>
@@ -61,7 +63,7 @@ class CWalkIndex {
         uint32_t group = 0;
         int64_t divisor = 0;  // D of the delays: period - 1 with held clocks, else period
         bool noResets = false;
-        std::vector<int32_t> chains;  // per node list: its next entry, -1 at the end
+        std::vector<int32_t> chains;  // own lists still to read (CTrie chains)
         size_t always = 0;            // unread members of the group's always-list
         int32_t extra = -1;           // one more candidate
         int32_t last = INT32_MAX;     // the candidate returned last
@@ -106,16 +108,22 @@ class CWalkIndex {
   private:
     struct SBucket {
         bool usable = true;
+        bool resets = false;  // its nodes have reset clocks (multiplier period - 1)
+        bool listed = false;  // nodes holds its list: it has more than one value group
         int slots = 0;
         int values = 0;
-        std::vector<char> held;      // per slot: held by the bucket's reset mask
-        std::vector<int64_t> max;    // per slot: the clock's Max
-        std::vector<char> hasMax;    // per slot: the clock has a Max
-        std::vector<int32_t> nodes;  // ascending
+        uint32_t firstValueGroup = UINT32_MAX;  // whose list is the bucket's until listed
+        std::vector<char> held;                 // per slot: held by the bucket's reset mask
+        std::vector<int64_t> max;               // per slot: the clock's Max
+        std::vector<char> hasMax;               // per slot: the clock has a Max
+        std::vector<int32_t> nodes;             // ascending
         std::unordered_map<uint64_t, std::vector<uint32_t>> valueGroups;  // hash -> groups
     };
     struct SValueGroup {
         uint32_t bucket = 0;
+        // nodes holds its list: the bucket has no clocks, or the group more than one
+        // period group; else the list is that of its period group.
+        bool listed = false;
         ValueVector values;
         std::vector<int32_t> nodes;     // ascending
         std::vector<uint32_t> periods;  // period groups
@@ -123,72 +131,136 @@ class CWalkIndex {
     struct SPeriodGroup {
         uint32_t valueGroup = 0;
         int period = 0;
-        std::vector<int32_t> nodes;                  // ascending
-        std::vector<std::vector<int32_t>> value;     // per slot, by position
-        std::vector<std::vector<uint8_t>> priority;  // per slot, by position
-        std::vector<int32_t> always;                 // members without a key, ascending
-        // Per slot, value * (period - 1) - priority of the members, sorted within each
-        // block of kBlock positions; blocks below sortedBlocks[slot] are up to date.
-        // Only for clock values small enough that offsets cannot wrap (narrow).
-        std::vector<std::vector<int32_t>> sorted;
-        std::vector<size_t> sortedBlocks;
+        int slots = 0;
+        // The offsets' multiplier: the period, less one for nodes with reset clocks.
+        uint32_t multiplier = 0;
+        std::vector<int32_t> nodes;   // ascending
+        std::vector<int32_t> always;  // members without a key, ascending
+        // Per slot a column of capacity cells, one per member by position: value *
+        // multiplier - priority, so that the offset of a new node against a member is its
+        // own such cell less the member's. Cells are width bytes (1, 2 or 4) wide, as wide
+        // as the largest needs; a 4-byte cell holds the product wrapped to 32 bits.
+        std::vector<uint8_t> cells;
+        uint32_t capacity = 0;
+        uint8_t width = 1;
+        // Every cell's exact product within kNarrow: offsets cannot wrap.
         bool narrow = true;
+        // Per slot, its cells sorted within each block of kBlock positions; blocks below
+        // sortedBlocks[slot] are up to date. Only for narrow groups.
+        std::vector<std::vector<uint8_t>> sorted;
+        std::vector<uint32_t> sortedBlocks;
     };
     static constexpr size_t kBlock = 128;
-    struct SRef {
-        uint32_t bucket = UINT32_MAX;
-        uint32_t group = UINT32_MAX;  // period group
-    };
-    // Node lists under 64-bit keys, newest entries first. Keys are told apart by a 32-bit
-    // fold only: a collision of folds, like one of keys, merges two lists and only adds
-    // candidates.
-    class CLists {
+    static constexpr size_t kScanned = 8;  // more chains than this are merged in a heap
+    // Per node number: its period group, or kInBucket | its bucket while it is in none,
+    // or kNoRef; in fixed pages.
+    static constexpr uint32_t kNoRef = UINT32_MAX;
+    static constexpr uint32_t kInBucket = 0x80000000u;
+    static constexpr int kRefPageBits = 12;
+    uint32_t Ref(int32_t n) const {
+        const size_t page = static_cast<size_t>(n) >> kRefPageBits;
+        return page < m_refs.size() ? m_refs[page][n & ((1 << kRefPageBits) - 1)] : kNoRef;
+    }
+    void SetRef(int32_t n, uint32_t ref);
+    uint32_t BucketOfRef(uint32_t ref) const {
+        if (ref == kNoRef) return UINT32_MAX;
+        if (ref & kInBucket) return ref & ~kInBucket;
+        return m_valueGroups[m_periodGroups[ref].valueGroup].bucket;
+    }
+    const std::vector<int32_t>& BucketNodes(uint32_t b) const {
+        const SBucket& bk = m_buckets[b];
+        return bk.listed || bk.firstValueGroup == UINT32_MAX ? bk.nodes
+                                                             : ValueNodes(bk.firstValueGroup);
+    }
+    const std::vector<int32_t>& ValueNodes(uint32_t vg) const {
+        const SValueGroup& group = m_valueGroups[vg];
+        return group.listed || group.periods.empty() ? group.nodes
+                                                     : m_periodGroups[group.periods[0]].nodes;
+    }
+
+    // A tree of delay-line lists: a root per group key, and below a node the lists that
+    // extend it by one more clock (its slot and difference of t). A stored node is filed
+    // once, in the own list of the tree node of its whole list; the nodes whose list
+    // begins with a given one are those filed in its subtree. A child is told apart from
+    // its siblings by a 32-bit fold of its label, roots by a fold of their key: a
+    // collision merges two siblings or two roots and only adds candidates, and every
+    // tree node keeps exactly one parent. Own lists are newest first; a list of one node
+    // keeps it in place of the head, without an entry.
+    class CTrie {
       public:
+        static constexpr uint32_t kNone = UINT32_MAX;
         void Clear();
-        // Files node under key, keeping the list newest first.
-        void Insert(uint64_t key, int32_t node);
-        // The first entry of key's list, -1 when there is none.
-        int32_t Head(uint64_t key) const;
-        int32_t Node(int32_t entry) const { return At(entry).node; }
-        int32_t Next(int32_t entry) const { return At(entry).next; }
+        // The root of key, or the child of parent labelled label; created when create
+        // is set, else kNone when there is none.
+        uint32_t Root(uint64_t key, bool create);
+        uint32_t Child(uint32_t parent, uint32_t label, bool create);
+        // Files stored node n in the own list of tree node t, keeping it newest first.
+        void File(uint32_t t, int32_t n);
+        // A chain: the own list of tree node t from its newest node; -1 when empty.
+        int32_t Head(uint32_t t) const { return At(t).own; }
+        // Appends the non-empty own lists of every node strictly below t to chains.
+        void Descendants(uint32_t t, std::vector<int32_t>& chains,
+                         std::vector<uint32_t>& stack) const;
+        // The node a chain stands at, and the chain one node on (-1 at the end).
+        int32_t Node(int32_t chain) const { return chain >= 0 ? Entry(chain).node : -2 - chain; }
+        int32_t Next(int32_t chain) const { return chain >= 0 ? Entry(chain).next : -1; }
 
       private:
-        struct SSlot {
-            uint32_t tag = 0;
-            int32_t head = -1;  // -1: free
+        struct STreeNode {
+            uint32_t parent;  // kNone for a root
+            uint32_t label;   // the fold of the key for a root
+            int32_t own;      // chain of the own list: -1 none, <= -2 one node inline
+            uint32_t child;   // first child, kNone if none
+            uint32_t sibling;
         };
         struct SEntry {
             int32_t node;
             int32_t next;
         };
-        // Entries live in fixed pages: the store grows without copying and without the
-        // unused half a doubled array carries.
+        // Tree nodes and entries live in fixed pages: they grow without copying and
+        // without the unused half a doubled array carries.
         static constexpr int kPageBits = 12;
         static constexpr size_t kPage = size_t{1} << kPageBits;
-        static uint32_t Tag(uint64_t key) { return static_cast<uint32_t>(key ^ (key >> 32)); }
-        size_t Slot(uint32_t tag) const { return (tag * 0x9E3779B97F4A7C15ULL) >> m_shift; }
-        const SEntry& At(int32_t entry) const {
-            return m_pages[static_cast<size_t>(entry) >> kPageBits][entry & (kPage - 1)];
+        template <typename T>
+        using Pages = std::vector<std::unique_ptr<T[]>>;
+        size_t Slot(uint32_t parent, uint32_t label) const {
+            const uint64_t k = (uint64_t{parent} << 32 | label) * 0x9E3779B97F4A7C15ULL;
+            return (k ^ (k >> 29)) * 0xBF58476D1CE4E5B9ULL >> m_shift;
         }
-        SEntry& At(int32_t entry) {
-            return m_pages[static_cast<size_t>(entry) >> kPageBits][entry & (kPage - 1)];
+        const STreeNode& At(uint32_t t) const { return m_nodes[t >> kPageBits][t & (kPage - 1)]; }
+        STreeNode& At(uint32_t t) { return m_nodes[t >> kPageBits][t & (kPage - 1)]; }
+        const SEntry& Entry(int32_t e) const {
+            return m_entries[static_cast<size_t>(e) >> kPageBits][e & (kPage - 1)];
         }
+        SEntry& Entry(int32_t e) {
+            return m_entries[static_cast<size_t>(e) >> kPageBits][e & (kPage - 1)];
+        }
+        uint32_t Find(uint32_t parent, uint32_t label, bool create);
+        int32_t NewEntry(int32_t node, int32_t next);
         void Grow();
-        std::vector<SSlot> m_slots;
-        std::vector<std::unique_ptr<SEntry[]>> m_pages;
-        size_t m_entries = 0;
-        size_t m_used = 0;
+        std::vector<uint32_t> m_table;  // tree node numbers, kNone: free
+        Pages<STreeNode> m_nodes;
+        Pages<SEntry> m_entries;
+        uint32_t m_nodeCount = 0;
+        int32_t m_entryCount = 0;
         int m_shift = 64;
     };
 
-    // The keys of a node of bucket bk in period group g: false when it has none.
-    bool Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& groupKey,
-              std::vector<uint64_t>& prefixKeys) const;
+    // The key of a node of bucket bk in period group g and the labels of its list, in
+    // order: false when it has none.
+    bool Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& key,
+              std::vector<uint32_t>& labels) const;
     uint32_t PeriodGroup(uint32_t bucket, const CState& s, int period, bool create);
     void AddToBucket(uint32_t bucket, int32_t n, const CNode& node);
-    void File(int32_t n, const CState& s);
+    // Files node n of bucket b in its period group and in the tree.
+    void File(int32_t n, uint32_t b, const CState& s);
     // Sorts the blocks of slot up to (not including) block end.
     static void SortBlocks(SPeriodGroup& group, int slot, size_t end);
+    // Inserts the cells of state s at position pos, widening the group's cells when a
+    // product does not fit.
+    static void InsertCells(SPeriodGroup& group, size_t pos, const CState& s);
+    static void EraseCells(SPeriodGroup& group, size_t pos);
+    static const uint8_t* Column(const SPeriodGroup& group, int slot);
     static void InsertSorted(std::vector<int32_t>& list, int32_t n);
     // The newest samePeriod node whose offset d is not negative, -1 if none.
     int32_t NewestNonNegative(const SPlan& plan) const;
@@ -207,9 +279,11 @@ class CWalkIndex {
     std::vector<SBucket> m_buckets;
     std::vector<SValueGroup> m_valueGroups;
     std::vector<SPeriodGroup> m_periodGroups;
-    std::vector<SRef> m_refs;  // by node number
-    CLists m_lists;
-    std::vector<uint64_t> m_scratchKeys;  // reused by every filing and plan
+    std::vector<std::unique_ptr<uint32_t[]>> m_refs;
+    CTrie m_trie;
+    std::vector<uint32_t> m_scratchLabels;  // reused by every filing and plan
+    std::vector<uint32_t> m_scratchStack;
+    bool m_scratchMissing = false;  // PeriodGroup gave a value group its own list
     std::vector<char> m_scratchSeen;
 };
 

@@ -246,5 +246,67 @@ TEST(WalkIndex, RelatedNodesAreCandidates) {
     EXPECT_GT(related[1], 100);
 }
 
+// The offsets' cells start one byte wide and widen when a node needs more (two bytes,
+// four, and past the range where offsets cannot wrap, where the count goes cell by
+// cell). Every count over a range of positions must equal the offsets computed one by
+// one, before and after a widening, also over blocks sorted at the narrower width.
+TEST(WalkIndex, NegativeOffsetsCountedAcrossCellWidths) {
+    const ClockMap clocks = {{1, 0}, {2, 1}};
+    const std::vector<CVariable> noMax;
+    const uint64_t mask = 2;  // clock 2 is reset, so held
+    // Slot 0 moves (priority 0), slot 1 is held (priority 2): period 3, multiplier 2.
+    auto node = [](int value) {
+        CNode n;
+        n.state.locations = {1};
+        n.state.clockValues = {value, 5};
+        n.state.priorities = {0, 2};
+        n.resets = {2};
+        return n;
+    };
+    struct SStage {
+        const char* name;
+        std::vector<int> values;  // filed in this order, after the earlier stages
+    };
+    std::vector<SStage> stages = {{"one byte", {}},
+                                  {"two bytes", {100}},
+                                  {"four bytes", {40000}},
+                                  {"beyond the narrow range", {1 << 30}}};
+    test::CRandom rnd(11);
+    for (int i = 0; i < 400; ++i) stages[0].values.push_back(rnd.Below(60));
+    for (int i = 0; i < 300; ++i) stages[1].values.push_back(rnd.Below(200) - 100);
+    for (int i = 0; i < 300; ++i) stages[2].values.push_back(rnd.Below(80000) - 40000);
+    for (int i = 0; i < 300; ++i) stages[3].values.push_back(rnd.Below(60));
+
+    CWalkIndex index;
+    index.SetActive(true);
+    std::vector<int> filed;
+    for (const SStage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        for (int v : stage.values) {
+            index.Add(0, mask, static_cast<int32_t>(filed.size()), node(v), clocks, noMax, 0);
+            filed.push_back(v);
+        }
+        for (int query : {-70000, -150, -1, 0, 7, 30, 59, 150, 70000, (1 << 30) + 1}) {
+            SCOPED_TRACE("query " + std::to_string(query));
+            const CNode a = node(query);
+            CWalkIndex::SPlan plan;
+            ASSERT_EQ(index.Plan(0, mask, a, clocks, plan), CWalkIndex::EPlan::kPlanned);
+            ASSERT_NE(plan.samePeriod, nullptr);
+            ASSERT_EQ(plan.samePeriod->size(), filed.size());
+            const size_t n = filed.size();
+            for (auto [begin, end] : std::vector<std::pair<size_t, size_t>>{
+                     {0, n}, {3, n - 5}, {128, 384}, {n / 2, n}, {10, 11}}) {
+                size_t expected = 0;
+                for (size_t i = begin; i < end; ++i) {
+                    const uint32_t d = (static_cast<uint32_t>(query) - filed[i]) * 2u;
+                    expected += static_cast<int32_t>(d) < 0;
+                }
+                EXPECT_EQ(index.CountNegative(plan, begin, end), expected)
+                    << "positions " << begin << " .. " << end;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tempa
