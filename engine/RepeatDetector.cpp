@@ -11,14 +11,27 @@ namespace tempa {
 
 namespace {
 
-constexpr size_t kFirstTableSize = 1024;  // a power of two
+constexpr size_t kFirstTableSize = 1024;
+
+// The triple table's sizes go 2^k, 3 * 2^(k-1), 2^(k+1): with the table three quarters
+// full at most it is more than half full after every growth.
+size_t NextTableSize(size_t size) {
+    return (size & (size - 1)) == 0 ? size / 2 * 3 : size / 3 * 4;
+}
+
+// The home slot of a hash in a table of size slots (fewer than 2^32): its high 32 bits
+// scaled to the size.
+size_t HomeSlot(uint64_t hash, size_t size) {
+    return static_cast<size_t>(((hash >> 32) * size) >> 32);
+}
 
 // Variable-length encoding of the appended triples in nibbles: three bits a nibble, low
 // bits first, the fourth bit set when more follow, so that the small numbers of a triple
 // (locations, clock values, ranks, list lengths) take half a byte each. Every number is
 // taken as a 32-bit pattern (the variables' values zigzagged, so that small negative ones
-// stay short); every list is preceded by its length, and a triple ends on a whole byte, so
-// equal encodings mean equal triples.
+// stay short). A triple starts with the number of its shape (the lengths of its lists; a
+// model has few), which tells where each list ends, and ends on a whole byte, so equal
+// encodings mean equal triples.
 class CNibbleWriter {
   public:
     explicit CNibbleWriter(std::vector<uint8_t>& out) : m_out(out) {}
@@ -34,12 +47,10 @@ class CNibbleWriter {
     }
     template <typename List>
     void PutList(const List& list) {
-        Put(static_cast<uint32_t>(list.size()));
         for (const auto& v : list) Put(static_cast<uint32_t>(v));
     }
     template <typename List>
     void PutSignedList(const List& list) {
-        Put(static_cast<uint32_t>(list.size()));
         for (const auto& v : list) PutSigned(static_cast<int32_t>(v));
     }
 
@@ -57,8 +68,9 @@ class CNibbleWriter {
     bool m_half = false;
 };
 
-void PutTriple(std::vector<uint8_t>& out, const CNode& node) {
+void PutTriple(std::vector<uint8_t>& out, uint32_t shape, const CNode& node) {
     CNibbleWriter w(out);
+    w.Put(shape);
     w.PutList(node.state.locations);
     w.PutSignedList(node.state.values);
     w.PutList(node.state.clockValues);
@@ -225,9 +237,10 @@ void CRepeatDetector::End() {
     m_synced = 0;
     std::vector<std::vector<uint8_t>>().swap(m_triplePages);
     std::vector<uint32_t>().swap(m_pageFirst);
-    std::vector<uint16_t>().swap(m_tripleStart);
+    std::deque<uint16_t>().swap(m_tripleStart);
     std::vector<uint32_t>().swap(m_table);
     std::vector<uint8_t>().swap(m_scratch);
+    std::map<Shape, uint32_t>().swap(m_shapes);
     std::vector<std::pair<uint64_t, int>>().swap(m_changeMinima);
     std::unordered_map<Digest, std::vector<SLook>, SDigestHash>().swap(m_seen);
     std::vector<SRange>().swap(m_rangeStore);
@@ -265,12 +278,17 @@ std::pair<const uint8_t*, size_t> CRepeatDetector::TripleBytes(uint32_t t) const
 }
 
 void CRepeatDetector::TakeIn(const CNode& node) {
+    const Shape shape = {static_cast<uint32_t>(node.state.locations.size()),
+                         static_cast<uint32_t>(node.state.values.size()),
+                         static_cast<uint32_t>(node.state.clockValues.size()),
+                         static_cast<uint32_t>(node.state.priorities.size()),
+                         static_cast<uint32_t>(node.resets.size())};
+    const auto known = m_shapes.try_emplace(shape, static_cast<uint32_t>(m_shapes.size())).first;
     m_scratch.clear();
-    PutTriple(m_scratch, node);
-    const size_t mask = m_table.size() - 1;
-    size_t slot = static_cast<size_t>(Hash(m_scratch.data(), m_scratch.size()).first) & mask;
-    // Triangular steps visit every slot of a power-of-two table and keep clusters short.
-    for (size_t step = 1; m_table[slot] != kFree; slot = (slot + step++) & mask) {
+    PutTriple(m_scratch, known->second, node);
+    const size_t size = m_table.size();
+    size_t slot = HomeSlot(Hash(m_scratch.data(), m_scratch.size()).first, size);
+    for (; m_table[slot] != kFree; slot = slot + 1 == size ? 0 : slot + 1) {
         const auto [bytes, length] = TripleBytes(m_table[slot]);
         if (length == m_scratch.size() && std::memcmp(bytes, m_scratch.data(), length) == 0) {
             m_repeatStoreMade = true;
@@ -280,8 +298,7 @@ void CRepeatDetector::TakeIn(const CNode& node) {
     }
     m_table[slot] = static_cast<uint32_t>(m_tripleStart.size());
     AppendTriple();
-    // Three quarters full at most: with triangular steps an absent triple is found absent
-    // after about four slots.
+    // Three quarters full at most, so that probes stay short.
     if (m_tripleStart.size() * 4 > m_table.size() * 3) GrowTable();
 }
 
@@ -301,8 +318,8 @@ void CRepeatDetector::AppendTriple() {
 void CRepeatDetector::GrowTable() {
     // The hashes are not kept: made again from the encodings, they cost a pass over them
     // at every doubling and no memory in between.
-    std::vector<uint32_t> table(m_table.size() * 2, kFree);
-    const size_t mask = table.size() - 1;
+    std::vector<uint32_t> table(NextTableSize(m_table.size()), kFree);
+    const size_t size = table.size();
     const uint32_t count = static_cast<uint32_t>(m_tripleStart.size());
     for (size_t page = 0; page < m_triplePages.size(); ++page) {
         const std::vector<uint8_t>& bytes = m_triplePages[page];
@@ -310,9 +327,8 @@ void CRepeatDetector::GrowTable() {
         for (uint32_t t = m_pageFirst[page]; t < last; ++t) {
             const size_t begin = m_tripleStart[t];
             const size_t end = t + 1 < last ? m_tripleStart[t + 1] : bytes.size();
-            size_t slot = static_cast<size_t>(Hash(bytes.data() + begin, end - begin).first) & mask;
-            for (size_t step = 1; table[slot] != kFree; slot = (slot + step++) & mask) {
-            }
+            size_t slot = HomeSlot(Hash(bytes.data() + begin, end - begin).first, size);
+            while (table[slot] != kFree) slot = slot + 1 == size ? 0 : slot + 1;
             table[slot] = t;
         }
     }

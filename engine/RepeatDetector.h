@@ -28,6 +28,7 @@
 // The detector only reads the store. It constructs no CState or CNode (their counters are
 // part of the results) and touches no counter of the CStateSpace.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -142,7 +143,7 @@ class CRepeatDetector {
     void AppendTriple();
     // The bytes of triple t: where they start and how many there are.
     std::pair<const uint8_t*, size_t> TripleBytes(uint32_t t) const;
-    // Grows the triple table to twice its size.
+    // Grows the triple table to its next size.
     void GrowTable();
     // The smallest node number changed at change count `from` or later; INT64_MAX when none.
     int64_t SmallestChangedSince(uint64_t from) const;
@@ -171,9 +172,13 @@ class CRepeatDetector {
     static constexpr size_t kTriplePage = size_t{1} << 14;
     std::vector<std::vector<uint8_t>> m_triplePages;
     std::vector<uint32_t> m_pageFirst;
-    std::vector<uint16_t> m_tripleStart;
+    std::deque<uint16_t> m_tripleStart;  // in blocks: growing never copies
     static constexpr uint32_t kFree = ~uint32_t{0};
     std::vector<uint32_t> m_table;  // triple number, kFree
+    // The shapes of the triples (the lengths of locations, values, clock values,
+    // priorities and resets), numbered as met.
+    using Shape = std::array<uint32_t, 5>;
+    std::map<Shape, uint32_t> m_shapes;
     std::vector<uint8_t> m_scratch;
 
     bool m_repeatStoreMade = false;  // since Begin

@@ -105,6 +105,13 @@ TEST(Repeat, RepeatStoresTellEveryNumberApart) {
     wide.state.locations.back() = 1001;
     distinct.push_back(wide);
     distinct.push_back(N(5, 1, {}, -1, 4));  // behind the long ones
+    // The same numbers in lists of other lengths.
+    CNode split = N(0, 1, {}, -1, 5);
+    split.state.locations = {1, 2};
+    distinct.push_back(split);
+    split.state.locations = {1};
+    split.state.values = {2};
+    distinct.push_back(split);
 
     for (size_t i = 0; i < distinct.size(); ++i) {
         SCOPED_TRACE(i);
