@@ -34,13 +34,15 @@ size_t HomeSlot(uint64_t hash, size_t size) {
 // encodings mean equal triples.
 class CNibbleWriter {
   public:
-    explicit CNibbleWriter(std::vector<uint8_t>& out) : m_out(out) {}
+    // Writes into out, which must hold at least 11 nibbles (the longest number) for every
+    // number still to come and be zero there.
+    explicit CNibbleWriter(uint8_t* out) : m_out(out) {}
     void Put(uint32_t v) {
         while (v >= 8) {
-            Nibble(static_cast<uint8_t>((v & 7) | 8));
+            Nibble((v & 7) | 8);
             v >>= 3;
         }
-        Nibble(static_cast<uint8_t>(v));
+        Nibble(v);
     }
     void PutSigned(int32_t v) {
         Put((static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31));
@@ -53,23 +55,26 @@ class CNibbleWriter {
     void PutSignedList(const List& list) {
         for (const auto& v : list) PutSigned(static_cast<int32_t>(v));
     }
+    // The bytes written, the last one filled up with a zero nibble.
+    size_t Bytes() const { return (m_fill + 1) / 2; }
 
   private:
-    void Nibble(uint8_t nibble) {
-        if (m_half) {
-            m_out.back() = static_cast<uint8_t>(m_out.back() | (nibble << 4));
-        } else {
-            m_out.push_back(nibble);
-        }
-        m_half = !m_half;
+    void Nibble(uint32_t nibble) {
+        m_out[m_fill >> 1] |= static_cast<uint8_t>(nibble << (4 * (m_fill & 1)));
+        ++m_fill;
     }
 
-    std::vector<uint8_t>& m_out;
-    bool m_half = false;
+    uint8_t* m_out;
+    size_t m_fill = 0;
 };
 
 void PutTriple(std::vector<uint8_t>& out, uint32_t shape, const CNode& node) {
-    CNibbleWriter w(out);
+    constexpr size_t kLongest = 11;  // nibbles of a 32-bit number
+    const size_t numbers = 2 + node.state.locations.size() + node.state.values.size() +
+                           node.state.clockValues.size() + node.state.priorities.size() +
+                           node.resets.size();
+    out.assign((numbers * kLongest + 1) / 2, 0);
+    CNibbleWriter w(out.data());
     w.Put(shape);
     w.PutList(node.state.locations);
     w.PutSignedList(node.state.values);
@@ -77,6 +82,7 @@ void PutTriple(std::vector<uint8_t>& out, uint32_t shape, const CNode& node) {
     w.PutList(node.state.priorities);
     w.Put(static_cast<uint32_t>(node.theta));
     w.PutList(node.resets);
+    out.resize(w.Bytes());
 }
 
 // The 128-bit digest: two 64-bit lanes over 16-byte blocks with multiply-rotate mixing
@@ -284,7 +290,6 @@ void CRepeatDetector::TakeIn(const CNode& node) {
                          static_cast<uint32_t>(node.state.priorities.size()),
                          static_cast<uint32_t>(node.resets.size())};
     const auto known = m_shapes.try_emplace(shape, static_cast<uint32_t>(m_shapes.size())).first;
-    m_scratch.clear();
     PutTriple(m_scratch, known->second, node);
     const size_t size = m_table.size();
     size_t slot = HomeSlot(Hash(m_scratch.data(), m_scratch.size()).first, size);
