@@ -259,6 +259,9 @@ void CRepeatDetector::End() {
     m_mirrored = 0;
     m_mirrorEntries = 0;
     m_recent = kUnknown;
+    std::deque<Digest>().swap(m_waitingHash);
+    m_waitingMirrored = false;
+    m_taken = 0;
     std::vector<int>().swap(m_twins);
     std::vector<int>().swap(m_kept);
 }
@@ -359,6 +362,10 @@ void CRepeatDetector::AfterReAdd(int code, size_t passedSize) {
     while (!m_changeMinima.empty() && m_changeMinima.back().second >= j) m_changeMinima.pop_back();
     m_changeMinima.emplace_back(m_changes, j);
     ++m_changes;
+}
+
+void CRepeatDetector::TookFront() {
+    if (m_waitingMirrored) ++m_taken;
 }
 
 int64_t CRepeatDetector::SmallestChangedSince(uint64_t from) const {
@@ -498,6 +505,21 @@ void CRepeatDetector::MirrorStore(const NodeStore& passed, const RepeatIndex& in
     m_mirrored = passed.size();
 }
 
+void CRepeatDetector::MirrorWaiting(const std::deque<CNode>& waiting) {
+    if (m_waitingMirrored && m_taken <= m_waitingHash.size()) {
+        m_waitingHash.erase(m_waitingHash.begin(),
+                            m_waitingHash.begin() + static_cast<std::ptrdiff_t>(m_taken));
+    } else {
+        m_waitingHash.clear();
+    }
+    m_taken = 0;
+    // More digests than nodes: waiting did not change as promised; digest it anew.
+    if (m_waitingHash.size() > waiting.size()) m_waitingHash.clear();
+    for (size_t i = m_waitingHash.size(); i < waiting.size(); ++i)
+        m_waitingHash.push_back(TripleDigest(waiting[i]));
+    m_waitingMirrored = true;
+}
+
 void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
     constexpr int kUnplaced = -1;
     constexpr int kLeftOut = -2;
@@ -562,6 +584,7 @@ CRepeatDetector::Digest CRepeatDetector::ReducedDigest(const NodeStore& passed,
                                                        const RepeatIndex& index,
                                                        size_t clockMapCount) {
     MirrorStore(passed, index);
+    MirrorWaiting(waiting);
     const int64_t r = Window();
     // Nodes numbered from here on are among the last r. The ranges of the nodes that
     // crossed this line since the last look are reduced again, with those of the nodes
@@ -579,12 +602,14 @@ CRepeatDetector::Digest CRepeatDetector::ReducedDigest(const NodeStore& passed,
     m_recent = recent;
 
     // Every list is preceded by its length, so equal streams mean equal configurations (up
-    // to a collision of the stream's and the ranges' digests). The waiting nodes go into
-    // the stream whole, each read once.
+    // to a collision of the node and range digests).
     CWordDigest d;
     d.AddSigned(r);
-    d.Add(waiting.size());
-    for (const CNode& node : waiting) d.AddTriple(node);
+    d.Add(m_waitingHash.size());
+    for (const Digest& node : m_waitingHash) {
+        d.Add(node.first);
+        d.Add(node.second);
+    }
     d.Add(m_rangeOrder.size());
     for (const uint32_t at : m_rangeOrder) {
         SRange& range = m_rangeStore[at];

@@ -69,16 +69,16 @@ class CRepeatDetector {
     // node of the last pass (102, -21, -31, 21, 31, 33) record that node's number, with
     // passedSize the size of passed at the change.
     void AfterReAdd(int code, size_t passedSize);
-    // Generate has taken the front node of waiting (nodes leave waiting only this way and
-    // enter it only at the back). A look reads waiting whole, so nothing is recorded.
-    void TookFront() {}
+    // Generate has taken the front node of waiting. Nodes leave waiting only this way and
+    // enter it only at the back, which lets a look digest only the nodes queued since the
+    // last one.
+    void TookFront();
 
     // At the top of a loop turn: when the turn before made a repeat store, looks at the
     // reduced configuration of the store and returns true when it proves that the
     // generation repeats itself forever; otherwise records it and returns false. A look
-    // costs O(passed + waiting) at most (the digests of the stored nodes kept from the last
-    // look make it about O(waiting + ranges + what changed since); each waiting node is read
-    // once); a turn without one costs nothing.
+    // costs O(passed + waiting) at most (digests kept from the last look make it about
+    // O(waiting + ranges + what changed since)); a turn without one costs nothing.
     bool RepeatsForever(const NodeStore& passed, const std::deque<CNode>& waiting,
                         const RepeatIndex& index, size_t clockMapCount);
 
@@ -161,6 +161,8 @@ class CRepeatDetector {
     // Decides which nodes of the range are kept, with recent the first number among the
     // last r, and makes the range's digest.
     void Reduce(SRange& range, int64_t recent);
+    // Brings the digests of the waiting nodes up to date.
+    void MirrorWaiting(const std::deque<CNode>& waiting);
 
     bool m_active = false;
     size_t m_synced = 0;  // nodes of passed taken in
@@ -213,6 +215,11 @@ class CRepeatDetector {
     // The first number among the last r at the last look.
     static constexpr int64_t kUnknown = std::numeric_limits<int64_t>::min();
     int64_t m_recent = kUnknown;
+    // The same for waiting: the digest of every waiting node, and the nodes taken from the
+    // front since the last look.
+    std::deque<Digest> m_waitingHash;
+    bool m_waitingMirrored = false;
+    size_t m_taken = 0;
     // Scratch of a look: one range's twin table and the places of its kept nodes
     // (positions in the range).
     std::vector<int> m_twins;
