@@ -11,36 +11,78 @@ namespace tempa {
 
 namespace {
 
-constexpr size_t kFirstTableSize = 1024;  // a power of two
+constexpr size_t kFirstTableSize = 1024;
 
-// Variable-length encoding of the appended triples: seven bits a byte, low bits first;
-// signed numbers zigzagged so that small negative numbers stay short. Every list is
-// preceded by its length, so equal encodings mean equal triples.
-void PutUnsigned(std::vector<uint8_t>& out, uint64_t v) {
-    while (v >= 0x80) {
-        out.push_back(static_cast<uint8_t>(v | 0x80));
-        v >>= 7;
+// The triple table's sizes go 2^k, 3 * 2^(k-1), 2^(k+1): with the table three quarters
+// full at most it is more than half full after every growth.
+size_t NextTableSize(size_t size) {
+    return (size & (size - 1)) == 0 ? size / 2 * 3 : size / 3 * 4;
+}
+
+// The home slot of a hash in a table of size slots (fewer than 2^32): its high 32 bits
+// scaled to the size.
+size_t HomeSlot(uint64_t hash, size_t size) {
+    return static_cast<size_t>(((hash >> 32) * size) >> 32);
+}
+
+// Variable-length encoding of the appended triples in nibbles: three bits a nibble, low
+// bits first, the fourth bit set when more follow, so that the small numbers of a triple
+// (locations, clock values, ranks, list lengths) take half a byte each. Every number is
+// taken as a 32-bit pattern (the variables' values zigzagged, so that small negative ones
+// stay short). A triple starts with the number of its shape (the lengths of its lists; a
+// model has few), which tells where each list ends, and ends on a whole byte, so equal
+// encodings mean equal triples.
+class CNibbleWriter {
+  public:
+    // Writes into out, which must hold at least 11 nibbles (the longest number) for every
+    // number still to come and be zero there.
+    explicit CNibbleWriter(uint8_t* out) : m_out(out) {}
+    void Put(uint32_t v) {
+        while (v >= 8) {
+            Nibble((v & 7) | 8);
+            v >>= 3;
+        }
+        Nibble(v);
     }
-    out.push_back(static_cast<uint8_t>(v));
-}
+    void PutSigned(int32_t v) {
+        Put((static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31));
+    }
+    template <typename List>
+    void PutList(const List& list) {
+        for (const auto& v : list) Put(static_cast<uint32_t>(v));
+    }
+    template <typename List>
+    void PutSignedList(const List& list) {
+        for (const auto& v : list) PutSigned(static_cast<int32_t>(v));
+    }
+    // The bytes written, the last one filled up with a zero nibble.
+    size_t Bytes() const { return (m_fill + 1) / 2; }
 
-void PutSigned(std::vector<uint8_t>& out, int64_t v) {
-    PutUnsigned(out, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
-}
+  private:
+    void Nibble(uint32_t nibble) {
+        m_out[m_fill >> 1] |= static_cast<uint8_t>(nibble << (4 * (m_fill & 1)));
+        ++m_fill;
+    }
 
-template <typename List>
-void PutList(std::vector<uint8_t>& out, const List& list) {
-    PutUnsigned(out, list.size());
-    for (const auto& v : list) PutSigned(out, static_cast<int64_t>(v));
-}
+    uint8_t* m_out;
+    size_t m_fill = 0;
+};
 
-void PutTriple(std::vector<uint8_t>& out, const CNode& node) {
-    PutList(out, node.state.locations);
-    PutList(out, node.state.values);
-    PutList(out, node.state.clockValues);
-    PutList(out, node.state.priorities);
-    PutSigned(out, node.theta);
-    PutList(out, node.resets);
+void PutTriple(std::vector<uint8_t>& out, uint32_t shape, const CNode& node) {
+    constexpr size_t kLongest = 11;  // nibbles of a 32-bit number
+    const size_t numbers = 2 + node.state.locations.size() + node.state.values.size() +
+                           node.state.clockValues.size() + node.state.priorities.size() +
+                           node.resets.size();
+    out.assign((numbers * kLongest + 1) / 2, 0);
+    CNibbleWriter w(out.data());
+    w.Put(shape);
+    w.PutList(node.state.locations);
+    w.PutSignedList(node.state.values);
+    w.PutList(node.state.clockValues);
+    w.PutList(node.state.priorities);
+    w.Put(static_cast<uint32_t>(node.theta));
+    w.PutList(node.resets);
+    out.resize(w.Bytes());
 }
 
 // The 128-bit digest: two 64-bit lanes over 16-byte blocks with multiply-rotate mixing
@@ -193,24 +235,26 @@ void CRepeatDetector::Begin(bool on) {
     m_changes = 0;
     m_looks = 0;
     if (!on) return;
-    m_tripleStart.push_back(0);
-    m_table.assign(kFirstTableSize, -1);
+    m_table.assign(kFirstTableSize, kFree);
 }
 
 void CRepeatDetector::End() {
     m_active = false;
     m_synced = 0;
-    std::vector<uint8_t>().swap(m_triples);
-    std::vector<size_t>().swap(m_tripleStart);
-    std::vector<int32_t>().swap(m_table);
+    std::vector<std::vector<uint8_t>>().swap(m_triplePages);
+    std::vector<uint32_t>().swap(m_pageFirst);
+    std::deque<uint16_t>().swap(m_tripleStart);
+    std::vector<uint32_t>().swap(m_table);
     std::vector<uint8_t>().swap(m_scratch);
+    std::map<Shape, uint32_t>().swap(m_shapes);
     std::vector<std::pair<uint64_t, int>>().swap(m_changeMinima);
     std::unordered_map<Digest, std::vector<SLook>, SDigestHash>().swap(m_seen);
     std::vector<SRange>().swap(m_rangeStore);
     std::vector<uint32_t>().swap(m_rangeOrder);
-    std::vector<SWhere>().swap(m_where);
+    std::vector<std::unique_ptr<SWhere[]>>().swap(m_where);
+    m_whereSize = 0;
     std::unordered_map<int64_t, size_t>().swap(m_entriesOf);
-    std::vector<uint8_t>().swap(m_stale);
+    std::vector<bool>().swap(m_stale);
     std::vector<int>().swap(m_staleNodes);
     m_mirrored = 0;
     m_mirrorEntries = 0;
@@ -219,6 +263,7 @@ void CRepeatDetector::End() {
     m_waitingMirrored = false;
     m_taken = 0;
     std::vector<int>().swap(m_twins);
+    std::vector<int>().swap(m_kept);
 }
 
 void CRepeatDetector::Sync(const NodeStore& passed) {
@@ -228,41 +273,72 @@ void CRepeatDetector::Sync(const NodeStore& passed) {
     for (; m_synced < passed.size(); ++m_synced) TakeIn(passed[m_synced]);
 }
 
+std::pair<const uint8_t*, size_t> CRepeatDetector::TripleBytes(uint32_t t) const {
+    const size_t page =
+        static_cast<size_t>(std::upper_bound(m_pageFirst.begin(), m_pageFirst.end(), t) -
+                            m_pageFirst.begin()) -
+        1;
+    const std::vector<uint8_t>& bytes = m_triplePages[page];
+    const size_t begin = m_tripleStart[t];
+    const bool lastOfPage = t + 1 == m_tripleStart.size() ||
+                            (page + 1 < m_pageFirst.size() && m_pageFirst[page + 1] == t + 1);
+    const size_t end = lastOfPage ? bytes.size() : m_tripleStart[t + 1];
+    return {bytes.data() + begin, end - begin};
+}
+
 void CRepeatDetector::TakeIn(const CNode& node) {
-    m_scratch.clear();
-    PutTriple(m_scratch, node);
-    const size_t mask = m_table.size() - 1;
-    size_t slot = static_cast<size_t>(Hash(m_scratch.data(), m_scratch.size()).first) & mask;
-    for (; m_table[slot] != -1; slot = (slot + 1) & mask) {
-        const size_t t = static_cast<size_t>(m_table[slot]);
-        const size_t begin = m_tripleStart[t];
-        const size_t length = m_tripleStart[t + 1] - begin;
-        if (length == m_scratch.size() &&
-            std::memcmp(m_triples.data() + begin, m_scratch.data(), length) == 0) {
+    const Shape shape = {static_cast<uint32_t>(node.state.locations.size()),
+                         static_cast<uint32_t>(node.state.values.size()),
+                         static_cast<uint32_t>(node.state.clockValues.size()),
+                         static_cast<uint32_t>(node.state.priorities.size()),
+                         static_cast<uint32_t>(node.resets.size())};
+    const auto known = m_shapes.try_emplace(shape, static_cast<uint32_t>(m_shapes.size())).first;
+    PutTriple(m_scratch, known->second, node);
+    const size_t size = m_table.size();
+    size_t slot = HomeSlot(Hash(m_scratch.data(), m_scratch.size()).first, size);
+    for (; m_table[slot] != kFree; slot = slot + 1 == size ? 0 : slot + 1) {
+        const auto [bytes, length] = TripleBytes(m_table[slot]);
+        if (length == m_scratch.size() && std::memcmp(bytes, m_scratch.data(), length) == 0) {
             m_repeatStoreMade = true;
             m_repeatStoreThisTurn = true;
             return;
         }
     }
-    m_table[slot] = static_cast<int32_t>(m_tripleStart.size() - 1);
-    m_triples.insert(m_triples.end(), m_scratch.begin(), m_scratch.end());
-    m_tripleStart.push_back(m_triples.size());
-    // Half full at most, so that probes stay short.
-    if ((m_tripleStart.size() - 1) * 2 > m_table.size()) GrowTable();
+    m_table[slot] = static_cast<uint32_t>(m_tripleStart.size());
+    AppendTriple();
+    // Three quarters full at most, so that probes stay short.
+    if (m_tripleStart.size() * 4 > m_table.size() * 3) GrowTable();
+}
+
+void CRepeatDetector::AppendTriple() {
+    const uint32_t t = static_cast<uint32_t>(m_tripleStart.size());
+    const size_t length = m_scratch.size();
+    if (m_triplePages.empty() || m_triplePages.back().size() + length > kTriplePage) {
+        // A new page, reserved whole so that it never moves; a longer triple gets its own.
+        m_triplePages.emplace_back().reserve(std::max(kTriplePage, length));
+        m_pageFirst.push_back(t);
+    }
+    std::vector<uint8_t>& page = m_triplePages.back();
+    m_tripleStart.push_back(static_cast<uint16_t>(page.size()));
+    page.insert(page.end(), m_scratch.begin(), m_scratch.end());
 }
 
 void CRepeatDetector::GrowTable() {
     // The hashes are not kept: made again from the encodings, they cost a pass over them
     // at every doubling and no memory in between.
-    std::vector<int32_t> table(m_table.size() * 2, -1);
-    const size_t mask = table.size() - 1;
-    for (size_t t = 0; t + 1 < m_tripleStart.size(); ++t) {
-        const size_t begin = m_tripleStart[t];
-        size_t slot = static_cast<size_t>(
-                          Hash(m_triples.data() + begin, m_tripleStart[t + 1] - begin).first) &
-                      mask;
-        while (table[slot] != -1) slot = (slot + 1) & mask;
-        table[slot] = static_cast<int32_t>(t);
+    std::vector<uint32_t> table(NextTableSize(m_table.size()), kFree);
+    const size_t size = table.size();
+    const uint32_t count = static_cast<uint32_t>(m_tripleStart.size());
+    for (size_t page = 0; page < m_triplePages.size(); ++page) {
+        const std::vector<uint8_t>& bytes = m_triplePages[page];
+        const uint32_t last = page + 1 < m_pageFirst.size() ? m_pageFirst[page + 1] : count;
+        for (uint32_t t = m_pageFirst[page]; t < last; ++t) {
+            const size_t begin = m_tripleStart[t];
+            const size_t end = t + 1 < last ? m_tripleStart[t + 1] : bytes.size();
+            size_t slot = HomeSlot(Hash(bytes.data() + begin, end - begin).first, size);
+            while (table[slot] != kFree) slot = slot + 1 == size ? 0 : slot + 1;
+            table[slot] = t;
+        }
     }
     m_table.swap(table);
 }
@@ -277,7 +353,7 @@ void CRepeatDetector::AfterReAdd(int code, size_t passedSize) {
     if (!m_active || !ChangesStoredNode(code) || m_lastPass < 0) return;
     const int j = m_lastPass;
     if (static_cast<size_t>(j) < m_stale.size() && !m_stale[j]) {
-        m_stale[j] = 1;
+        m_stale[j] = true;
         m_staleNodes.push_back(j);
     }
     if (!m_repeatStoreMade) return;
@@ -326,40 +402,54 @@ uint32_t CRepeatDetector::RangeOf(int64_t h, uint64_t mask) {
     if (at != m_rangeOrder.end() && m_rangeStore[*at].h == h && m_rangeStore[*at].mask == mask)
         return *at;
     const uint32_t made = static_cast<uint32_t>(m_rangeStore.size());
-    m_rangeStore.push_back(SRange{h, mask, {}});
+    m_rangeStore.push_back(SRange{h, mask, {}, {}});
     m_rangeOrder.insert(at, made);
     return made;
 }
 
 void CRepeatDetector::Place(uint32_t range, int n, const NodeStore& passed) {
     m_rangeStore[range].dirty = true;
-    std::vector<SItem>& items = m_rangeStore[range].items;
     SItem item;
+    uint8_t flags = 0;
     if (n >= 0 && static_cast<size_t>(n) < passed.size()) {
+        const CNode& node = passed[n];
         item.n = n;
-        item.hash = TripleDigest(passed[n]);
+        item.hash = TripleDigest(node);
         // next_at is set before a node is stored and never changed afterwards; it names an
         // older node of the same range.
-        const int next = passed.NextAt(n);
+        const int next = node.next_at;
         item.next = next;
-        if (next >= 0 && static_cast<size_t>(next) < passed.size() &&
-            m_where[next].range != kNowhere) {
-            const SWhere& t = m_where[next];
-            m_rangeStore[t.range].items[t.pos].named = true;
-            m_rangeStore[t.range].dirty = true;
-            item.hasTarget = t.range == range;
+        if (next >= 0 && static_cast<size_t>(next) < passed.size()) {
+            const SWhere t = WhereOf(static_cast<size_t>(next));
+            if (t.range != kNowhere) {
+                m_rangeStore[t.range].flags[t.pos] |= kNamed;
+                m_rangeStore[t.range].dirty = true;
+                if (t.range == range) flags |= kHasTarget;
+            }
         }
-        m_where[n] = {range, static_cast<uint32_t>(items.size())};
+        WhereOf(static_cast<size_t>(n)) = {range,
+                                           static_cast<uint32_t>(m_rangeStore[range].items.size())};
     }
-    items.push_back(item);
+    m_rangeStore[range].items.push_back(item);
+    m_rangeStore[range].flags.push_back(flags);
+}
+
+void CRepeatDetector::CoverWhere(size_t size, bool clear) {
+    if (clear) {
+        for (size_t page = 0; page < m_where.size(); ++page)
+            std::fill_n(m_where[page].get(), kWherePage, SWhere{});
+    }
+    while (m_where.size() * kWherePage < size)
+        m_where.push_back(std::make_unique<SWhere[]>(kWherePage));
+    m_whereSize = size;
 }
 
 void CRepeatDetector::MirrorStore(const NodeStore& passed, const RepeatIndex& index) {
-    if (passed.size() < m_where.size()) {
+    if (passed.size() < m_whereSize) {
         // Not the list mirrored so far.
         m_rangeStore.clear();
         m_rangeOrder.clear();
-        m_where.clear();
+        CoverWhere(0, true);
         m_entriesOf.clear();
         m_stale.clear();
         m_staleNodes.clear();
@@ -368,15 +458,15 @@ void CRepeatDetector::MirrorStore(const NodeStore& passed, const RepeatIndex& in
         m_recent = kUnknown;
     }
     for (int n : m_staleNodes) {
-        m_stale[n] = 0;
-        const SWhere& w = m_where[n];
+        m_stale[n] = false;
+        const SWhere w = WhereOf(static_cast<size_t>(n));
         if (w.range == kNowhere) continue;
         m_rangeStore[w.range].items[w.pos].hash = TripleDigest(passed[n]);
         m_rangeStore[w.range].dirty = true;
     }
     m_staleNodes.clear();
-    m_where.resize(passed.size());
-    m_stale.resize(passed.size(), 0);
+    CoverWhere(passed.size(), false);
+    m_stale.resize(passed.size(), false);
 
     size_t entries = 0;
     for (const auto& [h, masks] : index) entries += masks.size();
@@ -408,7 +498,7 @@ void CRepeatDetector::MirrorStore(const NodeStore& passed, const RepeatIndex& in
         if (anew || m_mirrorEntries == entries) break;
         m_rangeStore.clear();
         m_rangeOrder.clear();
-        m_where.assign(passed.size(), SWhere{});
+        CoverWhere(passed.size(), true);
         m_entriesOf.clear();
         m_mirrorEntries = 0;
     }
@@ -433,20 +523,18 @@ void CRepeatDetector::MirrorWaiting(const CNodeQueue& waiting) {
 void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
     constexpr int kUnplaced = -1;
     constexpr int kLeftOut = -2;
-    std::vector<SItem>& items = range.items;
+    const std::vector<SItem>& items = range.items;
     // The left-out nodes: the range is walked from its newest node back, so the twin table
     // holds the later old nodes of every node met. Twins are told by their 128-bit digest,
     // as the configurations themselves are.
+    m_kept.assign(items.size(), kUnplaced);
     size_t olds = 0;
-    for (SItem& item : items) {
-        item.kept = kUnplaced;
-        olds += item.n >= 0 && item.n < recent ? 1 : 0;
-    }
+    for (const SItem& item : items) olds += item.n >= 0 && item.n < recent ? 1 : 0;
     size_t size = 16;
     while (size < 2 * olds) size *= 2;
     m_twins.assign(size, -1);
     for (size_t i = items.size(); i-- > 0;) {
-        SItem& item = items[i];
+        const SItem& item = items[i];
         if (item.n < 0 || item.n >= recent) continue;
         size_t slot =
             static_cast<size_t>(item.hash.first ^ Mix(static_cast<uint64_t>(item.next) + 1)) &
@@ -461,8 +549,8 @@ void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
         }
         if (!twin)
             m_twins[slot] = static_cast<int>(i);
-        else if (!item.named)
-            item.kept = kLeftOut;
+        else if (!(range.flags[i] & kNamed))
+            m_kept[i] = kLeftOut;
     }
     // The kept nodes in storing order, each next_at target (an older node of the range) by
     // its position among the range's kept nodes: with the number of kept nodes of every
@@ -471,17 +559,18 @@ void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
     d.AddSigned(range.h);
     d.Add(range.mask);
     int kept = 0;
-    for (SItem& item : items) {
-        if (item.n < 0 || item.kept != kUnplaced) continue;
-        item.kept = kept++;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const SItem& item = items[i];
+        if (item.n < 0 || m_kept[i] != kUnplaced) continue;
+        m_kept[i] = kept++;
         d.Add(1);  // one more node
         d.Add(item.hash.first);
         d.Add(item.hash.second);
         int target = kUnplaced;
-        if (item.hasTarget) {
+        if (range.flags[i] & kHasTarget) {
             // Where the target stands, unless an odd index has mirrored it again elsewhere.
-            const SWhere& t = m_where[static_cast<size_t>(item.next)];
-            if (t.range != kNowhere && &m_rangeStore[t.range] == &range) target = items[t.pos].kept;
+            const SWhere t = WhereOf(static_cast<size_t>(item.next));
+            if (t.range != kNowhere && &m_rangeStore[t.range] == &range) target = m_kept[t.pos];
         }
         d.AddSigned(target);
     }
@@ -505,8 +594,10 @@ CRepeatDetector::Digest CRepeatDetector::ReducedDigest(const NodeStore& passed,
     if (m_recent != kUnknown && m_recent != recent) {
         const int64_t from = std::max<int64_t>(0, std::min(m_recent, recent));
         const int64_t to = std::min(size, std::max(m_recent, recent));
-        for (int64_t n = from; n < to; ++n)
-            if (m_where[n].range != kNowhere) m_rangeStore[m_where[n].range].dirty = true;
+        for (int64_t n = from; n < to; ++n) {
+            const SWhere w = WhereOf(static_cast<size_t>(n));
+            if (w.range != kNowhere) m_rangeStore[w.range].dirty = true;
+        }
     }
     m_recent = recent;
 

@@ -28,11 +28,13 @@
 // The detector only reads the store. It constructs no CState or CNode (their counters are
 // part of the results) and touches no counter of the CStateSpace.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -105,26 +107,26 @@ class CRepeatDetector {
         uint64_t passedSize;
     };
 
-    // A node of a mirrored range: its number (-1 for an entry naming no node), the digest
-    // of its current triple, its next_at as a node number, whether that node was mirrored
-    // in the same range when this one was (its position there is then m_where's), whether
-    // a next_at names it, and its place in the configuration of the last look (-1 none
-    // yet, -2 left out). 32 bytes: one is kept per stored node.
+    // A node of a mirrored range: the digest of its current triple, its number (-1 for an
+    // entry naming no node) and its next_at as a node number. 24 bytes: one is kept per
+    // stored node.
     struct SItem {
         Digest hash{0, 0};
         int n = -1;
         int next = -1;
-        int kept = -1;
-        bool named = false;
-        bool hasTarget = false;
     };
+    // Flags of a mirrored item, kept beside it.
+    static constexpr uint8_t kNamed = 1;      // a next_at names it
+    static constexpr uint8_t kHasTarget = 2;  // its next_at node was mirrored in the same
+                                              // range when it was (at m_where's position)
     // One (location-vector index, reset mask) range of the index, mirrored, with the
     // digest of its part of the configuration of the last look (to be made again when
     // dirty).
     struct SRange {
         int64_t h;
         uint64_t mask;
-        std::vector<SItem> items;  // in storing order
+        std::vector<SItem> items;    // in storing order
+        std::vector<uint8_t> flags;  // per item
         Digest digest{0, 0};
         bool dirty = true;
     };
@@ -139,13 +141,21 @@ class CRepeatDetector {
     static Digest Hash(const uint8_t* data, size_t size);
     // Takes in the next node of passed.
     void TakeIn(const CNode& node);
-    // Grows the triple table to twice its size.
+    // Appends the encoding in m_scratch as the next triple.
+    void AppendTriple();
+    // The bytes of triple t: where they start and how many there are.
+    std::pair<const uint8_t*, size_t> TripleBytes(uint32_t t) const;
+    // Grows the triple table to its next size.
     void GrowTable();
     // The smallest node number changed at change count `from` or later; INT64_MAX when none.
     int64_t SmallestChangedSince(uint64_t from) const;
     // Brings the mirror of the index up to date: the digests of the nodes changed since
     // the last look, and the entries of the nodes stored since.
     void MirrorStore(const NodeStore& passed, const RepeatIndex& index);
+    // Where node n is mirrored (it must be below m_where's size).
+    SWhere& WhereOf(size_t n) { return m_where[n >> kWherePageBits][n & (kWherePage - 1)]; }
+    // Makes m_where cover size nodes (new ones nowhere) or, with clear, resets it.
+    void CoverWhere(size_t size, bool clear);
     // The mirrored range of (h, mask) (made when missing), by its place in m_rangeStore.
     uint32_t RangeOf(int64_t h, uint64_t mask);
     // Appends node n to a mirrored range.
@@ -159,11 +169,20 @@ class CRepeatDetector {
     bool m_active = false;
     size_t m_synced = 0;  // nodes of passed taken in
 
-    // The distinct triples appended so far, encoded one after the other, with their starts
-    // (one more entry than triples), and an open-addressing table over them.
-    std::vector<uint8_t> m_triples;
-    std::vector<size_t> m_tripleStart;
-    std::vector<int32_t> m_table;  // triple number, -1 free
+    // The distinct triples appended so far, encoded one after the other in pages (a triple
+    // never spans two; one longer than a page has a page of its own), with the first
+    // triple of every page and each triple's start in its page, and an open-addressing
+    // table over them.
+    static constexpr size_t kTriplePage = size_t{1} << 14;
+    std::vector<std::vector<uint8_t>> m_triplePages;
+    std::vector<uint32_t> m_pageFirst;
+    std::deque<uint16_t> m_tripleStart;  // in blocks: growing never copies
+    static constexpr uint32_t kFree = ~uint32_t{0};
+    std::vector<uint32_t> m_table;  // triple number, kFree
+    // The shapes of the triples (the lengths of locations, values, clock values,
+    // priorities and resets), numbered as met.
+    using Shape = std::array<uint32_t, 5>;
+    std::map<Shape, uint32_t> m_shapes;
     std::vector<uint8_t> m_scratch;
 
     bool m_repeatStoreMade = false;  // since Begin
@@ -180,16 +199,20 @@ class CRepeatDetector {
 
     // Kept from the first look on, so that a look costs little more than a walk over
     // arrays: the index mirrored range by range (ranges in the order made, their order by
-    // key, where each node is), the entries mirrored per location vector and the size of
-    // passed when the mirror was last brought up to date, and the nodes changed since the
-    // last look (flag and list), whose digests are stale.
+    // key, where each node is, in fixed pages so that growing never copies), the entries
+    // mirrored per location vector and the size of passed when the mirror was last brought
+    // up to date, and the nodes changed since the last look (flag and list), whose digests
+    // are stale.
     std::vector<SRange> m_rangeStore;
     std::vector<uint32_t> m_rangeOrder;
-    std::vector<SWhere> m_where;
+    static constexpr size_t kWherePageBits = 12;
+    static constexpr size_t kWherePage = size_t{1} << kWherePageBits;
+    std::vector<std::unique_ptr<SWhere[]>> m_where;
+    size_t m_whereSize = 0;
     std::unordered_map<int64_t, size_t> m_entriesOf;
     size_t m_mirrored = 0;
     size_t m_mirrorEntries = 0;
-    std::vector<uint8_t> m_stale;
+    std::vector<bool> m_stale;
     std::vector<int> m_staleNodes;
     // The first number among the last r at the last look.
     static constexpr int64_t kUnknown = std::numeric_limits<int64_t>::min();
@@ -199,8 +222,10 @@ class CRepeatDetector {
     std::deque<Digest> m_waitingHash;
     bool m_waitingMirrored = false;
     size_t m_taken = 0;
-    // Scratch of a look: one range's twin table (positions in the range).
+    // Scratch of a look: one range's twin table and the places of its kept nodes
+    // (positions in the range).
     std::vector<int> m_twins;
+    std::vector<int> m_kept;
 };
 
 }  // namespace tempa

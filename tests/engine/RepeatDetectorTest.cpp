@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,48 @@ TEST(Repeat, RepeatStoresAreFoundAmongManyTriples) {
     passed.push_back(N(3, 4));  // node 3 as appended
     detector.Sync(passed);
     EXPECT_TRUE(detector.RepeatStoreMade());
+}
+
+// Every number of a triple counts, whatever its size or sign, and so does every entry of a
+// triple too long to be kept beside others.
+TEST(Repeat, RepeatStoresTellEveryNumberApart) {
+    const int numbers[] = {0, 1, 7, 8, 63, 64, 511, 512, INT32_MAX, -1, -8, INT32_MIN};
+    std::vector<CNode> distinct;
+    // One family per part of the triple, told apart by the priority.
+    for (int v : numbers) {
+        distinct.push_back(N(v, 1, {}, -1, 0));
+        CNode valued = N(0, 1, {}, -1, 1);
+        valued.state.values = {v};
+        distinct.push_back(valued);
+        distinct.push_back(N(0, v, {}, -1, 2));
+        distinct.push_back(N(0, 1, {v}, -1, 3));
+    }
+    CNode wide = N(0, 1, {}, -1, 4);
+    wide.state.locations.assign(30000, 1000);
+    distinct.push_back(wide);
+    wide.state.locations.back() = 1001;
+    distinct.push_back(wide);
+    distinct.push_back(N(5, 1, {}, -1, 4));  // behind the long ones
+    // The same numbers in lists of other lengths.
+    CNode split = N(0, 1, {}, -1, 5);
+    split.state.locations = {1, 2};
+    distinct.push_back(split);
+    split.state.locations = {1};
+    split.state.values = {2};
+    distinct.push_back(split);
+
+    for (size_t i = 0; i < distinct.size(); ++i) {
+        SCOPED_TRACE(i);
+        CRepeatDetector detector;
+        detector.Begin(true);
+        NodeStore passed;
+        for (const CNode& node : distinct) passed.push_back(node);
+        detector.Sync(passed);
+        ASSERT_FALSE(detector.RepeatStoreMade());
+        passed.push_back(distinct[i]);
+        detector.Sync(passed);
+        EXPECT_TRUE(detector.RepeatStoreMade());
+    }
 }
 
 TEST(Repeat, TriplesAreKeptAsAppended) {
