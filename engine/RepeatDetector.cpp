@@ -264,6 +264,7 @@ void CRepeatDetector::End() {
     m_taken = 0;
     std::vector<int>().swap(m_twins);
     std::vector<int>().swap(m_kept);
+    std::vector<int>().swap(m_next);
 }
 
 void CRepeatDetector::Sync(const NodeStore& passed) {
@@ -414,11 +415,9 @@ void CRepeatDetector::Place(uint32_t range, int n, const NodeStore& passed) {
     if (n >= 0 && static_cast<size_t>(n) < passed.size()) {
         const CNode& node = passed[n];
         item.n = n;
-        item.hash = TripleDigest(node);
-        // next_at is set before a node is stored and never changed afterwards; it names an
-        // older node of the same range.
+        item.SetHash(TripleDigest(node));
+        // next_at names an older node of the same range.
         const int next = node.next_at;
-        item.next = next;
         if (next >= 0 && static_cast<size_t>(next) < passed.size()) {
             const SWhere t = WhereOf(static_cast<size_t>(next));
             if (t.range != kNowhere) {
@@ -461,7 +460,7 @@ void CRepeatDetector::MirrorStore(const NodeStore& passed, const RepeatIndex& in
         m_stale[n] = false;
         const SWhere w = WhereOf(static_cast<size_t>(n));
         if (w.range == kNowhere) continue;
-        m_rangeStore[w.range].items[w.pos].hash = TripleDigest(passed[n]);
+        m_rangeStore[w.range].items[w.pos].SetHash(TripleDigest(passed[n]));
         m_rangeStore[w.range].dirty = true;
     }
     m_staleNodes.clear();
@@ -520,7 +519,7 @@ void CRepeatDetector::MirrorWaiting(const CNodeQueue& waiting) {
     m_waitingMirrored = true;
 }
 
-void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
+void CRepeatDetector::Reduce(SRange& range, int64_t recent, const NodeStore& passed) {
     constexpr int kUnplaced = -1;
     constexpr int kLeftOut = -2;
     const std::vector<SItem>& items = range.items;
@@ -528,21 +527,29 @@ void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
     // holds the later old nodes of every node met. Twins are told by their 128-bit digest,
     // as the configurations themselves are.
     m_kept.assign(items.size(), kUnplaced);
+    m_next.resize(items.size());
     size_t olds = 0;
-    for (const SItem& item : items) olds += item.n >= 0 && item.n < recent ? 1 : 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const int n = items[i].n;
+        m_next[i] = n >= 0 && static_cast<size_t>(n) < passed.size()
+                        ? passed.NextAt(static_cast<size_t>(n))
+                        : -1;
+        olds += n >= 0 && n < recent ? 1 : 0;
+    }
     size_t size = 16;
     while (size < 2 * olds) size *= 2;
     m_twins.assign(size, -1);
     for (size_t i = items.size(); i-- > 0;) {
         const SItem& item = items[i];
         if (item.n < 0 || item.n >= recent) continue;
+        const int next = m_next[i];
         size_t slot =
-            static_cast<size_t>(item.hash.first ^ Mix(static_cast<uint64_t>(item.next) + 1)) &
+            static_cast<size_t>(item.Hash().first ^ Mix(static_cast<uint64_t>(next) + 1)) &
             (size - 1);
         bool twin = false;
         for (; m_twins[slot] != -1; slot = (slot + 1) & (size - 1)) {
-            const SItem& later = items[static_cast<size_t>(m_twins[slot])];
-            if (later.hash == item.hash && later.next == item.next) {
+            const size_t at = static_cast<size_t>(m_twins[slot]);
+            if (items[at].hash == item.hash && m_next[at] == next) {
                 twin = true;
                 break;
             }
@@ -564,12 +571,14 @@ void CRepeatDetector::Reduce(SRange& range, int64_t recent) {
         if (item.n < 0 || m_kept[i] != kUnplaced) continue;
         m_kept[i] = kept++;
         d.Add(1);  // one more node
-        d.Add(item.hash.first);
-        d.Add(item.hash.second);
+        const Digest hash = item.Hash();
+        d.Add(hash.first);
+        d.Add(hash.second);
         int target = kUnplaced;
-        if (range.flags[i] & kHasTarget) {
+        const int next = m_next[i];
+        if ((range.flags[i] & kHasTarget) && next >= 0 && static_cast<size_t>(next) < m_whereSize) {
             // Where the target stands, unless an odd index has mirrored it again elsewhere.
-            const SWhere t = WhereOf(static_cast<size_t>(item.next));
+            const SWhere t = WhereOf(static_cast<size_t>(next));
             if (t.range != kNowhere && &m_rangeStore[t.range] == &range) target = m_kept[t.pos];
         }
         d.AddSigned(target);
@@ -613,7 +622,7 @@ CRepeatDetector::Digest CRepeatDetector::ReducedDigest(const NodeStore& passed,
     d.Add(m_rangeOrder.size());
     for (const uint32_t at : m_rangeOrder) {
         SRange& range = m_rangeStore[at];
-        if (range.dirty) Reduce(range, recent);
+        if (range.dirty) Reduce(range, recent, passed);
         d.Add(range.digest.first);
         d.Add(range.digest.second);
     }

@@ -107,13 +107,22 @@ class CRepeatDetector {
         uint64_t passedSize;
     };
 
-    // A node of a mirrored range: the digest of its current triple, its number (-1 for an
-    // entry naming no node) and its next_at as a node number. 24 bytes: one is kept per
-    // stored node.
+    // A node of a mirrored range: the digest of its current triple, in 32-bit words so
+    // that the item needs no 8-byte alignment, and its number (-1 for an entry naming no
+    // node). Its next_at is read from the store when needed: it is set before a node is
+    // stored and never changed afterwards. 20 bytes: one is kept per stored node.
     struct SItem {
-        Digest hash{0, 0};
+        std::array<uint32_t, 4> hash{};
         int n = -1;
-        int next = -1;
+
+        Digest Hash() const {
+            return {uint64_t{hash[0]} | uint64_t{hash[1]} << 32,
+                    uint64_t{hash[2]} | uint64_t{hash[3]} << 32};
+        }
+        void SetHash(const Digest& d) {
+            hash = {static_cast<uint32_t>(d.first), static_cast<uint32_t>(d.first >> 32),
+                    static_cast<uint32_t>(d.second), static_cast<uint32_t>(d.second >> 32)};
+        }
     };
     // Flags of a mirrored item, kept beside it.
     static constexpr uint8_t kNamed = 1;      // a next_at names it
@@ -161,8 +170,8 @@ class CRepeatDetector {
     // Appends node n to a mirrored range.
     void Place(uint32_t range, int n, const NodeStore& passed);
     // Decides which nodes of the range are kept, with recent the first number among the
-    // last r, and makes the range's digest.
-    void Reduce(SRange& range, int64_t recent);
+    // last r, and makes the range's digest; reads the nodes' next_at from passed.
+    void Reduce(SRange& range, int64_t recent, const NodeStore& passed);
     // Brings the digests of the waiting nodes up to date.
     void MirrorWaiting(const CNodeQueue& waiting);
 
@@ -222,10 +231,11 @@ class CRepeatDetector {
     std::deque<Digest> m_waitingHash;
     bool m_waitingMirrored = false;
     size_t m_taken = 0;
-    // Scratch of a look: one range's twin table and the places of its kept nodes
-    // (positions in the range).
+    // Scratch of a look: one range's twin table, the places of its kept nodes (positions
+    // in the range) and its nodes' next_at.
     std::vector<int> m_twins;
     std::vector<int> m_kept;
+    std::vector<int> m_next;
 };
 
 }  // namespace tempa
