@@ -251,8 +251,10 @@ void CRepeatDetector::End() {
     std::unordered_map<Digest, std::vector<SLook>, SDigestHash>().swap(m_seen);
     std::vector<SRange>().swap(m_rangeStore);
     std::vector<uint32_t>().swap(m_rangeOrder);
-    std::vector<std::unique_ptr<SWhere[]>>().swap(m_where);
+    std::vector<std::unique_ptr<uint32_t[]>>().swap(m_where);
     m_whereSize = 0;
+    m_rangeBits = kFirstRangeBits;
+    std::unordered_map<size_t, SWhere>().swap(m_wideWhere);
     std::unordered_map<int64_t, size_t>().swap(m_entriesOf);
     std::vector<bool>().swap(m_stale);
     std::vector<int>().swap(m_staleNodes);
@@ -405,6 +407,7 @@ uint32_t CRepeatDetector::RangeOf(int64_t h, uint64_t mask) {
     const uint32_t made = static_cast<uint32_t>(m_rangeStore.size());
     m_rangeStore.push_back(SRange{h, mask, {}, {}});
     m_rangeOrder.insert(at, made);
+    WidenRanges(m_rangeStore.size());
     return made;
 }
 
@@ -426,20 +429,64 @@ void CRepeatDetector::Place(uint32_t range, int n, const NodeStore& passed) {
                 if (t.range == range) flags |= kHasTarget;
             }
         }
-        WhereOf(static_cast<size_t>(n)) = {range,
-                                           static_cast<uint32_t>(m_rangeStore[range].items.size())};
+        SetWhere(static_cast<size_t>(n),
+                 {range, static_cast<uint32_t>(m_rangeStore[range].items.size())});
     }
     m_rangeStore[range].items.push_back(item);
     m_rangeStore[range].flags.push_back(flags);
 }
 
+CRepeatDetector::SWhere CRepeatDetector::WhereOf(size_t n) const {
+    const uint32_t kept = m_where[n >> kWherePageBits][n & (kWherePage - 1)];
+    if (kept == kNowhere) return {};
+    if (kept == kWide) {
+        const auto it = m_wideWhere.find(n);
+        return it == m_wideWhere.end() ? SWhere{} : it->second;
+    }
+    return {kept & ((uint32_t{1} << m_rangeBits) - 1), kept >> m_rangeBits};
+}
+
+void CRepeatDetector::SetWhere(size_t n, SWhere where) {
+    uint32_t& kept = m_where[n >> kWherePageBits][n & (kWherePage - 1)];
+    if (kept == kWide) m_wideWhere.erase(n);
+    kept = Pack(where, m_rangeBits);
+    if (kept == kWide) m_wideWhere[n] = where;
+}
+
+uint32_t CRepeatDetector::Pack(SWhere where, unsigned bits) {
+    if (where.range == kNowhere) return kNowhere;
+    // The largest position that fits keeps the entry below kWide.
+    const uint32_t positions = (uint32_t{1} << (32 - bits)) - 1;
+    if ((where.range >> bits) != 0 || where.pos >= positions) return kWide;
+    return where.pos << bits | where.range;
+}
+
+void CRepeatDetector::WidenRanges(size_t count) {
+    unsigned bits = m_rangeBits;
+    while (bits < 31 && ((count - 1) >> bits) != 0) ++bits;
+    if (bits == m_rangeBits) return;
+    for (size_t n = 0; n < m_whereSize; ++n) {
+        const SWhere where = WhereOf(n);
+        uint32_t& kept = m_where[n >> kWherePageBits][n & (kWherePage - 1)];
+        if (kept == kNowhere || kept == kWide) continue;
+        kept = Pack(where, bits);
+        if (kept == kWide) m_wideWhere[n] = where;
+    }
+    m_rangeBits = bits;
+}
+
 void CRepeatDetector::CoverWhere(size_t size, bool clear) {
     if (clear) {
         for (size_t page = 0; page < m_where.size(); ++page)
-            std::fill_n(m_where[page].get(), kWherePage, SWhere{});
+            std::fill_n(m_where[page].get(), kWherePage, kNowhere);
+        m_wideWhere.clear();
+        // The ranges are made anew as well.
+        m_rangeBits = kFirstRangeBits;
     }
-    while (m_where.size() * kWherePage < size)
-        m_where.push_back(std::make_unique<SWhere[]>(kWherePage));
+    while (m_where.size() * kWherePage < size) {
+        m_where.push_back(std::make_unique<uint32_t[]>(kWherePage));
+        std::fill_n(m_where.back().get(), kWherePage, kNowhere);
+    }
     m_whereSize = size;
 }
 

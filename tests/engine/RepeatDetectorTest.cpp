@@ -342,50 +342,52 @@ TEST(Repeat, LaterLooksSeeChangesAndNewNodes) {
 }
 
 // The detector keeps digests from one look to the next; whatever the store went through in
-// between, a look must see what a detector that never looked before sees.
+// between, a look must see what a detector that never looked before sees; also when new
+// ranges keep coming, so that where each node is mirrored is kept anew now and then.
 TEST(Repeat, KeptDigestsFollowTheStore) {
-    for (uint64_t seed = 1; seed <= 20; ++seed) {
-        SCOPED_TRACE(seed);
-        test::CRandom rnd(seed);
-        CRepeatDetector watched;
-        watched.Begin(true);
-        SStore s;
-        s.Store(N(0));
-        for (int step = 0; step < 300; ++step) {
-            const int op = rnd.Below(3);
-            if (op == 0) {
-                // Store a node, linked to an older node of its range now and then.
-                ClockIds resets;
-                if (rnd.OneIn(2)) resets = {2};
-                const uint64_t mask = resets.empty() ? 0 : 1;
-                const int64_t h = rnd.Below(2);
-                int next = -1;
-                for (int e : s.index[h].Nodes(mask))
-                    if (rnd.OneIn(3)) next = e;
-                s.Store(N(rnd.Below(3), 1 + rnd.Below(3), resets, next), mask, h);
-            } else if (op == 1) {
-                // A merge changes a stored node in place.
-                const int j = rnd.Below(static_cast<int>(s.passed.size()));
-                watched.BeforeReAddPass(s.passed, j);
-                s.passed.SetTheta(static_cast<size_t>(j), 1 + rnd.Below(3));
-                watched.AfterReAdd(21, s.passed.size());
-            } else if (!s.waiting.empty()) {
-                s.waiting.pop_front();
-                watched.TookFront();
+    for (const int vectors : {2, 40})
+        for (uint64_t seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(testing::Message() << vectors << " location vectors, seed " << seed);
+            test::CRandom rnd(seed);
+            CRepeatDetector watched;
+            watched.Begin(true);
+            SStore s;
+            s.Store(N(0));
+            for (int step = 0; step < 300; ++step) {
+                const int op = rnd.Below(3);
+                if (op == 0) {
+                    // Store a node, linked to an older node of its range now and then.
+                    ClockIds resets;
+                    if (rnd.OneIn(2)) resets = {2};
+                    const uint64_t mask = resets.empty() ? 0 : 1;
+                    const int64_t h = rnd.Below(vectors);
+                    int next = -1;
+                    for (int e : s.index[h].Nodes(mask))
+                        if (rnd.OneIn(3)) next = e;
+                    s.Store(N(rnd.Below(3), 1 + rnd.Below(3), resets, next), mask, h);
+                } else if (op == 1) {
+                    // A merge changes a stored node in place.
+                    const int j = rnd.Below(static_cast<int>(s.passed.size()));
+                    watched.BeforeReAddPass(s.passed, j);
+                    s.passed.SetTheta(static_cast<size_t>(j), 1 + rnd.Below(3));
+                    watched.AfterReAdd(21, s.passed.size());
+                } else if (!s.waiting.empty()) {
+                    s.waiting.pop_front();
+                    watched.TookFront();
+                }
+                watched.Sync(s.passed);
+                if (!rnd.OneIn(3)) continue;
+                CRepeatDetector fresh;
+                const int64_t r = watched.Window();
+                if (r == 0)
+                    fresh.Begin(true);
+                else
+                    WithWindow(fresh, static_cast<int>(r));
+                ASSERT_EQ(watched.ReducedDigest(s.passed, s.waiting, s.index, 1),
+                          fresh.ReducedDigest(s.passed, s.waiting, s.index, 1))
+                    << "step " << step;
             }
-            watched.Sync(s.passed);
-            if (!rnd.OneIn(3)) continue;
-            CRepeatDetector fresh;
-            const int64_t r = watched.Window();
-            if (r == 0)
-                fresh.Begin(true);
-            else
-                WithWindow(fresh, static_cast<int>(r));
-            ASSERT_EQ(watched.ReducedDigest(s.passed, s.waiting, s.index, 1),
-                      fresh.ReducedDigest(s.passed, s.waiting, s.index, 1))
-                << "step " << step;
         }
-    }
 }
 
 TEST(Repeat, BrokenLinksAndIndexEntriesReadNothingOutside) {
