@@ -109,6 +109,9 @@ int PeriodOf(const CState& s) {
 void CWalkIndex::CTrie::Clear() {
     std::vector<uint32_t>().swap(m_table);
     Pages<STreeNode>().swap(m_nodes);
+    Pages<SLeaf>().swap(m_leaves);
+    m_leafCount = 0;
+    m_freeLeaf = kNone;
     Pages<SEntry>().swap(m_entries);
     m_nodeCount = 0;
     m_rootCount = 0;
@@ -138,6 +141,18 @@ uint32_t CWalkIndex::CTrie::NewNode(uint32_t label) {
     return t;
 }
 
+uint32_t CWalkIndex::CTrie::NewLeaf(uint32_t label) {
+    uint32_t t = m_freeLeaf;
+    if (t != kNone) {
+        m_freeLeaf = Leaf(t).sibling;
+    } else {
+        if ((m_leafCount & (kPage - 1)) == 0) m_leaves.push_back(std::make_unique<SLeaf[]>(kPage));
+        t = kLeaf | m_leafCount++;
+    }
+    Leaf(t) = {label, -1, kNone};
+    return t;
+}
+
 uint32_t CWalkIndex::CTrie::Root(uint64_t key, bool create) {
     const uint32_t label = static_cast<uint32_t>(key ^ (key >> 32));
     if (m_table.empty()) {
@@ -163,12 +178,26 @@ uint32_t CWalkIndex::CTrie::Root(uint64_t key, bool create) {
     return t;
 }
 
-uint32_t CWalkIndex::CTrie::Child(uint32_t parent, uint32_t label, bool create) {
-    for (uint32_t c = At(parent).child; c != kNone; c = At(c).sibling)
-        if (At(c).label == label) return c;
+uint32_t CWalkIndex::CTrie::Child(uint32_t parent, uint32_t label, bool create, bool inner) {
+    if (parent & kLeaf) return kNone;  // a leaf has no children
+    uint32_t* link = &At(parent).child;
+    for (; *link != kNone; link = &Sibling(*link)) {
+        const uint32_t c = *link;
+        if (Label(c) != label) continue;
+        if (!inner || !(c & kLeaf)) return c;
+        // A leaf that gets children: a tree node in its place, its slot free for reuse.
+        const SLeaf leaf = Leaf(c);
+        const uint32_t t = NewNode(leaf.label);
+        At(t).own = leaf.own;
+        At(t).sibling = leaf.sibling;
+        *link = t;
+        Leaf(c).sibling = m_freeLeaf;
+        m_freeLeaf = c;
+        return t;
+    }
     if (!create) return kNone;
-    const uint32_t t = NewNode(label);
-    At(t).sibling = At(parent).child;
+    const uint32_t t = inner ? NewNode(label) : NewLeaf(label);
+    Sibling(t) = At(parent).child;
     At(parent).child = t;
     return t;
 }
@@ -182,7 +211,7 @@ int32_t CWalkIndex::CTrie::NewEntry(int32_t node, int32_t next) {
 }
 
 void CWalkIndex::CTrie::File(uint32_t t, int32_t n) {
-    int32_t& own = At(t).own;
+    int32_t& own = t & kLeaf ? Leaf(t).own : At(t).own;
     if (own == -1) {
         own = -2 - n;
         return;
@@ -204,13 +233,14 @@ void CWalkIndex::CTrie::File(uint32_t t, int32_t n) {
 void CWalkIndex::CTrie::Descendants(uint32_t t, std::vector<int32_t>& chains,
                                     std::vector<uint32_t>& stack) const {
     stack.clear();
+    if (t & kLeaf) return;
     stack.push_back(At(t).child);
     while (!stack.empty()) {
         uint32_t c = stack.back();
         stack.pop_back();
-        for (; c != kNone; c = At(c).sibling) {
-            if (At(c).own != -1) chains.push_back(At(c).own);
-            if (At(c).child != kNone) stack.push_back(At(c).child);
+        for (; c != kNone; c = Sibling(c)) {
+            if (Head(c) != -1) chains.push_back(Head(c));
+            if (!(c & kLeaf) && At(c).child != kNone) stack.push_back(At(c).child);
         }
     }
 }
@@ -405,7 +435,8 @@ void CWalkIndex::File(int32_t n, uint32_t b, const CState& s) {
     // Once, under its whole list: later nodes find it on the path of their own list,
     // earlier ones below the end of theirs.
     uint32_t t = m_trie.Root(key, true);
-    for (uint32_t label : m_scratchLabels) t = m_trie.Child(t, label, true);
+    for (size_t i = 0; i < m_scratchLabels.size(); ++i)
+        t = m_trie.Child(t, m_scratchLabels[i], true, i + 1 < m_scratchLabels.size());
     m_trie.File(t, n);
 }
 
@@ -624,7 +655,7 @@ CWalkIndex::EPlan CWalkIndex::Plan(int64_t h, uint64_t mask, const CNode& a, con
     for (size_t i = 0; t != CTrie::kNone; ++i) {
         if (m_trie.Head(t) != -1) plan.chains.push_back(m_trie.Head(t));
         if (i == m_scratchLabels.size()) break;
-        t = m_trie.Child(t, m_scratchLabels[i], false);
+        t = m_trie.Child(t, m_scratchLabels[i], false, false);
     }
     if (a.resets.empty()) {
         // Without reset clocks the newest node that a lies at or behind covers it.

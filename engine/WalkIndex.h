@@ -205,12 +205,14 @@ class CWalkIndex {
         void Clear();
         // The root of key, or the child of parent labelled label; created when create
         // is set, else kNone when there is none.
+        // A child made or found with inner set can have children of its own; a child is
+        // made only below such a node or a root.
         uint32_t Root(uint64_t key, bool create);
-        uint32_t Child(uint32_t parent, uint32_t label, bool create);
+        uint32_t Child(uint32_t parent, uint32_t label, bool create, bool inner);
         // Files stored node n in the own list of tree node t, keeping it newest first.
         void File(uint32_t t, int32_t n);
         // A chain: the own list of tree node t from its newest node; -1 when empty.
-        int32_t Head(uint32_t t) const { return At(t).own; }
+        int32_t Head(uint32_t t) const { return t & kLeaf ? Leaf(t).own : At(t).own; }
         // Appends the non-empty own lists of every node strictly below t to chains.
         void Descendants(uint32_t t, std::vector<int32_t>& chains,
                          std::vector<uint32_t>& stack) const;
@@ -220,12 +222,21 @@ class CWalkIndex {
 
       private:
         // A node keeps no parent: children are found along their parent's list of them
-        // (delay lines branch little), and only roots are hashed, by their label.
+        // (delay lines branch little), and only roots are hashed, by their label. Most
+        // tree nodes end a path and have no children: they are leaves, numbered with
+        // kLeaf in a store of their own without the child link, and become full tree
+        // nodes when a child is added.
+        static constexpr uint32_t kLeaf = 0x80000000u;
         struct STreeNode {
             uint32_t label;  // the fold of the key for a root
             int32_t own;     // chain of the own list: -1 none, <= -2 one node inline
             uint32_t child;  // first child, kNone if none
             uint32_t sibling;
+        };
+        struct SLeaf {
+            uint32_t label;
+            int32_t own;
+            uint32_t sibling;  // the next free leaf while free
         };
         struct SEntry {
             int32_t node;
@@ -243,6 +254,13 @@ class CWalkIndex {
         }
         const STreeNode& At(uint32_t t) const { return m_nodes[t >> kPageBits][t & (kPage - 1)]; }
         STreeNode& At(uint32_t t) { return m_nodes[t >> kPageBits][t & (kPage - 1)]; }
+        const SLeaf& Leaf(uint32_t t) const {
+            return m_leaves[(t & ~kLeaf) >> kPageBits][t & (kPage - 1)];
+        }
+        SLeaf& Leaf(uint32_t t) { return m_leaves[(t & ~kLeaf) >> kPageBits][t & (kPage - 1)]; }
+        uint32_t& Sibling(uint32_t t) { return t & kLeaf ? Leaf(t).sibling : At(t).sibling; }
+        uint32_t Sibling(uint32_t t) const { return t & kLeaf ? Leaf(t).sibling : At(t).sibling; }
+        uint32_t Label(uint32_t t) const { return t & kLeaf ? Leaf(t).label : At(t).label; }
         const SEntry& Entry(int32_t e) const {
             return m_entries[static_cast<size_t>(e) >> kPageBits][e & (kPage - 1)];
         }
@@ -250,10 +268,14 @@ class CWalkIndex {
             return m_entries[static_cast<size_t>(e) >> kPageBits][e & (kPage - 1)];
         }
         uint32_t NewNode(uint32_t label);
+        uint32_t NewLeaf(uint32_t label);
         int32_t NewEntry(int32_t node, int32_t next);
         void Grow();
         std::vector<uint32_t> m_table;  // root numbers, kNone: free
         Pages<STreeNode> m_nodes;
+        Pages<SLeaf> m_leaves;
+        uint32_t m_leafCount = 0;
+        uint32_t m_freeLeaf = kNone;  // leaves left by those that became tree nodes
         Pages<SEntry> m_entries;
         uint32_t m_nodeCount = 0;
         uint32_t m_rootCount = 0;
