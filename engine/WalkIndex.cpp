@@ -109,60 +109,97 @@ int PeriodOf(const CState& s) {
 void CWalkIndex::CTrie::Clear() {
     std::vector<uint32_t>().swap(m_table);
     Pages<STreeNode>().swap(m_nodes);
+    Pages<SLeaf>().swap(m_leaves);
+    m_leafCount = 0;
+    m_freeLeaf = kNone;
     Pages<SEntry>().swap(m_entries);
     m_nodeCount = 0;
+    m_rootCount = 0;
     m_entryCount = 0;
     m_shift = 64;
 }
 
 void CWalkIndex::CTrie::Grow() {
-    const size_t size = m_table.empty() ? 1024 : m_table.size() * 2;
-    m_table.assign(size, kNone);
+    const size_t size = m_table.empty() ? 256 : m_table.size() * 2;
+    std::vector<uint32_t> old(size, kNone);
+    old.swap(m_table);
     int shift = 64;
     for (size_t s = size; s > 1; s >>= 1) --shift;
     m_shift = shift;
-    for (uint32_t t = 0; t < m_nodeCount; ++t) {
-        size_t j = Slot(At(t).parent, At(t).label);
+    for (uint32_t t : old) {
+        if (t == kNone) continue;
+        size_t j = Slot(At(t).label);
         while (m_table[j] != kNone) j = (j + 1) & (size - 1);
         m_table[j] = t;
     }
 }
 
-uint32_t CWalkIndex::CTrie::Find(uint32_t parent, uint32_t label, bool create) {
-    if (m_table.empty()) {
-        if (!create) return kNone;
-        Grow();
-    }
-    size_t i = Slot(parent, label);
-    for (;; i = (i + 1) & (m_table.size() - 1)) {
-        const uint32_t t = m_table[i];
-        if (t == kNone) break;
-        if (At(t).parent == parent && At(t).label == label) return t;
-    }
-    if (!create) return kNone;
-    // Three quarters full at most: probes stay short.
-    if ((size_t{m_nodeCount} + 1) * 4 > m_table.size() * 3) {
-        Grow();
-        i = Slot(parent, label);
-        while (m_table[i] != kNone) i = (i + 1) & (m_table.size() - 1);
-    }
+uint32_t CWalkIndex::CTrie::NewNode(uint32_t label) {
     if ((m_nodeCount & (kPage - 1)) == 0) m_nodes.push_back(std::make_unique<STreeNode[]>(kPage));
     const uint32_t t = m_nodeCount++;
-    At(t) = {parent, label, -1, kNone, kNone};
-    if (parent != kNone) {
-        At(t).sibling = At(parent).child;
-        At(parent).child = t;
+    At(t) = {label, -1, kNone, kNone};
+    return t;
+}
+
+uint32_t CWalkIndex::CTrie::NewLeaf(uint32_t label) {
+    uint32_t t = m_freeLeaf;
+    if (t != kNone) {
+        m_freeLeaf = Leaf(t).sibling;
+    } else {
+        if ((m_leafCount & (kPage - 1)) == 0) m_leaves.push_back(std::make_unique<SLeaf[]>(kPage));
+        t = kLeaf | m_leafCount++;
     }
-    m_table[i] = t;
+    Leaf(t) = {label, -1, kNone};
     return t;
 }
 
 uint32_t CWalkIndex::CTrie::Root(uint64_t key, bool create) {
-    return Find(kNone, static_cast<uint32_t>(key ^ (key >> 32)), create);
+    const uint32_t label = static_cast<uint32_t>(key ^ (key >> 32));
+    if (m_table.empty()) {
+        if (!create) return kNone;
+        Grow();
+    }
+    size_t i = Slot(label);
+    for (;; i = (i + 1) & (m_table.size() - 1)) {
+        const uint32_t t = m_table[i];
+        if (t == kNone) break;
+        if (At(t).label == label) return t;
+    }
+    if (!create) return kNone;
+    // Three quarters full at most: probes stay short.
+    if ((size_t{m_rootCount} + 1) * 4 > m_table.size() * 3) {
+        Grow();
+        i = Slot(label);
+        while (m_table[i] != kNone) i = (i + 1) & (m_table.size() - 1);
+    }
+    const uint32_t t = NewNode(label);
+    ++m_rootCount;
+    m_table[i] = t;
+    return t;
 }
 
-uint32_t CWalkIndex::CTrie::Child(uint32_t parent, uint32_t label, bool create) {
-    return Find(parent, label, create);
+uint32_t CWalkIndex::CTrie::Child(uint32_t parent, uint32_t label, bool create, bool inner) {
+    if (parent & kLeaf) return kNone;  // a leaf has no children
+    uint32_t* link = &At(parent).child;
+    for (; *link != kNone; link = &Sibling(*link)) {
+        const uint32_t c = *link;
+        if (Label(c) != label) continue;
+        if (!inner || !(c & kLeaf)) return c;
+        // A leaf that gets children: a tree node in its place, its slot free for reuse.
+        const SLeaf leaf = Leaf(c);
+        const uint32_t t = NewNode(leaf.label);
+        At(t).own = leaf.own;
+        At(t).sibling = leaf.sibling;
+        *link = t;
+        Leaf(c).sibling = m_freeLeaf;
+        m_freeLeaf = c;
+        return t;
+    }
+    if (!create) return kNone;
+    const uint32_t t = inner ? NewNode(label) : NewLeaf(label);
+    Sibling(t) = At(parent).child;
+    At(parent).child = t;
+    return t;
 }
 
 int32_t CWalkIndex::CTrie::NewEntry(int32_t node, int32_t next) {
@@ -174,7 +211,7 @@ int32_t CWalkIndex::CTrie::NewEntry(int32_t node, int32_t next) {
 }
 
 void CWalkIndex::CTrie::File(uint32_t t, int32_t n) {
-    int32_t& own = At(t).own;
+    int32_t& own = t & kLeaf ? Leaf(t).own : At(t).own;
     if (own == -1) {
         own = -2 - n;
         return;
@@ -196,13 +233,14 @@ void CWalkIndex::CTrie::File(uint32_t t, int32_t n) {
 void CWalkIndex::CTrie::Descendants(uint32_t t, std::vector<int32_t>& chains,
                                     std::vector<uint32_t>& stack) const {
     stack.clear();
+    if (t & kLeaf) return;
     stack.push_back(At(t).child);
     while (!stack.empty()) {
         uint32_t c = stack.back();
         stack.pop_back();
-        for (; c != kNone; c = At(c).sibling) {
-            if (At(c).own != -1) chains.push_back(At(c).own);
-            if (At(c).child != kNone) stack.push_back(At(c).child);
+        for (; c != kNone; c = Sibling(c)) {
+            if (Head(c) != -1) chains.push_back(Head(c));
+            if (!(c & kLeaf) && At(c).child != kNone) stack.push_back(At(c).child);
         }
     }
 }
@@ -221,6 +259,7 @@ void CWalkIndex::Clear() {
     m_valueGroups.clear();
     m_periodGroups.clear();
     m_refs.clear();
+    m_wideRefs = false;
     m_trie.Clear();
 }
 
@@ -333,12 +372,40 @@ uint32_t CWalkIndex::PeriodGroup(uint32_t bucket, const CState& s, int period, b
 }
 
 void CWalkIndex::SetRef(int32_t n, uint32_t ref) {
+    constexpr size_t kRefPage = size_t{1} << kRefPageBits;
+    const uint32_t number = ref == kNoRef ? 0 : ref & ~kInBucket;
+    if (!m_wideRefs && number >= kNarrowRefs) {
+        // The first reference too large for 15 bits: every page again in 4-byte cells.
+        for (auto& page : m_refs) {
+            auto wide = std::make_unique<uint8_t[]>(kRefPage * 4);
+            for (size_t i = 0; i < kRefPage; ++i) {
+                uint16_t narrow;
+                std::memcpy(&narrow, page.get() + i * 2, 2);
+                const uint32_t r = narrow == 0xFFFF  ? kNoRef
+                                   : narrow & 0x8000 ? kInBucket | (narrow & kNarrowRefs)
+                                                     : narrow;
+                std::memcpy(wide.get() + i * 4, &r, 4);
+            }
+            page.swap(wide);
+        }
+        m_wideRefs = true;
+    }
+    const size_t width = m_wideRefs ? 4 : 2;
     const size_t page = static_cast<size_t>(n) >> kRefPageBits;
     while (m_refs.size() <= page) {
-        m_refs.push_back(std::make_unique<uint32_t[]>(size_t{1} << kRefPageBits));
-        std::fill_n(m_refs.back().get(), size_t{1} << kRefPageBits, kNoRef);
+        // 0xFF bytes: kNoRef in either width.
+        m_refs.push_back(std::make_unique<uint8_t[]>(kRefPage * width));
+        std::memset(m_refs.back().get(), 0xFF, kRefPage * width);
     }
-    m_refs[page][n & ((1 << kRefPageBits) - 1)] = ref;
+    uint8_t* cell = m_refs[page].get() + (static_cast<size_t>(n) & (kRefPage - 1)) * width;
+    if (m_wideRefs) {
+        std::memcpy(cell, &ref, 4);
+        return;
+    }
+    const uint16_t narrow = ref == kNoRef            ? uint16_t{0xFFFF}
+                            : (ref & kInBucket) != 0 ? static_cast<uint16_t>(0x8000 | number)
+                                                     : static_cast<uint16_t>(number);
+    std::memcpy(cell, &narrow, 2);
 }
 
 void CWalkIndex::File(int32_t n, uint32_t b, const CState& s) {
@@ -368,7 +435,8 @@ void CWalkIndex::File(int32_t n, uint32_t b, const CState& s) {
     // Once, under its whole list: later nodes find it on the path of their own list,
     // earlier ones below the end of theirs.
     uint32_t t = m_trie.Root(key, true);
-    for (uint32_t label : m_scratchLabels) t = m_trie.Child(t, label, true);
+    for (size_t i = 0; i < m_scratchLabels.size(); ++i)
+        t = m_trie.Child(t, m_scratchLabels[i], true, i + 1 < m_scratchLabels.size());
     m_trie.File(t, n);
 }
 
@@ -587,7 +655,7 @@ CWalkIndex::EPlan CWalkIndex::Plan(int64_t h, uint64_t mask, const CNode& a, con
     for (size_t i = 0; t != CTrie::kNone; ++i) {
         if (m_trie.Head(t) != -1) plan.chains.push_back(m_trie.Head(t));
         if (i == m_scratchLabels.size()) break;
-        t = m_trie.Child(t, m_scratchLabels[i], false);
+        t = m_trie.Child(t, m_scratchLabels[i], false, false);
     }
     if (a.resets.empty()) {
         // Without reset clocks the newest node that a lies at or behind covers it.

@@ -33,6 +33,7 @@
 // the walk go entry by entry or the node a candidate always.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -153,13 +154,25 @@ class CWalkIndex {
     static constexpr size_t kBlock = 128;
     static constexpr size_t kScanned = 8;  // more chains than this are merged in a heap
     // Per node number: its period group, or kInBucket | its bucket while it is in none,
-    // or kNoRef; in fixed pages.
+    // or kNoRef; in fixed pages of 2-byte cells (bit 15 for kInBucket, 0xFFFF for
+    // kNoRef) while every reference fits in 15 bits, of 4-byte cells from the first one
+    // that does not.
     static constexpr uint32_t kNoRef = UINT32_MAX;
     static constexpr uint32_t kInBucket = 0x80000000u;
     static constexpr int kRefPageBits = 12;
+    static constexpr uint32_t kNarrowRefs = 0x7FFF;  // narrow cells hold numbers below
     uint32_t Ref(int32_t n) const {
         const size_t page = static_cast<size_t>(n) >> kRefPageBits;
-        return page < m_refs.size() ? m_refs[page][n & ((1 << kRefPageBits) - 1)] : kNoRef;
+        if (page >= m_refs.size()) return kNoRef;
+        const size_t i = static_cast<size_t>(n) & ((size_t{1} << kRefPageBits) - 1);
+        if (m_wideRefs) {
+            uint32_t ref;
+            std::memcpy(&ref, m_refs[page].get() + i * 4, 4);
+            return ref;
+        }
+        uint16_t ref;
+        std::memcpy(&ref, m_refs[page].get() + i * 2, 2);
+        return ref == 0xFFFF ? kNoRef : ref & 0x8000 ? kInBucket | (ref & kNarrowRefs) : ref;
     }
     void SetRef(int32_t n, uint32_t ref);
     uint32_t BucketOfRef(uint32_t ref) const {
@@ -192,12 +205,14 @@ class CWalkIndex {
         void Clear();
         // The root of key, or the child of parent labelled label; created when create
         // is set, else kNone when there is none.
+        // A child made or found with inner set can have children of its own; a child is
+        // made only below such a node or a root.
         uint32_t Root(uint64_t key, bool create);
-        uint32_t Child(uint32_t parent, uint32_t label, bool create);
+        uint32_t Child(uint32_t parent, uint32_t label, bool create, bool inner);
         // Files stored node n in the own list of tree node t, keeping it newest first.
         void File(uint32_t t, int32_t n);
         // A chain: the own list of tree node t from its newest node; -1 when empty.
-        int32_t Head(uint32_t t) const { return At(t).own; }
+        int32_t Head(uint32_t t) const { return t & kLeaf ? Leaf(t).own : At(t).own; }
         // Appends the non-empty own lists of every node strictly below t to chains.
         void Descendants(uint32_t t, std::vector<int32_t>& chains,
                          std::vector<uint32_t>& stack) const;
@@ -206,12 +221,22 @@ class CWalkIndex {
         int32_t Next(int32_t chain) const { return chain >= 0 ? Entry(chain).next : -1; }
 
       private:
+        // A node keeps no parent: children are found along their parent's list of them
+        // (delay lines branch little), and only roots are hashed, by their label. Most
+        // tree nodes end a path and have no children: they are leaves, numbered with
+        // kLeaf in a store of their own without the child link, and become full tree
+        // nodes when a child is added.
+        static constexpr uint32_t kLeaf = 0x80000000u;
         struct STreeNode {
-            uint32_t parent;  // kNone for a root
-            uint32_t label;   // the fold of the key for a root
-            int32_t own;      // chain of the own list: -1 none, <= -2 one node inline
-            uint32_t child;   // first child, kNone if none
+            uint32_t label;  // the fold of the key for a root
+            int32_t own;     // chain of the own list: -1 none, <= -2 one node inline
+            uint32_t child;  // first child, kNone if none
             uint32_t sibling;
+        };
+        struct SLeaf {
+            uint32_t label;
+            int32_t own;
+            uint32_t sibling;  // the next free leaf while free
         };
         struct SEntry {
             int32_t node;
@@ -223,25 +248,37 @@ class CWalkIndex {
         static constexpr size_t kPage = size_t{1} << kPageBits;
         template <typename T>
         using Pages = std::vector<std::unique_ptr<T[]>>;
-        size_t Slot(uint32_t parent, uint32_t label) const {
-            const uint64_t k = (uint64_t{parent} << 32 | label) * 0x9E3779B97F4A7C15ULL;
+        size_t Slot(uint32_t label) const {
+            const uint64_t k = (uint64_t{label} | uint64_t{label} << 32) * 0x9E3779B97F4A7C15ULL;
             return (k ^ (k >> 29)) * 0xBF58476D1CE4E5B9ULL >> m_shift;
         }
         const STreeNode& At(uint32_t t) const { return m_nodes[t >> kPageBits][t & (kPage - 1)]; }
         STreeNode& At(uint32_t t) { return m_nodes[t >> kPageBits][t & (kPage - 1)]; }
+        const SLeaf& Leaf(uint32_t t) const {
+            return m_leaves[(t & ~kLeaf) >> kPageBits][t & (kPage - 1)];
+        }
+        SLeaf& Leaf(uint32_t t) { return m_leaves[(t & ~kLeaf) >> kPageBits][t & (kPage - 1)]; }
+        uint32_t& Sibling(uint32_t t) { return t & kLeaf ? Leaf(t).sibling : At(t).sibling; }
+        uint32_t Sibling(uint32_t t) const { return t & kLeaf ? Leaf(t).sibling : At(t).sibling; }
+        uint32_t Label(uint32_t t) const { return t & kLeaf ? Leaf(t).label : At(t).label; }
         const SEntry& Entry(int32_t e) const {
             return m_entries[static_cast<size_t>(e) >> kPageBits][e & (kPage - 1)];
         }
         SEntry& Entry(int32_t e) {
             return m_entries[static_cast<size_t>(e) >> kPageBits][e & (kPage - 1)];
         }
-        uint32_t Find(uint32_t parent, uint32_t label, bool create);
+        uint32_t NewNode(uint32_t label);
+        uint32_t NewLeaf(uint32_t label);
         int32_t NewEntry(int32_t node, int32_t next);
         void Grow();
-        std::vector<uint32_t> m_table;  // tree node numbers, kNone: free
+        std::vector<uint32_t> m_table;  // root numbers, kNone: free
         Pages<STreeNode> m_nodes;
+        Pages<SLeaf> m_leaves;
+        uint32_t m_leafCount = 0;
+        uint32_t m_freeLeaf = kNone;  // leaves left by those that became tree nodes
         Pages<SEntry> m_entries;
         uint32_t m_nodeCount = 0;
+        uint32_t m_rootCount = 0;
         int32_t m_entryCount = 0;
         int m_shift = 64;
     };
@@ -279,7 +316,8 @@ class CWalkIndex {
     std::vector<SBucket> m_buckets;
     std::vector<SValueGroup> m_valueGroups;
     std::vector<SPeriodGroup> m_periodGroups;
-    std::vector<std::unique_ptr<uint32_t[]>> m_refs;
+    std::vector<std::unique_ptr<uint8_t[]>> m_refs;
+    bool m_wideRefs = false;
     CTrie m_trie;
     std::vector<uint32_t> m_scratchLabels;  // reused by every filing and plan
     std::vector<uint32_t> m_scratchStack;

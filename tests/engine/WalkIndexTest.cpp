@@ -308,5 +308,39 @@ TEST(WalkIndex, NegativeOffsetsCountedAcrossCellWidths) {
     }
 }
 
+// Node references start two bytes wide and widen once a bucket or period group number
+// needs more than 15 bits. Nodes filed before and after that must still be found in
+// their own bucket and period group: with one clock and no resets every node is its own
+// candidate, and a node without clocks filed beside another lands in that one's bucket.
+TEST(WalkIndex, NodesKeepTheirBucketsPastNarrowReferences) {
+    const ClockMap clocks = {{1, 0}};
+    const ClockMap none;
+    const std::vector<CVariable> noMax;
+    CNode timed;
+    timed.state.locations = {1};
+    timed.state.clockValues = {0};
+    timed.state.priorities = {0};
+    CNode untimed;
+    untimed.state.locations = {2};
+    CWalkIndex index;
+    index.SetActive(true);
+    // Buckets 2i with a clock (period group i), buckets 2i + 1 without.
+    constexpr int kPairs = 20000;
+    for (int i = 0; i < kPairs; ++i) {
+        index.Add(2 * i, 0, 3 * i, timed, clocks, noMax, 0);
+        index.Add(2 * i + 1, 0, 3 * i + 1, untimed, none, noMax, 0);
+        index.AddBeside(3 * i + 1, 3 * i + 2, untimed);
+    }
+    for (int i : {0, 1, 16382, 16383, 16384, 19999}) {
+        SCOPED_TRACE("pair " + std::to_string(i));
+        CWalkIndex::SPlan plan;
+        ASSERT_EQ(index.Plan(2 * i, 0, timed, clocks, plan), CWalkIndex::EPlan::kPlanned);
+        EXPECT_EQ(index.NextCandidate(plan), 3 * i);
+        EXPECT_EQ(index.BucketPosition(3 * i), 0u);
+        ASSERT_EQ(index.Plan(2 * i + 1, 0, untimed, none, plan), CWalkIndex::EPlan::kPlanned);
+        EXPECT_EQ(*plan.bucket, (std::vector<int32_t>{3 * i + 1, 3 * i + 2}));
+    }
+}
+
 }  // namespace
 }  // namespace tempa
