@@ -36,7 +36,7 @@ uint64_t CNodeStore::Append(const CNode& node) {
     }
     const uint64_t at = (static_cast<uint64_t>(m_pages.size() - 1) << 32) | m_used;
     uint8_t* start = m_pages.back().get() + m_used;
-    m_used += static_cast<size_t>(CNodeRecord::Encode(node, start) - start);
+    m_used += static_cast<size_t>(m_records.Encode(node, start) - start);
     return at;
 }
 
@@ -50,13 +50,14 @@ void CNodeStore::push_back(const CNode& node) {
 void CNodeStore::clear() {
     m_index.clear();
     m_pages.clear();
+    m_records.Clear();
     m_used = m_capacity = 0;
     m_size = 0;
     m_moved = 0;
 }
 
 void CNodeStore::Get(size_t n, CNode& out) const {
-    CNodeRecord::Decode(Record(n), out);
+    m_records.Decode(Record(n), out);
 }
 
 const CNode CNodeStore::operator[](size_t n) const {
@@ -68,9 +69,9 @@ const CNode CNodeStore::operator[](size_t n) const {
 void CNodeStore::Set(size_t n, const CNode& node) {
     m_scratch.resize(CNodeRecord::MaxSize(node));
     const size_t size =
-        static_cast<size_t>(CNodeRecord::Encode(node, m_scratch.data()) - m_scratch.data());
+        static_cast<size_t>(m_records.Encode(node, m_scratch.data()) - m_scratch.data());
     uint8_t* record = Record(n);
-    if (size <= CNodeRecord::Size(record)) {
+    if (size <= m_records.Size(record)) {
         std::memcpy(record, m_scratch.data(), size);
         return;
     }

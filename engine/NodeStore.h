@@ -40,7 +40,7 @@ class CNodeStore {
     // Node n (n < size()) decoded into out, whose array capacities are reused.
     void Get(size_t n, CNode& out) const;
     // Only the clock values and priorities of node n, decoded into out's.
-    void GetClocks(size_t n, CState& out) const { CNodeRecord::DecodeClocks(Record(n), out); }
+    void GetClocks(size_t n, CState& out) const { m_records.DecodeClocks(Record(n), out); }
     // A decoded copy of node n (counts nothing); const, so that a write into it, which
     // would change nothing stored, does not compile.
     const CNode operator[](size_t n) const;
@@ -105,6 +105,7 @@ class CNodeStore {
     size_t m_capacity = 0;  // bytes of the last page
     size_t m_size = 0;
     size_t m_moved = 0;
+    CNodeRecord m_records;           // the shapes of the records
     std::vector<uint8_t> m_scratch;  // a re-encoded record
     CNode m_decoded{kNoCount};       // a node being changed
 };

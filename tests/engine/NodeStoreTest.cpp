@@ -181,6 +181,49 @@ TEST(NodeStore, FollowsAPlainListThroughGrowthAndMoves) {
     for (size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(Same(copy[i], plain[i])) << i;
 }
 
+// Nodes of several hundred shapes (array lengths and element widths, more than a one-byte
+// shape number names), each shape written again later, read back from the store and the
+// queue, and again after a clear that forgets the shapes.
+TEST(NodeStore, ManyShapesReadBackExactly) {
+    std::vector<CNode> nodes;
+    for (int l = 0; l < 6; ++l)
+        for (int v = 0; v < 5; ++v)
+            for (int c = 0; c < 4; ++c)
+                for (int w : {1, 300, 70000})
+                    nodes.push_back(Make(Range(l, 0, 1), Range(v, w, -1), Range(c, -w, 3),
+                                         std::vector<unsigned char>(c, 9), l - v, w,
+                                         (l + v) % 2 ? std::vector<int>{w} : std::vector<int>{}));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        CNodeStore store;
+        CNodeQueue queue;
+        std::vector<CNode> order = nodes;
+        if (round == 1) order.assign(nodes.rbegin(), nodes.rend());
+        order.insert(order.end(), nodes.begin(), nodes.end());
+        for (const CNode& n : order) {
+            store.push_back(n);
+            queue.push_back(n);
+        }
+        CNode reused(kNoCount);
+        for (size_t i = 0; i < order.size(); ++i) {
+            store.Get(i, reused);
+            ASSERT_TRUE(Same(reused, order[i])) << i;
+            queue.Front(reused);
+            ASSERT_TRUE(Same(reused, order[i])) << i;
+            queue.pop_front();
+            CState clocks(kNoCount);
+            store.GetClocks(i, clocks);
+            ASSERT_EQ(clocks.clockValues, order[i].state.clockValues) << i;
+        }
+        store.clear();
+        queue.clear();
+        store.push_back(nodes.back());
+        queue.push_back(nodes.back());
+        EXPECT_TRUE(Same(store[0], nodes.back()));
+        EXPECT_TRUE(Same(queue.front(), nodes.back()));
+    }
+}
+
 // A FIFO against std::deque: pushes, pops that free pages, reads at any position in any
 // order, and an emptied queue that fills again.
 TEST(NodeQueue, FollowsADequeThroughPushesPopsAndReads) {
