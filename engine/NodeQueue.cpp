@@ -37,7 +37,7 @@ void CNodeQueue::push_back(const CNode& node) {
     SPage& last = m_pages.back();
     const SPlace place{m_dropped + m_pages.size() - 1, last.used};
     uint8_t* start = last.bytes.get() + last.used;
-    last.used += static_cast<size_t>(CNodeRecord::Encode(node, start) - start);
+    last.used += static_cast<size_t>(m_records.Encode(node, start) - start);
     if (m_size == 0) {
         // The pages before the new front hold only nodes already taken.
         m_front = place;
@@ -50,7 +50,7 @@ void CNodeQueue::push_back(const CNode& node) {
 }
 
 CNodeQueue::SPlace CNodeQueue::Next(const SPlace& place) const {
-    SPlace next{place.page, place.offset + CNodeRecord::Size(At(place))};
+    SPlace next{place.page, place.offset + m_records.Size(At(place))};
     const size_t i = static_cast<size_t>(place.page - m_dropped);
     if (next.offset == m_pages[i].used && i + 1 < m_pages.size()) next = SPlace{place.page + 1, 0};
     return next;
@@ -73,6 +73,7 @@ void CNodeQueue::pop_front() {
 
 void CNodeQueue::clear() {
     m_pages.clear();
+    m_records.Clear();
     m_dropped = 0;
     m_front = SPlace{};
     m_size = 0;
@@ -81,7 +82,7 @@ void CNodeQueue::clear() {
 }
 
 void CNodeQueue::Front(CNode& out) const {
-    CNodeRecord::Decode(At(m_front), out);
+    m_records.Decode(At(m_front), out);
 }
 
 const CNode CNodeQueue::front() const {
@@ -102,7 +103,7 @@ const CNode CNodeQueue::operator[](size_t i) const {
     }
     for (; m_cursor < target; ++m_cursor) m_cursorPlace = Next(m_cursorPlace);
     CNode node(kNoCount);
-    CNodeRecord::Decode(At(m_cursorPlace), node);
+    m_records.Decode(At(m_cursorPlace), node);
     return node;
 }
 

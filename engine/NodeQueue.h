@@ -87,6 +87,7 @@ class CNodeQueue {
     // The place of the record after the one at place.
     SPlace Next(const SPlace& place) const;
 
+    CNodeRecord m_records;  // the shapes of the records
     std::deque<SPage> m_pages;
     uint64_t m_dropped = 0;  // pages freed at the front
     SPlace m_front;

@@ -1,4 +1,5 @@
-// The packed node record: LEB128 numbers, zigzag for the signed ones.
+// The packed node record: LEB128 numbers, zigzag for the signed ones, and a table of
+// the array shapes the records name.
 
 #include "engine/NodeRecord.h"
 
@@ -160,9 +161,39 @@ template <uint32_t N>
 
 size_t CNodeRecord::MaxSize(const CNode& node) {
     const CState& s = node.state;
-    return kMaxNumber * 7 + 1 +
+    return kMaxNumber * 3 +
            4 * (s.locations.size() + s.values.size() + s.clockValues.size() + node.resets.size()) +
            s.priorities.size();
+}
+
+size_t CNodeRecord::SKeyHash::operator()(const Key& k) const {
+    uint64_t h = 0;
+    for (uint32_t x : k) h = (h ^ x) * 0x9e3779b97f4a7c15u;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+uint32_t CNodeRecord::ShapeOf(const Key& key) {
+    if (m_last < m_shapes.size()) {
+        const SShape& last = m_shapes[m_last];
+        if (Key{last.locations, last.values, last.clocks, last.priorities, last.resets,
+                last.width} == key)
+            return m_last;
+    }
+    const auto [it, added] = m_numbers.try_emplace(key, static_cast<uint32_t>(m_shapes.size()));
+    if (added) {
+        const size_t width = key[5];
+        m_shapes.push_back(SShape{key[0], key[1], key[2], key[3], key[4], key[5],
+                                  (size_t{key[0]} + key[1]) * width,
+                                  (size_t{key[0]} + key[1] + key[2] + key[4]) * width + key[3]});
+    }
+    m_last = it->second;
+    return m_last;
+}
+
+const CNodeRecord::SShape& CNodeRecord::ReadShape(const uint8_t*& p) const {
+    uint32_t number;
+    p = Get(p, number);
+    return m_shapes[number];
 }
 
 uint8_t* CNodeRecord::Encode(const CNode& node, uint8_t* p) {
@@ -171,14 +202,12 @@ uint8_t* CNodeRecord::Encode(const CNode& node, uint8_t* p) {
     width = WidthOf(s.values, width);
     width = WidthOf(s.clockValues, width);
     width = WidthOf(node.resets, width);
+    const uint32_t shape = ShapeOf(Key{Count(s.locations.size()), Count(s.values.size()),
+                                       Count(s.clockValues.size()), Count(s.priorities.size()),
+                                       Count(node.resets.size()), static_cast<uint32_t>(width)});
     p = Put(p, ZigZag(node.theta));
     p = Put(p, ZigZag(node.next_at));
-    *p++ = static_cast<uint8_t>(width);
-    p = Put(p, Count(s.locations.size()));
-    p = Put(p, Count(s.values.size()));
-    p = Put(p, Count(s.clockValues.size()));
-    p = Put(p, Count(s.priorities.size()));
-    p = Put(p, Count(node.resets.size()));
+    p = Put(p, shape);
     p = PutInts(p, s.locations, width);
     p = PutInts(p, s.values, width);
     p = PutInts(p, s.clockValues, width);
@@ -187,51 +216,40 @@ uint8_t* CNodeRecord::Encode(const CNode& node, uint8_t* p) {
     return PutInts(p, node.resets, width);
 }
 
-const uint8_t* CNodeRecord::Decode(const uint8_t* p, CNode& node) {
+const uint8_t* CNodeRecord::Decode(const uint8_t* p, CNode& node) const {
     CState& s = node.state;
-    uint32_t u, nl, nv, nc, np, nr;
+    uint32_t u;
     p = Get(p, u);
     node.theta = UnZigZag(u);
     p = Get(p, u);
     node.next_at = UnZigZag(u);
-    const int width = *p++;
-    p = Get(p, nl);
-    p = Get(p, nv);
-    p = Get(p, nc);
-    p = Get(p, np);
-    p = Get(p, nr);
-    p = GetInts(p, nl, s.locations, width);
-    p = GetInts(p, nv, s.values, width);
-    p = GetInts(p, nc, s.clockValues, width);
-    p = GetBytes(p, np, s.priorities);
-    return GetInts(p, nr, node.resets, width);
+    const SShape& shape = ReadShape(p);
+    const int width = static_cast<int>(shape.width);
+    p = GetInts(p, shape.locations, s.locations, width);
+    p = GetInts(p, shape.values, s.values, width);
+    p = GetInts(p, shape.clocks, s.clockValues, width);
+    p = GetBytes(p, shape.priorities, s.priorities);
+    return GetInts(p, shape.resets, node.resets, width);
 }
 
-void CNodeRecord::DecodeClocks(const uint8_t* in, CState& s) {
-    uint32_t nl, nv, nc, np, nr;
+void CNodeRecord::DecodeClocks(const uint8_t* in, CState& s) const {
     const uint8_t* p = SkipNumbers(in, 2);
-    const int width = *p++;
-    p = Get(p, nl);
-    p = Get(p, nv);
-    p = Get(p, nc);
-    p = Get(p, np);
-    p = Get(p, nr);
-    p += (size_t{nl} + nv) * static_cast<size_t>(width);
-    p = GetInts(p, nc, s.clockValues, width);
-    GetBytes(p, np, s.priorities);
+    const SShape& shape = ReadShape(p);
+    p += shape.clocksAt;
+    p = GetInts(p, shape.clocks, s.clockValues, static_cast<int>(shape.width));
+    GetBytes(p, shape.priorities, s.priorities);
 }
 
-size_t CNodeRecord::Size(const uint8_t* in) {
-    uint32_t nl, nv, nc, np, nr;
+size_t CNodeRecord::Size(const uint8_t* in) const {
     const uint8_t* p = SkipNumbers(in, 2);
-    const size_t width = *p++;
-    p = Get(p, nl);
-    p = Get(p, nv);
-    p = Get(p, nc);
-    p = Get(p, np);
-    p = Get(p, nr);
-    p += (size_t{nl} + nv + nc + nr) * width + np;
-    return static_cast<size_t>(p - in);
+    const SShape& shape = ReadShape(p);
+    return static_cast<size_t>(p - in) + shape.bytes;
+}
+
+void CNodeRecord::Clear() {
+    m_shapes.clear();
+    m_numbers.clear();
+    m_last = 0;
 }
 
 int CNodeRecord::Theta(const uint8_t* in) {

@@ -11,6 +11,8 @@ CNodeStore::CNodeStore(std::initializer_list<CNode> nodes) {
     for (const CNode& node : nodes) push_back(node);
 }
 
+CNodeStore::CNodeStore(size_t narrowPages) : m_narrowPages(std::min(narrowPages, kNarrowPages)) {}
+
 CNodeStore::CNodeStore(const CNodeStore& other) {
     *this = other;
 }
@@ -18,6 +20,7 @@ CNodeStore::CNodeStore(const CNodeStore& other) {
 CNodeStore& CNodeStore::operator=(const CNodeStore& other) {
     if (this == &other) return *this;
     clear();
+    m_narrowPages = other.m_narrowPages;
     CNode node(kNoCount);
     for (size_t n = 0; n < other.size(); ++n) {
         other.Get(n, node);
@@ -28,35 +31,63 @@ CNodeStore& CNodeStore::operator=(const CNodeStore& other) {
 
 uint64_t CNodeStore::Append(const CNode& node) {
     const size_t room = CNodeRecord::MaxSize(node);
-    if (m_pages.empty() || m_capacity - m_used < room) {
+    if (m_pages.empty() || m_capacity - m_used < room || m_used >= kPoolPage) {
         // A record never spans two pages; one larger than a page gets a page of its own.
         m_capacity = std::max(kPoolPage, room);
         m_pages.push_back(std::make_unique<uint8_t[]>(m_capacity + CNodeRecord::kSlack));
         m_used = 0;
     }
-    const uint64_t at = (static_cast<uint64_t>(m_pages.size() - 1) << 32) | m_used;
+    const uint64_t at = (static_cast<uint64_t>(m_pages.size() - 1) << kOffsetBits) | m_used;
     uint8_t* start = m_pages.back().get() + m_used;
-    m_used += static_cast<size_t>(CNodeRecord::Encode(node, start) - start);
+    m_used += static_cast<size_t>(m_records.Encode(node, start) - start);
     return at;
 }
 
 void CNodeStore::push_back(const CNode& node) {
-    if ((m_size & (kIndexPage - 1)) == 0 && (m_size >> kIndexBits) == m_index.size())
-        m_index.push_back(std::make_unique_for_overwrite<uint64_t[]>(kIndexPage));
-    Location(m_size) = Append(node);
-    ++m_size;
+    if ((m_size & (kIndexPage - 1)) == 0) {
+        if (m_wide)
+            m_wideIndex.push_back(std::make_unique_for_overwrite<uint64_t[]>(kIndexPage));
+        else
+            m_index.push_back(std::make_unique_for_overwrite<uint32_t[]>(kIndexPage));
+    }
+    const uint64_t at = Append(node);
+    SetLocation(m_size++, at);
+}
+
+void CNodeStore::SetLocation(size_t n, uint64_t at) {
+    if (!m_wide && (at >> kOffsetBits) >= m_narrowPages) Widen();
+    const size_t i = n & (kIndexPage - 1);
+    if (m_wide)
+        m_wideIndex[n >> kIndexBits][i] = at;
+    else
+        m_index[n >> kIndexBits][i] = static_cast<uint32_t>(at);
+}
+
+void CNodeStore::Widen() {
+    // One index page at a time, so that the old and new entries never coexist whole.
+    m_wideIndex.reserve(m_index.size());
+    for (std::unique_ptr<uint32_t[]>& page : m_index) {
+        m_wideIndex.push_back(std::make_unique_for_overwrite<uint64_t[]>(kIndexPage));
+        std::copy(page.get(), page.get() + kIndexPage, m_wideIndex.back().get());
+        page.reset();
+    }
+    m_index.clear();
+    m_wide = true;
 }
 
 void CNodeStore::clear() {
     m_index.clear();
+    m_wideIndex.clear();
+    m_wide = false;
     m_pages.clear();
+    m_records.Clear();
     m_used = m_capacity = 0;
     m_size = 0;
     m_moved = 0;
 }
 
 void CNodeStore::Get(size_t n, CNode& out) const {
-    CNodeRecord::Decode(Record(n), out);
+    m_records.Decode(Record(n), out);
 }
 
 const CNode CNodeStore::operator[](size_t n) const {
@@ -68,14 +99,14 @@ const CNode CNodeStore::operator[](size_t n) const {
 void CNodeStore::Set(size_t n, const CNode& node) {
     m_scratch.resize(CNodeRecord::MaxSize(node));
     const size_t size =
-        static_cast<size_t>(CNodeRecord::Encode(node, m_scratch.data()) - m_scratch.data());
+        static_cast<size_t>(m_records.Encode(node, m_scratch.data()) - m_scratch.data());
     uint8_t* record = Record(n);
-    if (size <= CNodeRecord::Size(record)) {
+    if (size <= m_records.Size(record)) {
         std::memcpy(record, m_scratch.data(), size);
         return;
     }
     ++m_moved;
-    Location(n) = Append(node);
+    SetLocation(n, Append(node));
 }
 
 void CNodeStore::SetTheta(size_t n, int theta) {

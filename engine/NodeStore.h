@@ -1,8 +1,8 @@
 #pragma once
 // CNodeStore: the stored nodes (the passed list), numbered from 0, each kept as a packed
-// record (CNodeRecord) in a pool of byte pages, found through a per-node location. A
-// CNode keeps room for eight entries of every array inline (136 bytes); a record of the
-// usual model takes some 20-30 bytes.
+// record (CNodeRecord) in a pool of byte pages, found through a per-node 4-byte location
+// (8 bytes once the pool outgrows 4 GiB). A CNode keeps room for eight entries of every
+// array inline (136 bytes); a record of the usual model takes some 15-25 bytes.
 //
 // Growing never moves or renumbers a node. Reading decodes: operator[] returns a copy,
 // and a reference to that copy is no reference into the store - it does not see later
@@ -23,7 +23,13 @@ namespace tempa {
 
 class CNodeStore {
   public:
+    // The pool pages that 4-byte locations address: 65536 pages of 64 KiB.
+    static constexpr size_t kNarrowPages = size_t{1} << 16;
+
     CNodeStore() = default;
+    // A store whose 4-byte locations address only the first narrowPages pool pages (at
+    // most kNarrowPages): a small store then takes the path of a huge one.
+    explicit CNodeStore(size_t narrowPages);
     CNodeStore(std::initializer_list<CNode> nodes);
     CNodeStore(const CNodeStore& other);
     CNodeStore(CNodeStore&&) noexcept = default;
@@ -40,7 +46,7 @@ class CNodeStore {
     // Node n (n < size()) decoded into out, whose array capacities are reused.
     void Get(size_t n, CNode& out) const;
     // Only the clock values and priorities of node n, decoded into out's.
-    void GetClocks(size_t n, CState& out) const { CNodeRecord::DecodeClocks(Record(n), out); }
+    void GetClocks(size_t n, CState& out) const { m_records.DecodeClocks(Record(n), out); }
     // A decoded copy of node n (counts nothing); const, so that a write into it, which
     // would change nothing stored, does not compile.
     const CNode operator[](size_t n) const;
@@ -59,6 +65,8 @@ class CNodeStore {
 
     // Records moved to the end of the pool by a change.
     size_t MovedRecords() const { return m_moved; }
+    // Whether the locations have outgrown 4-byte entries.
+    bool WideLocations() const { return m_wide; }
 
     // Reads the nodes in order, each decoded.
     class const_iterator {
@@ -85,26 +93,40 @@ class CNodeStore {
     const_iterator end() const { return const_iterator(this, m_size); }
 
   private:
-    // Node locations: page number << 32 | offset in the page; kept in fixed pages.
+    // A node's location: its pool page << 16 | the offset of its record in the page (a
+    // record starts in the first 64 KiB of its page). Kept in fixed index pages of 4-byte
+    // entries while every page number is below m_narrowPages; the first location beyond
+    // widens the whole index to 8-byte entries for good, so that no store outgrows it.
     static constexpr int kIndexBits = 12;
     static constexpr size_t kIndexPage = size_t{1} << kIndexBits;
     static constexpr size_t kPoolPage = size_t{1} << 16;
+    static constexpr int kOffsetBits = 16;
 
-    uint64_t& Location(size_t n) { return m_index[n >> kIndexBits][n & (kIndexPage - 1)]; }
-    uint64_t Location(size_t n) const { return m_index[n >> kIndexBits][n & (kIndexPage - 1)]; }
+    uint64_t Location(size_t n) const {
+        const size_t i = n & (kIndexPage - 1);
+        if (m_wide) return m_wideIndex[n >> kIndexBits][i];
+        return m_index[n >> kIndexBits][i];
+    }
+    void SetLocation(size_t n, uint64_t at);
+    // Moves every location into 8-byte entries.
+    void Widen();
     uint8_t* Record(size_t n) const {
         const uint64_t at = Location(n);
-        return m_pages[at >> 32].get() + (at & 0xffffffffu);
+        return m_pages[at >> kOffsetBits].get() + (at & ((uint64_t{1} << kOffsetBits) - 1));
     }
     // Writes node's record at the end of the pool; returns its location.
     uint64_t Append(const CNode& node);
 
-    std::vector<std::unique_ptr<uint64_t[]>> m_index;
+    std::vector<std::unique_ptr<uint32_t[]>> m_index;
+    std::vector<std::unique_ptr<uint64_t[]>> m_wideIndex;
+    bool m_wide = false;
+    size_t m_narrowPages = kNarrowPages;
     std::vector<std::unique_ptr<uint8_t[]>> m_pages;
     size_t m_used = 0;      // bytes used in the last page
     size_t m_capacity = 0;  // bytes of the last page
     size_t m_size = 0;
     size_t m_moved = 0;
+    CNodeRecord m_records;           // the shapes of the records
     std::vector<uint8_t> m_scratch;  // a re-encoded record
     CNode m_decoded{kNoCount};       // a node being changed
 };

@@ -147,38 +147,109 @@ TEST(NodeStore, ChangesReachTheirNodeOnly) {
     }
 }
 
-// Many nodes over many pages, changed at random, against a plain copy.
+// Many nodes over many pages, changed at random, against a plain copy; also in a store
+// whose 4-byte locations reach only a few pages, so that its index widens midway and
+// later growth and moves go to 8-byte entries.
 TEST(NodeStore, FollowsAPlainListThroughGrowthAndMoves) {
-    test::CRandom rnd(7);
-    CNodeStore store;
-    std::vector<CNode> plain;
-    for (int step = 0; step < 40000; ++step) {
-        const int op = plain.empty() ? 0 : rnd.Below(4);
-        if (op <= 1) {
-            const int len = rnd.Below(12);
-            CNode n = Make(Range(len, rnd.Below(100) - 50, rnd.Below(3) * 1000), {rnd.Below(5)},
-                           Range(len, rnd.Below(20), 1), std::vector<unsigned char>(len, 3),
-                           rnd.Below(5) - 1, static_cast<int>(plain.size()) - 1, {});
-            store.push_back(n);
-            plain.push_back(n);
-        } else {
-            const size_t j = static_cast<size_t>(rnd.Below(static_cast<int>(plain.size())));
-            if (op == 2) {
-                plain[j].theta = rnd.OneIn(2) ? rnd.Below(3) : rnd.Below(1 << 30) * 2;
-                store.SetTheta(j, plain[j].theta);
+    for (const size_t narrowPages : {CNodeStore::kNarrowPages, size_t{3}}) {
+        SCOPED_TRACE(narrowPages);
+        test::CRandom rnd(7);
+        CNodeStore store(narrowPages);
+        std::vector<CNode> plain;
+        for (int step = 0; step < 40000; ++step) {
+            const int op = plain.empty() ? 0 : rnd.Below(4);
+            if (op <= 1) {
+                const int len = rnd.Below(12);
+                CNode n = Make(Range(len, rnd.Below(100) - 50, rnd.Below(3) * 1000), {rnd.Below(5)},
+                               Range(len, rnd.Below(20), 1), std::vector<unsigned char>(len, 3),
+                               rnd.Below(5) - 1, static_cast<int>(plain.size()) - 1, {});
+                store.push_back(n);
+                plain.push_back(n);
             } else {
-                for (int& v : plain[j].state.clockValues)
-                    v = static_cast<int>(static_cast<uint32_t>(v) * (rnd.OneIn(4) ? 997u : 1u) +
-                                         1u);
-                store.SetClocks(j, plain[j].state);
+                const size_t j = static_cast<size_t>(rnd.Below(static_cast<int>(plain.size())));
+                if (op == 2) {
+                    plain[j].theta = rnd.OneIn(2) ? rnd.Below(3) : rnd.Below(1 << 30) * 2;
+                    store.SetTheta(j, plain[j].theta);
+                } else {
+                    for (int& v : plain[j].state.clockValues)
+                        v = static_cast<int>(static_cast<uint32_t>(v) * (rnd.OneIn(4) ? 997u : 1u) +
+                                             1u);
+                    store.SetClocks(j, plain[j].state);
+                }
             }
         }
+        ASSERT_EQ(store.size(), plain.size());
+        EXPECT_GT(store.MovedRecords(), 0u);
+        for (size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(Same(store[i], plain[i])) << i;
+        EXPECT_EQ(store.WideLocations(), narrowPages < CNodeStore::kNarrowPages);
+        const CNodeStore copy = store;
+        for (size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(Same(copy[i], plain[i])) << i;
+        store.clear();
+        store.push_back(plain[0]);
+        EXPECT_FALSE(store.WideLocations());
+        EXPECT_TRUE(Same(store[0], plain[0]));
     }
-    ASSERT_EQ(store.size(), plain.size());
-    EXPECT_GT(store.MovedRecords(), 0u);
-    for (size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(Same(store[i], plain[i])) << i;
-    const CNodeStore copy = store;
-    for (size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(Same(copy[i], plain[i])) << i;
+}
+
+// Nodes of several hundred shapes (array lengths and element widths, more than a one-byte
+// shape number names), each shape written again later, read back from the store and the
+// queue, and again after a clear that forgets the shapes.
+TEST(NodeStore, ManyShapesReadBackExactly) {
+    std::vector<CNode> nodes;
+    for (int l = 0; l < 6; ++l)
+        for (int v = 0; v < 5; ++v)
+            for (int c = 0; c < 4; ++c)
+                for (int w : {1, 300, 70000})
+                    nodes.push_back(Make(Range(l, 0, 1), Range(v, w, -1), Range(c, -w, 3),
+                                         std::vector<unsigned char>(c, 9), l - v, w,
+                                         (l + v) % 2 ? std::vector<int>{w} : std::vector<int>{}));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        CNodeStore store;
+        CNodeQueue queue;
+        std::vector<CNode> order = nodes;
+        if (round == 1) order.assign(nodes.rbegin(), nodes.rend());
+        order.insert(order.end(), nodes.begin(), nodes.end());
+        for (const CNode& n : order) {
+            store.push_back(n);
+            queue.push_back(n);
+        }
+        CNode reused(kNoCount);
+        for (size_t i = 0; i < order.size(); ++i) {
+            store.Get(i, reused);
+            ASSERT_TRUE(Same(reused, order[i])) << i;
+            queue.Front(reused);
+            ASSERT_TRUE(Same(reused, order[i])) << i;
+            queue.pop_front();
+            CState clocks(kNoCount);
+            store.GetClocks(i, clocks);
+            ASSERT_EQ(clocks.clockValues, order[i].state.clockValues) << i;
+        }
+        store.clear();
+        queue.clear();
+        store.push_back(nodes.back());
+        queue.push_back(nodes.back());
+        EXPECT_TRUE(Same(store[0], nodes.back()));
+        EXPECT_TRUE(Same(queue.front(), nodes.back()));
+    }
+}
+
+// A record larger than a pool page gets a page of its own, and the small records after it
+// still read back, though the large page has room left for them.
+TEST(NodeStore, RecordsLargerThanAPageReadBack) {
+    const CNode large = Make(Range(70000, 0, 0), {1}, Range(3, 0, 1), {1, 2, 3}, 0, 5, {});
+    const CNode small = Nodes()[1];
+    const std::vector<CNode> order = {small, large, small, small, large, small};
+    CNodeStore store;
+    CNodeQueue queue;
+    for (const CNode& n : order) {
+        store.push_back(n);
+        queue.push_back(n);
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_TRUE(Same(store[i], order[i])) << i;
+        EXPECT_TRUE(Same(queue[i], order[i])) << i;
+    }
 }
 
 // A FIFO against std::deque: pushes, pops that free pages, reads at any position in any
