@@ -3,6 +3,7 @@
 #include "engine/NodeQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tempa {
 
@@ -69,6 +70,24 @@ void CNodeQueue::pop_front() {
         m_pages.pop_front();
         ++m_dropped;
     }
+}
+
+CNodeQueue::CNodeQueue(CNodeQueue&& other) noexcept {
+    *this = std::move(other);
+}
+
+CNodeQueue& CNodeQueue::operator=(CNodeQueue&& other) noexcept {
+    if (this == &other) return *this;
+    m_records = std::move(other.m_records);
+    m_pages = std::move(other.m_pages);
+    m_dropped = other.m_dropped;
+    m_front = other.m_front;
+    m_size = other.m_size;
+    m_popped = other.m_popped;
+    m_cursor = other.m_cursor;
+    m_cursorPlace = other.m_cursorPlace;
+    other.clear();
+    return *this;
 }
 
 void CNodeQueue::clear() {

@@ -21,9 +21,10 @@ class CNodeQueue {
     CNodeQueue() = default;
     CNodeQueue(std::initializer_list<CNode> nodes);
     CNodeQueue(const CNodeQueue& other);
-    CNodeQueue(CNodeQueue&&) noexcept = default;
+    // A move leaves other empty (and usable).
+    CNodeQueue(CNodeQueue&& other) noexcept;
     CNodeQueue& operator=(const CNodeQueue& other);
-    CNodeQueue& operator=(CNodeQueue&&) noexcept = default;
+    CNodeQueue& operator=(CNodeQueue&& other) noexcept;
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tempa {
 
@@ -26,6 +27,26 @@ CNodeStore& CNodeStore::operator=(const CNodeStore& other) {
         other.Get(n, node);
         push_back(node);
     }
+    return *this;
+}
+
+CNodeStore::CNodeStore(CNodeStore&& other) noexcept {
+    *this = std::move(other);
+}
+
+CNodeStore& CNodeStore::operator=(CNodeStore&& other) noexcept {
+    if (this == &other) return *this;
+    m_index = std::move(other.m_index);
+    m_wideIndex = std::move(other.m_wideIndex);
+    m_wide = other.m_wide;
+    m_narrowPages = other.m_narrowPages;
+    m_pages = std::move(other.m_pages);
+    m_used = other.m_used;
+    m_capacity = other.m_capacity;
+    m_size = other.m_size;
+    m_moved = other.m_moved;
+    m_records = std::move(other.m_records);
+    other.clear();
     return *this;
 }
 

@@ -32,9 +32,10 @@ class CNodeStore {
     explicit CNodeStore(size_t narrowPages);
     CNodeStore(std::initializer_list<CNode> nodes);
     CNodeStore(const CNodeStore& other);
-    CNodeStore(CNodeStore&&) noexcept = default;
+    // A move leaves other empty (and usable).
+    CNodeStore(CNodeStore&& other) noexcept;
     CNodeStore& operator=(const CNodeStore& other);
-    CNodeStore& operator=(CNodeStore&&) noexcept = default;
+    CNodeStore& operator=(CNodeStore&& other) noexcept;
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }

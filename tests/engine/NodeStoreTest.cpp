@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "engine/NodeQueue.h"
@@ -295,6 +296,40 @@ TEST(NodeQueue, FollowsADequeThroughPushesPopsAndReads) {
     queue.push_back(nodes[2]);
     EXPECT_TRUE(Same(queue.front(), nodes[2]));
     EXPECT_TRUE(Same(queue[0], nodes[2]));
+}
+
+// A moved-from store or queue must read as empty and take nodes again: its pages went
+// with the move, so a size left behind would read records that are gone.
+TEST(NodeStore, MovedFromStoreAndQueueAreEmptyAndUsable) {
+    const std::vector<CNode> nodes = Nodes();
+    CNodeStore store;
+    CNodeQueue queue;
+    for (const CNode& n : nodes) {
+        store.push_back(n);
+        queue.push_back(n);
+    }
+    CNodeStore movedStore(std::move(store));
+    CNodeQueue movedQueue(std::move(queue));
+    CNodeStore assignedStore;
+    CNodeQueue assignedQueue;
+    assignedStore = std::move(movedStore);
+    assignedQueue = std::move(movedQueue);
+    for (CNodeStore* s : {&store, &movedStore}) {
+        EXPECT_TRUE(s->empty());
+        s->push_back(nodes[2]);
+        EXPECT_TRUE(Same((*s)[0], nodes[2]));
+    }
+    for (CNodeQueue* q : {&queue, &movedQueue}) {
+        EXPECT_TRUE(q->empty());
+        q->push_back(nodes[4]);
+        EXPECT_TRUE(Same(q->front(), nodes[4]));
+    }
+    ASSERT_EQ(assignedStore.size(), nodes.size());
+    ASSERT_EQ(assignedQueue.size(), nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_TRUE(Same(assignedStore[i], nodes[i]));
+        EXPECT_TRUE(Same(assignedQueue[i], nodes[i]));
+    }
 }
 
 }  // namespace
