@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 
+#include "engine/IndexIterator.h"
 #include "engine/Node.h"
 #include "engine/NodeRecord.h"
 
@@ -45,26 +45,7 @@ class CNodeQueue {
     const CNode operator[](size_t i) const;
 
     // Reads the nodes front to back, each decoded.
-    class const_iterator {
-      public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = CNode;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = CNode;
-        const_iterator(const CNodeQueue* queue, size_t i) : m_queue(queue), m_i(i) {}
-        const CNode operator*() const { return (*m_queue)[m_i]; }
-        const_iterator& operator++() {
-            ++m_i;
-            return *this;
-        }
-        bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
-        bool operator!=(const const_iterator& o) const { return m_i != o.m_i; }
-
-      private:
-        const CNodeQueue* m_queue;
-        size_t m_i;
-    };
+    using const_iterator = CIndexIterator<CNodeQueue>;
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, m_size); }
 

@@ -12,10 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "engine/IndexIterator.h"
 #include "engine/Node.h"
 #include "engine/NodeRecord.h"
 
@@ -70,26 +70,7 @@ class CNodeStore {
     bool WideLocations() const { return m_wide; }
 
     // Reads the nodes in order, each decoded.
-    class const_iterator {
-      public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = CNode;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = CNode;
-        const_iterator(const CNodeStore* store, size_t n) : m_store(store), m_n(n) {}
-        const CNode operator*() const { return (*m_store)[m_n]; }
-        const_iterator& operator++() {
-            ++m_n;
-            return *this;
-        }
-        bool operator==(const const_iterator& o) const { return m_n == o.m_n; }
-        bool operator!=(const const_iterator& o) const { return m_n != o.m_n; }
-
-      private:
-        const CNodeStore* m_store;
-        size_t m_n;
-    };
+    using const_iterator = CIndexIterator<CNodeStore>;
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, m_size); }
 
