@@ -157,7 +157,7 @@ void RunGeneration(benchmark::State& state, CSystem (*build)(int)) {
     }
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["nodes_per_s"] = benchmark::Counter(
-        static_cast<double>(nodes) * state.iterations(), benchmark::Counter::kIsRate);
+        static_cast<double>(nodes) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = PeakMemoryMiB();
     if (stopped) state.SetLabel("stopped at the node limit");
 }

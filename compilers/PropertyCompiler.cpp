@@ -481,8 +481,8 @@ bool CPropertyCompiler::Compile(std::string_view text, std::vector<CCompiledProp
                 goto nextLine;
             }
         {
-            auto is = [&](size_t i, ETok kind, const char* text) {
-                return i < tokens.size() && tokens[i].kind == kind && tokens[i].text == text;
+            auto is = [&](size_t i, ETok kind, const char* want) {
+                return i < tokens.size() && tokens[i].kind == kind && tokens[i].text == want;
             };
             const bool e = is(0, ETok::Ident, "E"), a = is(0, ETok::Ident, "A");
             const bool diamond = is(1, ETok::Op, "<") && is(2, ETok::Op, ">");

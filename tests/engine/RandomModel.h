@@ -27,6 +27,7 @@ class CRandom {
     }
     // 0 .. n - 1 (n > 0).
     int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+    int Below(size_t n) { return Below(static_cast<int>(n)); }
     // True with probability 1 / n.
     bool OneIn(int n) { return Below(n) == 0; }
 

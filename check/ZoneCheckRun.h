@@ -1,0 +1,96 @@
+#pragma once
+// The check run on the zone graph (dense time): the same document, compiled model, echo
+// and check file as the delay-line run, with the zone engine's own statistics in the
+// state file and one witness trace per property that has one in M + "--trace.txt".
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/System.h"
+#include "zones/Trace.h"
+
+namespace tempa {
+
+inline constexpr const char* kTraceSuffix = "--trace.txt";
+
+struct SZoneRunOptions {
+    bool depthFirst = false;      // breadth-first unless set
+    uint64_t maxStates = 0;       // 0: no limit; stop once this many symbolic states are stored
+    uint64_t maxMemoryBytes = 0;  // 0: no limit; stop before the search's memory exceeds it
+    double maxSeconds = 0;        // 0: no limit; stop after this much search time
+    // Called now and then during the search (at least every few hundred milliseconds of
+    // work); returning false cancels the search.
+    std::function<bool(uint64_t stored, uint64_t waiting)> progress;
+};
+
+struct SZoneStatistics {
+    uint64_t visited = 0;     // symbolic states taken from the waiting list
+    uint64_t stored = 0;      // symbolic states in the passed list at the end
+    uint64_t covered = 0;     // new states dropped because a stored one covers them
+    uint64_t retired = 0;     // stored states dropped because a new one covers them
+    uint64_t maxWaiting = 0;  // largest waiting list
+    double timeMs = 0;        // search time
+    uint64_t peakMemoryBytes = 0;
+};
+
+enum class EZoneOutcome {
+    Complete,       // the whole zone graph was explored
+    AllDecided,     // the search ended early because every property was decided
+    StoppedStates,  // maxStates reached
+    StoppedMemory,  // maxMemoryBytes reached
+    StoppedTime,    // maxSeconds reached
+    Cancelled,      // progress returned false
+    Refused,        // the model has a constraint that is not a zone constraint
+};
+
+struct SZoneVerdict {
+    bool decided = false;  // false: the search stopped before it was decided
+    bool holds = false;    // type 0: some reachable state satisfies it; type 1: every one does
+    // A witness for every type-0 TRUE and every type-1 FALSE.
+    std::optional<zones::STrace> trace;
+};
+
+struct SZoneRunResult {
+    bool modelOpened = false;
+    bool modelInvalid = false;
+    EZoneOutcome outcome = EZoneOutcome::Complete;
+    std::string refusal;                  // the message of a refused model
+    std::vector<SZoneVerdict> verdicts;   // one per property read, in model order
+    SZoneStatistics stats;
+    std::vector<std::string> filesWritten;
+};
+
+// Decides every property of system on the zone graph: writes nothing and shows no box.
+// For the cross-check and for tests.
+SZoneRunResult DecideOnZoneGraph(const CSystem& system, const SZoneRunOptions& options);
+
+class CZoneCheckRun {
+  public:
+    CZoneCheckRun();
+    ~CZoneCheckRun();
+
+    // The full run on the compiled model M of documentPath: reads it as the delay-line run
+    // does ("Cannot open the compiled model file <M>." when it cannot be read), writes the
+    // echo M + "--out.txt", stops for an invalid or refused model (the refusal shown in
+    // one box), searches, asks "Do you want to output the whole state space？" (Yes: every
+    // stored symbolic state after the statistics), writes M + "--state.txt", shows one
+    // verdict box per property ("OK,Property No.%d-TRUE" / "-FALSE"), writes
+    // M + "--check.txt" in the delay-line run's format and M + "--trace.txt". Keeps the
+    // zone graph for RunCheckProperties.
+    SZoneRunResult RunCheck(const std::string& documentPath, const SZoneRunOptions& options);
+    // Reads model and properties again and decides them over the kept zone graph (going
+    // on with the search where it had ended early), with boxes, check and trace file.
+    SZoneRunResult RunCheckProperties(const std::string& documentPath,
+                                      const SZoneRunOptions& options);
+    bool HasGraph() const;
+
+  private:
+    struct SImpl;
+    std::unique_ptr<SImpl> m_impl;
+};
+
+}  // namespace tempa
