@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "compilers/Analysis.h"
+#include "compilers/DotWriter.h"
 #include "compilers/FrontEnd.h"
 #include "compilers/ModelNames.h"
 #include "compilers/ObjWriter.h"
@@ -25,6 +26,7 @@ enum EMsg {
     kModcUsage,
     kSpeccUsage,
     kWrote,
+    kCannotWriteDot,
 };
 
 const char* const kMessages[] = {
@@ -34,9 +36,10 @@ const char* const kMessages[] = {
     "'%s' holds no compiled model; compile the model first",
     ("this is a model source, not a property source; compile it with the model compiler "
      "and write its properties in '%s'"),
-    "usage: modc.tab.exe [--reduce-clocks] [--] MODEL",
+    "usage: modc.tab.exe [--reduce-clocks] [--dot FILE] [--] MODEL",
     "usage: specc.tab.exe [-o FILE.obj] [--] SOURCE",
     "%s: wrote %s",
+    "cannot write the picture '%s'",
 };
 
 std::string Msg(EMsg m, std::initializer_list<std::string_view> args = {}) {
@@ -89,9 +92,8 @@ std::string SiblingPath(const std::string& source, const std::string& ext) {
     return source.substr(0, source.size() - current.size()) + ext;
 }
 
-bool CompileModelFile(const std::string& source, const CModelCompileOptions& options,
-                      CDiagnostics& diags) {
-    const int before = diags.ErrorCount();
+bool ReadAnalysedNetwork(const std::string& source, const CModelCompileOptions& options,
+                         CNetwork& network, CDiagnostics& diags) {
     std::string text;
     if (!ReadWhole(source, text)) {
         diags.Error(source, {1, 1}, Msg(kCannotRead));
@@ -102,12 +104,18 @@ bool CompileModelFile(const std::string& source, const CModelCompileOptions& opt
         diags.Error(source, {1, 1}, Msg(kUnknownFormat, {Extension(source)}));
         return false;
     }
-    CNetwork network;
     network.sourcePath = source;
     if (!front->Read(source, text, network, diags)) return false;
     CAnalysisOptions analysis;
     analysis.reduceClocks = options.reduceClocks;
-    if (!CAnalysis::Run(network, analysis, diags)) return false;
+    return CAnalysis::Run(network, analysis, diags);
+}
+
+bool CompileModelFile(const std::string& source, const CModelCompileOptions& options,
+                      CDiagnostics& diags) {
+    const int before = diags.ErrorCount();
+    CNetwork network;
+    if (!ReadAnalysedNetwork(source, options, network, diags)) return false;
 
     std::vector<CCompiledProperty> properties;
     std::map<int, int> maxima;
@@ -128,6 +136,10 @@ bool CompileModelFile(const std::string& source, const CModelCompileOptions& opt
     const std::string obj = SiblingPath(source, ".obj");
     if (!CObjWriter::WriteFresh(network, &properties, maxima, obj)) {
         diags.Error(source, {1, 1}, Msg(kCannotWrite, {obj}));
+        return false;
+    }
+    if (!options.dotPath.empty() && !CDotWriter::WriteFile(network, options.dotPath)) {
+        diags.Error(source, {1, 1}, Msg(kCannotWriteDot, {options.dotPath}));
         return false;
     }
     return true;
@@ -169,13 +181,16 @@ int ModelCompilerMain(const std::vector<std::string>& args, std::ostream& out, s
     std::vector<std::string> paths;
     bool usage = false;
     bool optionsEnd = false;  // after "--" every argument is part of the path
-    for (const std::string& a : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (optionsEnd || a.empty() || a[0] != '-')
             paths.push_back(a);
         else if (a == "--")
             optionsEnd = true;
         else if (a == "--reduce-clocks")
             options.reduceClocks = true;
+        else if (a == "--dot" && i + 1 < args.size())
+            options.dotPath = args[++i];
         else
             usage = true;
     }
@@ -188,6 +203,7 @@ int ModelCompilerMain(const std::vector<std::string>& args, std::ostream& out, s
     const bool ok = CompileModelFile(source, options, diags);
     diags.Print(out);
     if (ok) err << Msg(kWrote, {"modc", SiblingPath(source, ".obj")}) << '\n';
+    if (ok && !options.dotPath.empty()) err << Msg(kWrote, {"modc", options.dotPath}) << '\n';
     return ok ? 0 : 1;
 }
 

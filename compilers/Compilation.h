@@ -17,13 +17,21 @@ namespace tempa::compiler {
 
 struct CModelCompileOptions {
     bool reduceClocks = false;  // --reduce-clocks
+    std::string dotPath;        // --dot FILE: the network's picture (DOT) goes there too
 };
 
 // source up to the last "." of its file name, followed by ext (".obj", ".pro").
 std::string SiblingPath(const std::string& source, const std::string& ext);
 
+// Reads the model source through its front end and runs the analysis over it, as a
+// compilation does before it writes; network starts empty. true when no error was
+// reported (then network is complete).
+bool ReadAnalysedNetwork(const std::string& source, const CModelCompileOptions& options,
+                         CNetwork& network, CDiagnostics& diags);
 // Compiles the model source into SiblingPath(source, ".obj"), with the properties of
-// SiblingPath(source, ".pro") when that file exists. true when no error was reported.
+// SiblingPath(source, ".pro") when that file exists, and with options.dotPath set writes
+// the network's picture there (after the compiled model). true when no error was
+// reported.
 bool CompileModelFile(const std::string& source, const CModelCompileOptions& options,
                       CDiagnostics& diags);
 // Compiles the property source into obj, which must hold a compiled model: writes
@@ -33,7 +41,7 @@ bool CompilePropertyFile(const std::string& source, const std::string& obj, CDia
 
 // The programs. args excludes the program name. Diagnostics go to out, one per line;
 // usage and a summary go to err. Result: the exit status, 0 success, 1 errors.
-//   modc.tab.exe [--reduce-clocks] [--] MODEL
+//   modc.tab.exe [--reduce-clocks] [--dot FILE] [--] MODEL
 //   specc.tab.exe [-o FILE.obj] [--] SOURCE
 // Arguments that are not options are joined with blanks into one path, because the
 // workbench passes the path unquoted after the program name. After "--" every argument

@@ -2,7 +2,9 @@
 // bar toggle and the recent-file list.
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include "workbench/InterfaceApp.h"
 #include "workbench/InterfaceDoc.h"
 #include "workbench/QtMessageBox.h"
+#include "workbench/RecentFiles.h"
 #include "workbench/Resources.h"
 
 using namespace tempa;
@@ -153,7 +156,7 @@ class MainFrame : public QObject {
             "文件(&F): 新建(&N)\tCtrl+N | 打开(&O)...\tCtrl+O | - | 打印设置(&R)... | - | 最近文件 "
             "| "
             "- | 退出(&X)",
-            "查看(&V): 工具栏(&T) | 状态栏(&S) | - | 输出栏(&O)",
+            "查看(&V): 工具栏(&T) | 状态栏(&S) | - | 输出栏(&O) | 模型图(&G)",
             "模型检测(&M): 模型输入 | 属性输入",
             "帮助(&H): 关于 TEMPA_ZorurIzadiing(&A)...",
         };
@@ -169,8 +172,8 @@ class MainFrame : public QObject {
             "最近文件 "
             "| - | 退出(&X)",
             "编辑(&E): 撤消(&U)\tCtrl+Z | - | 剪切(&T)\tCtrl+X | 复制(&C)\tCtrl+C | "
-            "粘贴(&P)\tCtrl+V",
-            "查看(&V): 工具栏(&T) | 状态栏(&S) | - | 输出栏(&O)",
+            "粘贴(&P)\tCtrl+V | - | 查找(&F)...\tCtrl+F | 替换(&R)...\tCtrl+H",
+            "查看(&V): 工具栏(&T) | 状态栏(&S) | - | 输出栏(&O) | 模型图(&G)",
             "模型检测(&M): 模型输入 | 属性输入 | - | 模型编译 | 属性编译 | - | 检测(生成状态空间) "
             "| "
             "检测性质",
@@ -194,24 +197,25 @@ class MainFrame : public QObject {
         QList<int> ids;
         for (QAction* a : frame->m_wndToolBar->actions())
             ids << (a->isSeparator() ? 0 : a->data().toInt());
-        const QList<int> expected = {ID_FILE_NEW,
-                                     ID_FILE_OPEN,
-                                     ID_FILE_SAVE,
-                                     0,
-                                     ID_MODEL_COMPILE,
-                                     ID_PROPERTY_COMPILE,
-                                     ID_CHECK_STATESPACE,
-                                     ID_EDIT_CUT,
-                                     ID_EDIT_COPY,
-                                     ID_EDIT_PASTE,
-                                     0,
-                                     ID_FILE_PRINT,
-                                     0,
+        const QList<int> expected = {ID_FILE_NEW,         ID_FILE_OPEN,
+                                     ID_FILE_SAVE,        0,
+                                     ID_MODEL_COMPILE,    ID_PROPERTY_COMPILE,
+                                     ID_CHECK_STATESPACE, ID_VIEW_MODELPICTURE,
+                                     ID_EDIT_CUT,         ID_EDIT_COPY,
+                                     ID_EDIT_PASTE,       0,
+                                     ID_FILE_PRINT,       0,
                                      ID_APP_ABOUT};
         QCOMPARE(ids, expected);
         QAction* newButton = frame->m_wndToolBar->actions()[0];
         QCOMPARE(newButton->statusTip(), QString("建立新文档"));
         QCOMPARE(newButton->toolTip(), QString("新建"));
+        // Every button's picture comes from the resource file and renders.
+        for (QAction* a : frame->m_wndToolBar->actions()) {
+            if (a->isSeparator()) continue;
+            const QString path = res::CommandIconPath(a->data().toInt());
+            QVERIFY2(QFile::exists(path), qPrintable(a->toolTip()));
+            QVERIFY2(!a->icon().pixmap(16, 15).isNull(), qPrintable(a->toolTip()));
+        }
         QAction* outputItem = frame->CommandActions(ID_VIEW_OUTPUTBAR).first();
         QCOMPARE(outputItem->statusTip(), QString("Show or hide Output"));
 
@@ -223,7 +227,7 @@ class MainFrame : public QObject {
         QStringList panes;
         for (QObject* child : frame->m_wndStatusBar->children())
             if (auto* label = qobject_cast<QLabel*>(child)) panes << label->text();
-        QCOMPARE(panes, QStringList({"就绪", "大写", "数字", "滚动"}));
+        QCOMPARE(panes, QStringList({"就绪", "", "大写", "数字", "滚动"}));  // "" the caret
     }
 
     void EnablingRules_data() {
@@ -311,6 +315,58 @@ class MainFrame : public QObject {
         QCOMPARE(first->statusTip(), QString("打开该文档"));
         first->trigger();
         QVERIFY(frame->ActiveDocument()->GetPathName().endsWith("5.txt"));
+    }
+
+    void RecentFilesWithoutAFrame() {
+        test::CTempDir dir;
+        const QString a = MakeFile(dir, "a.txt");
+        const QString b = MakeFile(dir, "b.txt");
+        {
+            CRecentFiles recent(3);
+            int changes = 0;
+            connect(&recent, &CRecentFiles::Changed, [&changes] { ++changes; });
+            QVERIFY(recent.Files().isEmpty());
+            recent.Add(a);
+            recent.Add(b);
+            recent.Add("");  // nothing
+            QCOMPARE(recent.Files(), QStringList({b, a}));
+            // Another spelling of a file already listed moves it to the front.
+            recent.Add(QFileInfo(a).path() + "/./a.txt");
+            QCOMPARE(recent.Files().size(), 2);
+            QCOMPARE(recent.Files()[1], b);
+            for (const char* name : {"c.txt", "d.txt"}) recent.Add(MakeFile(dir, name));
+            QCOMPARE(recent.Files().size(), 3);  // the oldest went
+            QVERIFY(recent.Files().first().endsWith("d.txt"));
+            recent.Remove(7);  // out of range: nothing
+            recent.Remove(0);
+            QVERIFY(recent.Files().first().endsWith("c.txt"));
+            QCOMPARE(changes, 6);
+        }
+        // The list lives in the settings: a new one reads it back.
+        CRecentFiles again(3);
+        QCOMPARE(again.Files().size(), 2);
+        QVERIFY(again.Files().first().endsWith("c.txt"));
+        QCOMPARE(QSettings().value("Recent File List/File1").toString(), again.Files().first());
+    }
+
+    void OpenWindowFoundByCanonicalPath() {
+        test::CTempDir dir;
+        const QString path = MakeFile(dir, "m.txt");
+        const QString folder = QFileInfo(path).path();
+        QVERIFY(QDir(folder).mkdir("sub"));
+        QVERIFY(QFile::link(path, folder + "/link.txt"));
+        auto frame = test::MakeFrame();
+        CChildFrame* first = frame->OpenDocumentFile(path);
+        QVERIFY(first);
+        for (const QString& spelling : {folder + "/./m.txt", folder + "/sub/../m.txt",
+                                        folder + "//m.txt", folder + "/link.txt"})
+            QCOMPARE(frame->OpenDocumentFile(spelling), first);
+        QCOMPARE(frame->Children().size(), 1);
+        // Two files whose names differ only in case are two files here.
+        const QString upper = MakeFile(dir, "M.txt");
+        CChildFrame* second = frame->OpenDocumentFile(upper);
+        QVERIFY(second && second != first);
+        QCOMPARE(frame->Children().size(), 2);
     }
 };
 
