@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <cstdint>
 
+#include "workbench/Resources.h"
+
 namespace tempa {
 
 namespace {
@@ -14,6 +16,8 @@ struct SColumn {
     int width;
 };
 constexpr SColumn kColumns[] = {{"错误类型", 150}, {"行", 80}, {"列", 80}, {"错误信息", 500}};
+constexpr int kColumnCell = 2;
+constexpr int kOffsetRole = Qt::UserRole;  // a compiler row's caret offset in its line
 
 }  // namespace
 
@@ -65,15 +69,30 @@ bool CCompileResultView::ParseDiagnostic(const QString& line, SDiagnostic& d) {
 void CCompileResultView::ShowCompilerOutput(const QString& filePath, const QString& output) {
     clear();
     m_strFilePath = filePath;
+    static const QRegularExpression wrote(QStringLiteral("^\\S+: wrote .+$"));
     SDiagnostic d;
     for (QString line : output.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (wrote.match(line).hasMatch()) {
+            addTopLevelItem(new QTreeWidgetItem(
+                QStringList{QString::fromUtf8(res::kInfoKind), QString(), QString(), line}));
+            continue;
+        }
         if (!ParseDiagnostic(line, d)) continue;
-        addTopLevelItem(new QTreeWidgetItem(
-            QStringList{d.kind, QStringLiteral("行=%1").arg(d.line),
-                        QStringLiteral("列=%1").arg(d.column > 0 ? d.column - 1 : 0), d.message}));
+        auto* item =
+            new QTreeWidgetItem(QStringList{d.kind, QStringLiteral("行=%1").arg(d.line),
+                                            QStringLiteral("列=%1").arg(d.column), d.message});
+        item->setData(kColumnCell, kOffsetRole, d.column > 0 ? d.column - 1 : 0);
+        addTopLevelItem(item);
     }
     Q_EMIT RowCountChanged();
+}
+
+QString CCompileResultView::InfoMessage() const {
+    for (int row = RowCount() - 1; row >= 0; --row)
+        if (topLevelItem(row)->text(0) == QString::fromUtf8(res::kInfoKind))
+            return topLevelItem(row)->text(3);
+    return QString();
 }
 
 int CCompileResultView::CellNumber(const QString& text) {
@@ -95,7 +114,9 @@ int CCompileResultView::CellNumber(const QString& text) {
 void CCompileResultView::ActivateRow(int row) {
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item) return;
-    Q_EMIT GoToLineRequested(CellNumber(item->text(1)), CellNumber(item->text(2)));
+    const QVariant offset = item->data(kColumnCell, kOffsetRole);
+    Q_EMIT GoToLineRequested(CellNumber(item->text(1)),
+                             offset.isValid() ? offset.toInt() : CellNumber(item->text(2)));
 }
 
 void CCompileResultView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -34,10 +34,14 @@ class CCompileResultView : public QTreeWidget {
     // Appends a row of four texts.
     void AddRow(const QString& kind, const QString& line, const QString& column,
                 const QString& message);
-    // Replaces the rows with the diagnostics in a compiler's output (other lines are
-    // skipped) and sets m_strFilePath to filePath. Each row's line text is "行=LINE" and
-    // its column text "列=COLUMN-1", the offset from the line's start that GoToLine takes.
+    // Replaces the rows with the diagnostics in a compiler's output and sets
+    // m_strFilePath to filePath. Each row's line text is "行=LINE" and its column text
+    // "列=COLUMN", both 1-based as the compiler reports them; the row keeps the offset
+    // COLUMN-1 from the line's start for the double click. A line "PROGRAM: wrote FILE"
+    // becomes a row of kind "信息" with the line as its message; other lines are skipped.
     void ShowCompilerOutput(const QString& filePath, const QString& output);
+    // The message of the last "信息" row ("" without one).
+    QString InfoMessage() const;
 
     // Reads a diagnostic line; false (d unspecified) when line is not one.
     static bool ParseDiagnostic(const QString& line, SDiagnostic& d);
@@ -45,7 +49,8 @@ class CCompileResultView : public QTreeWidget {
     // without one), read as the C library's atoi reads it (leading blanks, optional sign,
     // digits; 0 without digits), wrapped to 32 bits.
     static int CellNumber(const QString& text);
-    // The double-click action on row: reads its line and column and asks for them.
+    // The double-click action on row: reads its line and column (a compiler row's kept
+    // offset, else the column text's number) and asks for them.
     void ActivateRow(int row);
 
   Q_SIGNALS:

@@ -80,7 +80,8 @@ bool CExternalTools::Start(ETool tool, const QString& documentPath) {
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The compilers say on stderr what they wrote: that line goes to the list too.
+    process->setProcessChannelMode(QProcess::MergedChannels);
     ++m_running;
     connect(process, &QProcess::errorOccurred, this,
             [this, process, tool](QProcess::ProcessError e) {

@@ -2,7 +2,7 @@
 // CExternalTools: starts the companion programs — the model compiler "modc.tab.exe", the
 // property compiler "specc.tab.exe" and the model-input program "ModelEntry.exe" — as
 // separate processes, without a shell and with the document path as one argument. The
-// workbench never waits for them. When a compiler ends, its standard output is handed on
+// workbench never waits for them. When a compiler ends, its output is handed on
 // (CompilerFinished) so its diagnostics become rows of the compile-result list.
 
 #include <QObject>
@@ -39,7 +39,8 @@ class CExternalTools : public QObject {
     int Running() const { return m_running; }
 
   Q_SIGNALS:
-    // A compiler started on documentPath has ended; output is its standard output.
+    // A compiler started on documentPath has ended; output is its standard output and
+    // standard error, merged.
     void CompilerFinished(const QString& documentPath, const QString& output);
 
   private:

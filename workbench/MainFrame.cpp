@@ -727,15 +727,21 @@ void CMainFrame::OnGoToLine(int line, int column) {
 
 // ---- External tools ----
 
+bool CMainFrame::SaveBeforeCompile() {
+    // The compilers read the file: what the user sees is saved first.
+    CTEMPA_InterfaceView* view = ActiveView();
+    return view && (!view->IsModified() || view->OnFileSave());
+}
+
 void CMainFrame::OnModelCompile() {
-    if (CTEMPA_InterfaceDoc* doc = ActiveDocument())
-        m_tools->Start(ETool::ModelCompiler, doc->GetPathName());
+    CTEMPA_InterfaceDoc* doc = ActiveDocument();
+    if (doc && SaveBeforeCompile()) m_tools->Start(ETool::ModelCompiler, doc->GetPathName());
     ShowOutputBar();
 }
 
 void CMainFrame::OnPropertyCompile() {
-    if (CTEMPA_InterfaceDoc* doc = ActiveDocument())
-        m_tools->Start(ETool::PropertyCompiler, doc->GetPathName());
+    CTEMPA_InterfaceDoc* doc = ActiveDocument();
+    if (doc && SaveBeforeCompile()) m_tools->Start(ETool::PropertyCompiler, doc->GetPathName());
 }
 
 void CMainFrame::OnModelInput() {
@@ -746,6 +752,8 @@ void CMainFrame::OnCompilerFinished(const QString& documentPath, const QString& 
     if (m_bShuttingDown || !m_pCompileView) return;
     m_pCompileView->ShowCompilerOutput(documentPath, output);
     if (m_pCompileView->RowCount() > 0) ShowOutputBar();
+    const QString info = m_pCompileView->InfoMessage();
+    if (!info.isEmpty()) m_wndStatusBar->showMessage(info);
 }
 
 // ---- Check commands ----

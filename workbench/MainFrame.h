@@ -132,6 +132,8 @@ class CMainFrame : public QMainWindow {
     CChildFrame* AddChild(CTEMPA_InterfaceView* view);
     void OnChildClosing(CChildFrame* child);
     void OnCompilerFinished(const QString& documentPath, const QString& output);
+    // Saves the active document when it is modified; false when it stays unsaved.
+    bool SaveBeforeCompile();
     void UpdateTitle();
     void RunCheckCommand(bool generate);
     void OpenRecentFile(int index);

@@ -99,6 +99,7 @@ inline constexpr const char* kCheckDone = "检测完成：%1 个节点，%2 个�
 inline constexpr const char* kOutputHideLabel = "隐藏";
 inline constexpr const char* kOutputClearLabel = "清空";
 inline constexpr const char* kSaveCancel = "取消";
+inline constexpr const char* kInfoKind = "信息";  // compile-list rows that are no diagnostic
 inline constexpr const char* kCaretPane = "行 %1, 列 %2";
 inline constexpr const char* kFindLabel = "查找:";
 inline constexpr const char* kReplaceLabel = "替换为:";
