@@ -17,6 +17,7 @@ struct SColumn {
 };
 constexpr SColumn kColumns[] = {{"错误类型", 150}, {"行", 80}, {"列", 80}, {"错误信息", 500}};
 constexpr int kColumnCell = 2;
+constexpr int kMessageCell = 3;
 constexpr int kOffsetRole = Qt::UserRole;  // a compiler row's caret offset in its line
 
 }  // namespace
@@ -32,7 +33,9 @@ CCompileResultView::CCompileResultView(QWidget* parent) : QTreeWidget(parent) {
     for (const SColumn& c : kColumns) headings << QString::fromUtf8(c.heading);
     setHeaderLabels(headings);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header()->setStretchLastSection(false);
+    // The message column takes the width the others leave (at least its own).
+    header()->setStretchLastSection(true);
+    header()->setMinimumSectionSize(40);
     for (int i = 0; i < columnCount(); ++i) setColumnWidth(i, kColumns[i].width);
 }
 
@@ -47,8 +50,15 @@ int CCompileResultView::RowCount() const {
 
 void CCompileResultView::AddRow(const QString& kind, const QString& line, const QString& column,
                                 const QString& message) {
-    addTopLevelItem(new QTreeWidgetItem(QStringList{kind, line, column, message}));
+    addTopLevelItem(MakeRow({kind, line, column, message}));
     Q_EMIT RowCountChanged();
+}
+
+QTreeWidgetItem* CCompileResultView::MakeRow(const QStringList& texts) {
+    auto* item = new QTreeWidgetItem(texts);
+    // A long message is cut at the column's edge; the tooltip shows all of it.
+    item->setToolTip(kMessageCell, texts.value(kMessageCell));
+    return item;
 }
 
 bool CCompileResultView::ParseDiagnostic(const QString& line, SDiagnostic& d) {
@@ -74,8 +84,8 @@ void CCompileResultView::ShowCompilerOutput(const QString& filePath, const QStri
     for (QString line : output.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (wrote.match(line).hasMatch()) {
-            addTopLevelItem(new QTreeWidgetItem(
-                QStringList{QString::fromUtf8(res::kInfoKind), QString(), QString(), line}));
+            addTopLevelItem(
+                MakeRow({QString::fromUtf8(res::kInfoKind), QString(), QString(), line}));
             continue;
         }
         if (!ParseDiagnostic(line, d)) continue;

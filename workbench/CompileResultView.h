@@ -1,6 +1,7 @@
 #pragma once
 // CCompileResultView: the "编译" tab of the output bar, a report list with the columns
-// "错误类型" (150), "行" (80), "列" (80), "错误信息" (500). It shows the diagnostics of the
+// "错误类型" (150), "行" (80), "列" (80), "错误信息" (500, and whatever width is free; its
+// tooltip shows the whole message). It shows the diagnostics of the
 // last compilation of one file, m_strFilePath. A double click on a row asks the main
 // window to go to its line and column (GoToLineRequested, delivered before the double
 // click's handling returns).
@@ -59,6 +60,10 @@ class CCompileResultView : public QTreeWidget {
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    // A row of the four texts, with the whole message as the message cell's tooltip.
+    static QTreeWidgetItem* MakeRow(const QStringList& texts);
 };
 
 }  // namespace tempa

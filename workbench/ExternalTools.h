@@ -32,7 +32,8 @@ class CExternalTools : public QObject {
 
     // Starts tool, with documentPath as its one argument for the compilers (the model-input
     // program gets none). A program that is not found, or that the system cannot start,
-    // shows FailureText(tool) in the information box; then false is returned (a start that
+    // shows FailureText(tool) in the information box, with a second line naming the
+    // program ("无法启动程序 ModelEntry.exe"); then false is returned (a start that
     // fails after this returns shows the box later). True once the process is on its way.
     bool Start(ETool tool, const QString& documentPath);
     // Number of compiler processes still running.

@@ -51,18 +51,20 @@ class ExternalTools : public QObject {
 
     void MissingProgramTellsTheUser_data() {
         QTest::addColumn<int>("command");
+        QTest::addColumn<int>("tool");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("barShown");
-        QTest::newRow("model compiler")
-            << int(ID_MODEL_COMPILE) << "Cannot execute the model comiling application" << true;
+        QTest::newRow("model compiler") << int(ID_MODEL_COMPILE) << int(ETool::ModelCompiler)
+                                        << "Cannot execute the model comiling application" << true;
         QTest::newRow("property compiler")
-            << int(ID_PROPERTY_COMPILE) << "Cannot execute the property compiling application"
-            << false;
-        QTest::newRow("model input")
-            << int(ID_MODEL_INPUT) << "Cannot execute the input application" << false;
+            << int(ID_PROPERTY_COMPILE) << int(ETool::PropertyCompiler)
+            << "Cannot execute the property compiling application" << false;
+        QTest::newRow("model input") << int(ID_MODEL_INPUT) << int(ETool::ModelInput)
+                                     << "Cannot execute the input application" << false;
     }
     void MissingProgramTellsTheUser() {
         QFETCH(int, command);
+        QFETCH(int, tool);
         QFETCH(QString, message);
         QFETCH(bool, barShown);
         test::CTempDir empty;
@@ -74,7 +76,10 @@ class ExternalTools : public QObject {
         QVERIFY(frame->OpenDocumentFile(Q(dir.File("m.txt"))));
         frame->m_wndOutputBar->hide();
         frame->OnCommand(command);
-        QCOMPARE(boxes.infos, std::vector<std::string>{message.toStdString()});
+        // The specified text, then the program that could not start.
+        const QString program = CExternalTools::ProgramName(ETool(tool));
+        QCOMPARE(boxes.infos,
+                 std::vector<std::string>{(message + "\n无法启动程序 " + program).toStdString()});
         QCOMPARE(frame->IsOutputBarVisible(), barShown);
     }
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -146,6 +147,36 @@ class MainFrame : public QObject {
         QVERIFY(plain.files.isEmpty() && !plain.check && !plain.answer);
         QVERIFY(
             !CTEMPA_InterfaceApp::ParseCommandLine({"tempa-workbench", "--bogus"}, plain, error));
+        // --help lists every scripted option with what it does, and ends with status 0.
+        QVERIFY(CTEMPA_InterfaceApp::ParseCommandLine({"tempa-workbench", "--help"}, plain, error));
+        QVERIFY(plain.help);
+        const QString help = CTEMPA_InterfaceApp::HelpText();
+        for (const char* option : {"--compile", "--check", "--answer <yes|no>",
+                                   "--screenshot <png>", "--box-shots <prefix>", "verdict lines"})
+            QVERIFY2(help.contains(option), option);
+        CTEMPA_InterfaceApp app;
+        QVERIFY(!app.InitInstance({"tempa-workbench", "--help"}));
+        QCOMPARE(app.ExitCode(), 0);
+    }
+
+    void ScriptedCheckPrintsTheVerdicts() {
+        // The program itself: --check prints one verdict line per property on stdout.
+        test::CTempDir dir;
+        const QString model = QString::fromStdString(dir.File("fischer2.obj"));
+        QVERIFY(QFile::copy(TEMPA_SOURCE_DIR "/examples/fischer2.obj", model));
+        QProcess workbench;
+        workbench.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        workbench.start(TEMPA_BIN_DIR "/tempa-workbench",
+                        {model, "--check", "--answer", "no", "--screenshot",
+                         QString::fromStdString(dir.File("shot.png"))});
+        QVERIFY(workbench.waitForFinished(60000));
+        QCOMPARE(workbench.exitCode(), 0);
+        const QStringList lines = QString::fromLocal8Bit(workbench.readAllStandardOutput())
+                                      .split('\n', Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(lines[i].startsWith(QString("OK,Property No.%1-").arg(i + 1)),
+                     qPrintable(lines[i]));
     }
 
     void MenusHoldEveryItem() {

@@ -46,6 +46,13 @@ class OutputBar : public QObject {
             QCOMPARE(list.columnWidth(i), widths[i]);
         }
         QCOMPARE(list.m_strFilePath, QString());
+        // The message column takes the free width and shows a long message as a tooltip.
+        list.resize(1200, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.columnWidth(3) > 500);
+        list.AddRow("error", "行=1", "列=1", "a long message");
+        QCOMPARE(list.topLevelItem(0)->toolTip(3), QString("a long message"));
     }
 
     void CellNumberReadsLikeAtoi_data() {
