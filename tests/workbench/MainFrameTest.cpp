@@ -2,6 +2,7 @@
 // bar toggle and the recent-file list.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QToolBar>
 
 #include "WorkbenchTestSupport.h"
+#include "check/CheckRun.h"
 #include "platform/RecordingMessageBox.h"
 #include "support/TestSupport.h"
 #include "workbench/ChildFrame.h"
@@ -128,6 +130,38 @@ class MainFrame : public QObject {
         }
         QCOMPARE(caption, QString("TEMPA_ZorurIzadiing"));
         QCOMPARE(text, QString(question ? "是否保存修改？" : "OK,Property No.1-TRUE"));
+    }
+
+    void WholeSpaceQuestionCanRememberItsAnswer() {
+        CQtMessageBox handler;
+        QCOMPARE(CQtMessageBox::RememberKey("是否保存修改？"), QString());
+        // Answers the box on show (checking "记住我的回答" first when remember); counts boxes.
+        int shown = 0;
+        bool checkBoxOff = false;
+        auto answerSoon = [&](bool remember, QMessageBox::StandardButton button) {
+            QTimer::singleShot(50, [&, remember, button] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                        ++shown;
+                        checkBoxOff = box->checkBox() && !box->checkBox()->isChecked();
+                        if (remember) box->checkBox()->setChecked(true);
+                        box->button(button)->click();
+                    }
+            });
+        };
+        // Not checked: asked every time.
+        answerSoon(false, QMessageBox::No);
+        QCOMPARE(QuestionBox(kWholeSpaceQuestion), EAnswer::No);
+        QVERIFY(checkBoxOff);
+        answerSoon(true, QMessageBox::Yes);
+        QCOMPARE(QuestionBox(kWholeSpaceQuestion), EAnswer::Yes);
+        QCOMPARE(shown, 2);
+        // Checked: the answer is given without a box from then on.
+        answerSoon(false, QMessageBox::No);
+        QCOMPARE(QuestionBox(kWholeSpaceQuestion), EAnswer::Yes);
+        QTest::qWait(100);
+        QCOMPARE(shown, 2);
+        QVERIFY(QSettings().value("Questions/WholeStateSpace").toBool());
     }
 
     void CommandLineForScripts() {
