@@ -5,11 +5,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "compilers/Analysis.h"
-#include "compilers/FrontEnd.h"
-#include "compilers/ModelNames.h"
-#include "compilers/ObjWriter.h"
-#include "compilers/PropertyCompiler.h"
+#include "compilers/core/Analysis.h"
+#include "compilers/core/FrontEnd.h"
+#include "compilers/core/ModelNames.h"
+#include "compilers/core/ObjWriter.h"
+#include "compilers/property/PropertyCompiler.h"
 #include "model/Profile.h"
 
 namespace tempa::compiler {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "compilers/Diagnostics.h"
+#include "compilers/core/Diagnostics.h"
 
 namespace tempa::compiler {
 

@@ -1,10 +1,10 @@
-#include "compilers/FrontEnd.h"
+#include "compilers/core/FrontEnd.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "compilers/TcheckerReader.h"
-#include "compilers/XmlFrontEnd.h"
+#include "compilers/tck/TcheckerReader.h"
+#include "compilers/xml/XmlFrontEnd.h"
 
 namespace tempa::compiler {
 

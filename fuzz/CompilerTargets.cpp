@@ -12,7 +12,7 @@
 
 #include "check/CheckRun.h"
 #include "compilers/Compilation.h"
-#include "compilers/Diagnostics.h"
+#include "compilers/core/Diagnostics.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
 #include "model/Profile.h"

@@ -2,7 +2,7 @@
 // and through the TChecker front end (active-clock reduction).
 #include <gtest/gtest.h>
 
-#include "compilers/Analysis.h"
+#include "compilers/core/Analysis.h"
 #include "tests/compilers/CompilerFixture.h"
 
 namespace tempa::compiler {

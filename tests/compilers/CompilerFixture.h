@@ -5,7 +5,7 @@
 #include <string>
 
 #include "compilers/Compilation.h"
-#include "compilers/Diagnostics.h"
+#include "compilers/core/Diagnostics.h"
 #include "model/System.h"
 #include "platform/RecordingMessageBox.h"
 #include "support/TestSupport.h"

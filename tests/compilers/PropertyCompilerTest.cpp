@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "compilers/ModelNames.h"
-#include "compilers/PropertyCompiler.h"
+#include "compilers/core/ModelNames.h"
+#include "compilers/property/PropertyCompiler.h"
 #include "model/Profile.h"
 #include "tests/compilers/CompilerFixture.h"
 

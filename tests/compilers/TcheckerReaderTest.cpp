@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "compilers/Compilation.h"
-#include "compilers/FrontEnd.h"
-#include "compilers/TcheckerReader.h"
+#include "compilers/core/FrontEnd.h"
+#include "compilers/tck/TcheckerReader.h"
 #include "model/Profile.h"
 #include "tests/compilers/CompilerFixture.h"
 

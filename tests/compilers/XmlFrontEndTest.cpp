@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compilers/Compilation.h"
-#include "compilers/XmlFrontEnd.h"
+#include "compilers/xml/XmlFrontEnd.h"
 #include "model/Profile.h"
 #include "tests/compilers/CompilerFixture.h"
 
