@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "compilers/tck/TcheckerReader.h"
-#include "compilers/xml/XmlFrontEnd.h"
+#include "compilers/xml/FrontEnd.h"
 
 namespace tempa::compiler {
 
@@ -16,7 +16,7 @@ std::unique_ptr<CFrontEnd> FrontEndFor(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".txt" || ext == ".tck") return std::make_unique<CTcheckerReader>();
-    if (ext == ".xml") return std::make_unique<CXmlFrontEnd>();
+    if (ext == ".xml") return std::make_unique<xml::CFrontEnd>();
     return nullptr;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compilers/Compilation.h"
-#include "compilers/xml/XmlFrontEnd.h"
+#include "compilers/xml/FrontEnd.h"
 #include "model/Profile.h"
 #include "tests/compilers/CompilerFixture.h"
 
@@ -460,7 +460,7 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         SCOPED_TRACE(c.message);
         CNetwork network;
         CDiagnostics diags;
-        EXPECT_FALSE(CXmlFrontEnd().Read("m.xml", m.text, network, diags));
+        EXPECT_FALSE(xml::CFrontEnd().Read("m.xml", m.text, network, diags));
         bool found = false;
         for (const CDiagnostic& d : diags.Items()) {
             found |= d.kind == ESeverity::Error && d.message.find(c.message) != std::string::npos &&

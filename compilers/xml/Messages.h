@@ -3,9 +3,9 @@
 // FormatText), one of the names of the constructs it rejects and one of the words the
 // messages take as arguments, so that every text stands in one place.
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
-enum class EXmlMessage {
+enum class EMessage {
     NotWellFormed,
     RootNotNta,
     Unsupported,
@@ -66,7 +66,7 @@ enum class EXmlMessage {
 };
 
 // The constructs the front end names when it rejects them.
-enum class EXmlConstruct {
+enum class EConstruct {
     CommittedLocations,
     UrgentChannels,
     Functions,
@@ -95,7 +95,7 @@ enum class EXmlConstruct {
 };
 
 // Words that messages take as arguments.
-enum class EXmlWord {
+enum class EWord {
     AName,
     AType,
     AnExpression,
@@ -115,10 +115,10 @@ enum class EXmlWord {
 };
 
 // The "%s" template of message m.
-const char* XmlMessageText(EXmlMessage m);
+const char* MessageText(EMessage m);
 // The name of construct c, plural ("committed locations").
-const char* XmlConstructName(EXmlConstruct c);
+const char* ConstructName(EConstruct c);
 // Word w as messages use it ("a name", "end of text").
-const char* XmlWord(EXmlWord w);
+const char* Word(EWord w);
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

@@ -1,10 +1,10 @@
-#include "compilers/xml/XmlSourceMap.h"
+#include "compilers/xml/SourceMap.h"
 
 #include <algorithm>
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
-CXmlSourceMap::CXmlSourceMap(std::string_view text) : m_size(text.size()) {
+CSourceMap::CSourceMap(std::string_view text) : m_size(text.size()) {
     m_lineStarts.push_back(0);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -12,7 +12,7 @@ CXmlSourceMap::CXmlSourceMap(std::string_view text) : m_size(text.size()) {
     }
 }
 
-CSourcePos CXmlSourceMap::Pos(std::size_t offset) const {
+CSourcePos CSourceMap::Pos(std::size_t offset) const {
     offset = std::min(offset, m_size);
     auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
     const std::size_t line = static_cast<std::size_t>(it - m_lineStarts.begin());
@@ -22,4 +22,4 @@ CSourcePos CXmlSourceMap::Pos(std::size_t offset) const {
     return pos;
 }
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

@@ -25,55 +25,55 @@
 #include <vector>
 
 #include "compilers/core/Network.h"
-#include "compilers/xml/XmlReporter.h"
-#include "compilers/xml/XmlScope.h"
-#include "compilers/xml/XmlSyntax.h"
+#include "compilers/xml/Reporter.h"
+#include "compilers/xml/Scope.h"
+#include "compilers/xml/Syntax.h"
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
-enum class EXmlEval {
+enum class EEval {
     Ok,
     Error,  // reported
     Split,  // needs the value of SplitVariable()
     Skip,   // this copy of the transition indexes a channel array outside its bounds
 };
 
-enum class EXmlMode {
+enum class EMode {
     Constant,   // declarations, array sizes, arguments: everything must fold
     Invariant,  // variables allowed where linear; no splitting
     Edge,       // guards, synchronisations and assignments of one transition copy
 };
 
 // A disjunction of conjunctions: no entry is false, an empty conjunction is true.
-using CXmlDnf = std::vector<std::vector<CComparison>>;
+using CDnf = std::vector<std::vector<CComparison>>;
 
-class CXmlEvaluator {
+class CEvaluator {
   public:
     static constexpr std::size_t kMaxDisjuncts = 64;
     static constexpr int64_t kMaxQuantified = 1024;  // values of a quantified name
 
     // Reads the variables of network (for clock tests and names); both must outlive
     // the evaluator.
-    CXmlEvaluator(const CNetwork& network, CXmlReporter& reporter);
+    CEvaluator(const CNetwork& network, CReporter& reporter);
 
     // Starts an evaluation in scope (which must outlive it) and mode: forgets all
     // known values and assignments.
-    void Begin(const CXmlScope& scope, EXmlMode mode);
+    void Begin(const CScope& scope, EMode mode);
     // From now on integer variable var has value (a split copy).
     void SetKnown(int var, int64_t value);
 
     // e folded to a number.
-    EXmlEval Constant(const CXmlExpr& e, int64_t& out);
+    EEval Constant(const CExpr& e, int64_t& out);
     // e as a linear expression over the integer variables and clocks.
-    EXmlEval Linear(const CXmlExpr& e, CLinearExpr& out);
+    EEval Linear(const CExpr& e, CLinearExpr& out);
     // e as a condition; out is replaced. Clock comparisons with "!=" become "<" or ">"
     // in mode Edge.
-    EXmlEval Condition(const CXmlExpr& e, CXmlDnf& out);
+    EEval Condition(const CExpr& e, CDnf& out);
     // The channel that e (a name, or a channel array with indices) denotes.
-    EXmlEval Channel(const CXmlExpr& e, int& channel);
+    EEval Channel(const CExpr& e, int& channel);
     // Appends the updates of one assignment expression ("v = e", "v += e", "v++", a
     // clock reset); later expressions see the values the earlier ones assigned.
-    EXmlEval Update(const CXmlExpr& e, std::vector<CUpdate>& out);
+    EEval Update(const CExpr& e, std::vector<CUpdate>& out);
 
     int SplitVariable() const { return m_splitVar; }
     CSourcePos SplitPos() const { return m_splitPos; }
@@ -81,26 +81,26 @@ class CXmlEvaluator {
     const std::string& SkippedArray() const { return m_skipped; }
 
   private:
-    const CXmlSymbol* Lookup(const CXmlExpr& e);
+    const CSymbol* Lookup(const CExpr& e);
     bool IsClock(int var) const;
     bool HasClock(const CLinearExpr& e) const;
-    EXmlEval NeedValue(const CLinearExpr& e, CSourcePos pos);
-    EXmlEval RequestSplit(int var, CSourcePos pos);
-    EXmlEval Arith(EXmlOp op, const CLinearExpr& a, const CLinearExpr& b, CSourcePos pos,
-                   CLinearExpr& out);
-    EXmlEval Truth(const CXmlExpr& e, bool& out);
-    EXmlEval Cond(const CXmlExpr& e, bool negate, CXmlDnf& out);
-    EXmlEval Compare(const CXmlExpr& e, bool negate, CXmlDnf& out);
-    EXmlEval Combine(CXmlDnf& into, CXmlDnf&& other, bool conjunction, CSourcePos pos);
-    EXmlEval Quantified(const CXmlExpr& e, int64_t& lo, int64_t& hi);
-    EXmlEval Target(const CXmlExpr& e, int& var);
-    EXmlEval Store(int var, const CLinearExpr& value, CSourcePos pos, std::vector<CUpdate>& out);
-    EXmlEval Overflow(CSourcePos pos);
+    EEval NeedValue(const CLinearExpr& e, CSourcePos pos);
+    EEval RequestSplit(int var, CSourcePos pos);
+    EEval Arith(EOp op, const CLinearExpr& a, const CLinearExpr& b, CSourcePos pos,
+                CLinearExpr& out);
+    EEval Truth(const CExpr& e, bool& out);
+    EEval Cond(const CExpr& e, bool negate, CDnf& out);
+    EEval Compare(const CExpr& e, bool negate, CDnf& out);
+    EEval Combine(CDnf& into, CDnf&& other, bool conjunction, CSourcePos pos);
+    EEval Quantified(const CExpr& e, int64_t& lo, int64_t& hi);
+    EEval Target(const CExpr& e, int& var);
+    EEval Store(int var, const CLinearExpr& value, CSourcePos pos, std::vector<CUpdate>& out);
+    EEval Overflow(CSourcePos pos);
 
     const CNetwork& m_network;
-    CXmlReporter& m_reporter;
-    const CXmlScope* m_scope = nullptr;
-    EXmlMode m_mode = EXmlMode::Constant;
+    CReporter& m_reporter;
+    const CScope* m_scope = nullptr;
+    EMode m_mode = EMode::Constant;
     std::map<int, int64_t> m_known;
     std::set<int> m_assigned;
     bool m_usedKnown = false;
@@ -109,4 +109,4 @@ class CXmlEvaluator {
     std::string m_skipped;
 };
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

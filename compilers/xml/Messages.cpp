@@ -1,6 +1,6 @@
-#include "compilers/xml/XmlMessages.h"
+#include "compilers/xml/Messages.h"
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
 namespace {
 
@@ -63,7 +63,7 @@ constexpr const char* kMessages[] = {
     "expression nested more than %s deep",
     "location name '%s' is used twice",
 };
-static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == static_cast<int>(EXmlMessage::Count));
+static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == static_cast<int>(EMessage::Count));
 
 constexpr const char* kConstructs[] = {
     "committed locations",
@@ -91,8 +91,7 @@ constexpr const char* kConstructs[] = {
     "reference parameters to arrays",
     "update functions",
 };
-static_assert(sizeof(kConstructs) / sizeof(kConstructs[0]) ==
-              static_cast<int>(EXmlConstruct::Count));
+static_assert(sizeof(kConstructs) / sizeof(kConstructs[0]) == static_cast<int>(EConstruct::Count));
 
 constexpr const char* kWords[] = {
     "a name",
@@ -111,20 +110,20 @@ constexpr const char* kWords[] = {
     "expression",
     "quantified values",
 };
-static_assert(sizeof(kWords) / sizeof(kWords[0]) == static_cast<int>(EXmlWord::Count));
+static_assert(sizeof(kWords) / sizeof(kWords[0]) == static_cast<int>(EWord::Count));
 
 }  // namespace
 
-const char* XmlWord(EXmlWord w) {
+const char* Word(EWord w) {
     return kWords[static_cast<int>(w)];
 }
 
-const char* XmlMessageText(EXmlMessage m) {
+const char* MessageText(EMessage m) {
     return kMessages[static_cast<int>(m)];
 }
 
-const char* XmlConstructName(EXmlConstruct c) {
+const char* ConstructName(EConstruct c) {
     return kConstructs[static_cast<int>(c)];
 }
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

@@ -1,14 +1,14 @@
-#include "compilers/xml/XmlDocument.h"
+#include "compilers/xml/Document.h"
 
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
 
-#include "compilers/xml/XmlParser.h"
-#include "compilers/xml/XmlSourceMap.h"
-#include "compilers/xml/XmlText.h"
+#include "compilers/xml/Parser.h"
+#include "compilers/xml/SourceMap.h"
+#include "compilers/xml/Text.h"
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
 namespace {
 
@@ -18,10 +18,10 @@ constexpr std::string_view kQuietLabels[] = {"comments", "testcode", "testcodeEn
 
 class CReader {
   public:
-    CReader(std::string_view source, CXmlReporter& reporter)
+    CReader(std::string_view source, CReporter& reporter)
         : m_source(source), m_map(source), m_reporter(reporter) {}
 
-    bool Read(CXmlModelSyntax& out);
+    bool Read(CModelSyntax& out);
 
   private:
     // The position of element e's "<".
@@ -30,21 +30,21 @@ class CReader {
         if (off <= 0) return CSourcePos{};
         return m_map.Pos(static_cast<std::size_t>(off - 1));
     }
-    CXmlText TextOf(const pugi::xml_node& e) const;
+    CText TextOf(const pugi::xml_node& e) const;
     std::string Trimmed(const pugi::xml_node& e) const;
-    void Template(const pugi::xml_node& e, CXmlTemplateSyntax& t);
-    void Location(const pugi::xml_node& e, CXmlLocationSyntax& loc);
-    void Transition(const pugi::xml_node& e, CXmlTransitionSyntax& tr);
+    void Template(const pugi::xml_node& e, CTemplateSyntax& t);
+    void Location(const pugi::xml_node& e, CLocationSyntax& loc);
+    void Transition(const pugi::xml_node& e, CTransitionSyntax& tr);
     bool QuietLabel(std::string_view kind) const;
 
     std::string_view m_source;
-    CXmlSourceMap m_map;
-    CXmlReporter& m_reporter;
+    CSourceMap m_map;
+    CReporter& m_reporter;
 };
 
-CXmlText CReader::TextOf(const pugi::xml_node& e) const {
+CText CReader::TextOf(const pugi::xml_node& e) const {
     const std::ptrdiff_t off = e.offset_debug();
-    CXmlText text(m_map, off > 0 ? static_cast<std::size_t>(off - 1) : 0);
+    CText text(m_map, off > 0 ? static_cast<std::size_t>(off - 1) : 0);
     for (const pugi::xml_node& c : e.children()) {
         if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) continue;
         const std::ptrdiff_t start = c.offset_debug();
@@ -69,18 +69,18 @@ bool CReader::QuietLabel(std::string_view kind) const {
     return false;
 }
 
-bool CReader::Read(CXmlModelSyntax& out) {
+bool CReader::Read(CModelSyntax& out) {
     pugi::xml_document doc;
     const pugi::xml_parse_result result =
         doc.load_buffer(m_source.data(), m_source.size(), pugi::parse_default);
     if (!result) {
         m_reporter.Error(m_map.Pos(static_cast<std::size_t>(result.offset)),
-                         EXmlMessage::NotWellFormed, {result.description()});
+                         EMessage::NotWellFormed, {result.description()});
         return false;
     }
     const pugi::xml_node root = doc.document_element();
     if (std::string_view(root.name()) != "nta") {
-        m_reporter.Error(root ? PosOf(root) : CSourcePos{1, 1}, EXmlMessage::RootNotNta,
+        m_reporter.Error(root ? PosOf(root) : CSourcePos{1, 1}, EMessage::RootNotNta,
                          {root.name()});
         return false;
     }
@@ -89,28 +89,28 @@ bool CReader::Read(CXmlModelSyntax& out) {
         if (e.type() != pugi::node_element) continue;
         const std::string_view name = e.name();
         if (name == "declaration") {
-            CXmlParser(TextOf(e), m_reporter).Declarations(out.declarations, false);
+            CParser(TextOf(e), m_reporter).Declarations(out.declarations, false);
         } else if (name == "template") {
             out.templates.emplace_back();
             Template(e, out.templates.back());
         } else if (name == "instantiation" || name == "system") {
-            CXmlParser(TextOf(e), m_reporter).Declarations(out.system, true);
+            CParser(TextOf(e), m_reporter).Declarations(out.system, true);
         } else if (name == "imports") {
-            m_reporter.Unsupported(PosOf(e), EXmlConstruct::Imports);
+            m_reporter.Unsupported(PosOf(e), EConstruct::Imports);
         }
         // "queries" and tool settings carry nothing of the network.
     }
     return true;
 }
 
-void CReader::Template(const pugi::xml_node& e, CXmlTemplateSyntax& t) {
+void CReader::Template(const pugi::xml_node& e, CTemplateSyntax& t) {
     t.pos = PosOf(e);
     t.name = Trimmed(e.child("name"));
-    if (t.name.empty()) m_reporter.Error(t.pos, EXmlMessage::TemplateWithoutName);
+    if (t.name.empty()) m_reporter.Error(t.pos, EMessage::TemplateWithoutName);
     if (const pugi::xml_node p = e.child("parameter"))
-        CXmlParser(TextOf(p), m_reporter).Parameters(t.parameters);
+        CParser(TextOf(p), m_reporter).Parameters(t.parameters);
     if (const pugi::xml_node d = e.child("declaration"))
-        CXmlParser(TextOf(d), m_reporter).Declarations(t.declarations, false);
+        CParser(TextOf(d), m_reporter).Declarations(t.declarations, false);
     for (const pugi::xml_node& c : e.children()) {
         const std::string_view name = c.name();
         if (name == "location") {
@@ -120,7 +120,7 @@ void CReader::Template(const pugi::xml_node& e, CXmlTemplateSyntax& t) {
             t.transitions.emplace_back();
             Transition(c, t.transitions.back());
         } else if (name == "branchpoint") {
-            m_reporter.Unsupported(PosOf(c), EXmlConstruct::Branchpoints);
+            m_reporter.Unsupported(PosOf(c), EConstruct::Branchpoints);
         } else if (name == "init") {
             t.init = c.attribute("ref").value();
             t.initPos = PosOf(c);
@@ -128,10 +128,10 @@ void CReader::Template(const pugi::xml_node& e, CXmlTemplateSyntax& t) {
     }
 }
 
-void CReader::Location(const pugi::xml_node& e, CXmlLocationSyntax& loc) {
+void CReader::Location(const pugi::xml_node& e, CLocationSyntax& loc) {
     loc.pos = PosOf(e);
     loc.id = e.attribute("id").value();
-    if (loc.id.empty()) m_reporter.Error(loc.pos, EXmlMessage::LocationWithoutId);
+    if (loc.id.empty()) m_reporter.Error(loc.pos, EMessage::LocationWithoutId);
     loc.name = Trimmed(e.child("name"));
     for (const pugi::xml_node& c : e.children()) {
         const std::string_view name = c.name();
@@ -144,9 +144,9 @@ void CReader::Location(const pugi::xml_node& e, CXmlLocationSyntax& loc) {
             const std::string_view kind = c.attribute("kind").value();
             if (kind == "invariant") {
                 if (!loc.invariant.empty())
-                    m_reporter.Error(PosOf(c), EXmlMessage::LabelTwice, {kind});
+                    m_reporter.Error(PosOf(c), EMessage::LabelTwice, {kind});
                 else
-                    CXmlParser(TextOf(c), m_reporter).Expression(loc.invariant);
+                    CParser(TextOf(c), m_reporter).Expression(loc.invariant);
             } else if (kind == "labels") {
                 // This project's own label kind: names for properties, as the TChecker
                 // format's "labels:" gives them.
@@ -157,13 +157,13 @@ void CReader::Location(const pugi::xml_node& e, CXmlLocationSyntax& loc) {
                 std::istringstream words(names);
                 for (std::string w; words >> w;) loc.labels.push_back(w);
             } else if (!QuietLabel(kind)) {
-                m_reporter.Warning(PosOf(c), EXmlMessage::LabelIgnored, {kind});
+                m_reporter.Warning(PosOf(c), EMessage::LabelIgnored, {kind});
             }
         }
     }
 }
 
-void CReader::Transition(const pugi::xml_node& e, CXmlTransitionSyntax& tr) {
+void CReader::Transition(const pugi::xml_node& e, CTransitionSyntax& tr) {
     tr.pos = PosOf(e);
     const pugi::xml_node source = e.child("source");
     const pugi::xml_node target = e.child("target");
@@ -171,22 +171,21 @@ void CReader::Transition(const pugi::xml_node& e, CXmlTransitionSyntax& tr) {
     tr.target = target.attribute("ref").value();
     tr.sourcePos = source ? PosOf(source) : tr.pos;
     tr.targetPos = target ? PosOf(target) : tr.pos;
-    if (tr.source.empty() || tr.target.empty())
-        m_reporter.Error(tr.pos, EXmlMessage::TransitionEnds);
+    if (tr.source.empty() || tr.target.empty()) m_reporter.Error(tr.pos, EMessage::TransitionEnds);
     bool seen[3] = {false, false, false};
     for (const pugi::xml_node& c : e.children("label")) {
         const std::string_view kind = c.attribute("kind").value();
-        const CXmlText text = TextOf(c);
+        const CText text = TextOf(c);
         int slot = -1;
         if (kind == "guard") slot = 0;
         if (kind == "synchronisation") slot = 1;
         if (kind == "assignment") slot = 2;
         if (slot >= 0 && seen[slot]) {
-            m_reporter.Error(PosOf(c), EXmlMessage::LabelTwice, {kind});
+            m_reporter.Error(PosOf(c), EMessage::LabelTwice, {kind});
             continue;
         }
         if (slot >= 0) seen[slot] = true;
-        CXmlParser parser(text, m_reporter);
+        CParser parser(text, m_reporter);
         bool ok = true;
         if (slot == 0) {
             ok = parser.Expression(tr.guard);
@@ -195,10 +194,10 @@ void CReader::Transition(const pugi::xml_node& e, CXmlTransitionSyntax& tr) {
         } else if (slot == 2) {
             ok = parser.Updates(tr.updates);
         } else if (kind == "select") {
-            if (!text.IsBlank()) m_reporter.Unsupported(PosOf(c), EXmlConstruct::Select);
+            if (!text.IsBlank()) m_reporter.Unsupported(PosOf(c), EConstruct::Select);
             ok = text.IsBlank();
         } else if (!QuietLabel(kind)) {
-            m_reporter.Warning(PosOf(c), EXmlMessage::LabelIgnored, {kind});
+            m_reporter.Warning(PosOf(c), EMessage::LabelIgnored, {kind});
         }
         if (!ok) tr.rejected = true;
     }
@@ -206,8 +205,8 @@ void CReader::Transition(const pugi::xml_node& e, CXmlTransitionSyntax& tr) {
 
 }  // namespace
 
-bool CXmlDocument::Read(std::string_view text, CXmlReporter& reporter, CXmlModelSyntax& out) {
+bool CDocument::Read(std::string_view text, CReporter& reporter, CModelSyntax& out) {
     return CReader(text, reporter).Read(out);
 }
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

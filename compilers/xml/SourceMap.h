@@ -8,13 +8,13 @@
 
 #include "compilers/core/Network.h"
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
-class CXmlSourceMap {
+class CSourceMap {
   public:
     // Indexes the line starts of text ("\n", "\r\n" and a lone "\r" end a line). The
     // text itself is not kept.
-    explicit CXmlSourceMap(std::string_view text);
+    explicit CSourceMap(std::string_view text);
 
     // The position of byte offset (columns count bytes from 1); an offset past the end
     // gives the position just after the last byte.
@@ -25,4 +25,4 @@ class CXmlSourceMap {
     std::size_t m_size = 0;
 };
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

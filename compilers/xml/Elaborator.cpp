@@ -1,10 +1,10 @@
-#include "compilers/xml/XmlElaborator.h"
+#include "compilers/xml/Elaborator.h"
 
 #include <cstdint>
 #include <limits>
 #include <utility>
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
 namespace {
 
@@ -17,11 +17,11 @@ bool Fits32(int64_t v) {
 }
 
 // The names a template's assignment labels assign to.
-std::set<std::string> AssignedNames(const CXmlTemplateSyntax& t) {
+std::set<std::string> AssignedNames(const CTemplateSyntax& t) {
     std::set<std::string> names;
     for (const auto& tr : t.transitions) {
         for (const auto& u : tr.updates) {
-            if (IsAssignmentOp(u.op) && u.args[0].op == EXmlOp::Name) names.insert(u.args[0].name);
+            if (IsAssignmentOp(u.op) && u.args[0].op == EOp::Name) names.insert(u.args[0].name);
         }
     }
     return names;
@@ -48,19 +48,19 @@ std::string Join(const std::vector<int64_t>& values, const char* open, const cha
 
 }  // namespace
 
-CXmlElaborator::CXmlElaborator(CNetwork& network, CXmlReporter& reporter)
+CElaborator::CElaborator(CNetwork& network, CReporter& reporter)
     : m_net(network), m_reporter(reporter), m_eval(network, reporter), m_systemScope(&m_global) {}
 
-bool CXmlElaborator::Run(const CXmlModelSyntax& model) {
+bool CElaborator::Run(const CModelSyntax& model) {
     m_model = &model;
     Declare(model.declarations, m_global, -1, "", true);
     for (std::size_t i = 0; i < model.templates.size(); ++i) {
-        const CXmlTemplateSyntax& t = model.templates[i];
-        CXmlSymbol s;
-        s.kind = EXmlSymbol::Template;
+        const CTemplateSyntax& t = model.templates[i];
+        CSymbol s;
+        s.kind = ESymbol::Template;
         s.index = static_cast<int>(i);
         s.pos = t.pos;
-        if (!m_global.Add(t.name, s)) m_reporter.Error(t.pos, EXmlMessage::TemplateTwice, {t.name});
+        if (!m_global.Add(t.name, s)) m_reporter.Error(t.pos, EMessage::TemplateTwice, {t.name});
         m_assignedNames.push_back(AssignedNames(t));
     }
     System(model);
@@ -70,33 +70,33 @@ bool CXmlElaborator::Run(const CXmlModelSyntax& model) {
 
 // ---- declarations ----------------------------------------------------------------
 
-bool CXmlElaborator::ResolveType(const CXmlType& type, const CXmlScope& scope, CResolvedType& out) {
+bool CElaborator::ResolveType(const CType& type, const CScope& scope, CResolvedType& out) {
     out = CResolvedType();
     out.isConst = type.isConst;
     out.broadcast = type.isBroadcast;
     out.urgent = type.isUrgent;
     if (type.isMeta) {
-        m_reporter.Unsupported(type.pos, EXmlConstruct::MetaVariables);
+        m_reporter.Unsupported(type.pos, EConstruct::MetaVariables);
         return false;
     }
     if (type.isHybrid) {
-        m_reporter.Unsupported(type.pos, EXmlConstruct::HybridClocks);
+        m_reporter.Unsupported(type.pos, EConstruct::HybridClocks);
         return false;
     }
     switch (type.base) {
-        case EXmlBaseType::Int:
-            out.base = EXmlBaseType::Int;
+        case EBaseType::Int:
+            out.base = EBaseType::Int;
             if (type.range.size() == 2) {
-                m_eval.Begin(scope, EXmlMode::Constant);
-                if (m_eval.Constant(type.range[0], out.min) != EXmlEval::Ok ||
-                    m_eval.Constant(type.range[1], out.max) != EXmlEval::Ok)
+                m_eval.Begin(scope, EMode::Constant);
+                if (m_eval.Constant(type.range[0], out.min) != EEval::Ok ||
+                    m_eval.Constant(type.range[1], out.max) != EEval::Ok)
                     return false;
                 if (!Fits32(out.min) || !Fits32(out.max)) {
-                    m_reporter.Error(type.pos, EXmlMessage::Overflow);
+                    m_reporter.Error(type.pos, EMessage::Overflow);
                     return false;
                 }
                 if (out.max < out.min) {
-                    m_reporter.Error(type.pos, EXmlMessage::EmptyRange,
+                    m_reporter.Error(type.pos, EMessage::EmptyRange,
                                      {std::to_string(out.min), std::to_string(out.max)});
                     return false;
                 }
@@ -106,55 +106,53 @@ bool CXmlElaborator::ResolveType(const CXmlType& type, const CXmlScope& scope, C
                 out.max = kPlainIntMax;
             }
             return true;
-        case EXmlBaseType::Bool:
-            out.base = EXmlBaseType::Int;
+        case EBaseType::Bool:
+            out.base = EBaseType::Int;
             out.min = 0;
             out.max = 1;
             out.bounded = true;
             return true;
-        case EXmlBaseType::Clock:
-        case EXmlBaseType::Chan:
+        case EBaseType::Clock:
+        case EBaseType::Chan:
             out.base = type.base;
             return true;
-        case EXmlBaseType::Named: {
-            const CXmlSymbol* s = scope.Find(type.name);
+        case EBaseType::Named: {
+            const CSymbol* s = scope.Find(type.name);
             if (!s) {
-                m_reporter.Error(type.pos, EXmlMessage::Undeclared, {type.name});
+                m_reporter.Error(type.pos, EMessage::Undeclared, {type.name});
                 return false;
             }
-            if (s->kind == EXmlSymbol::Invalid) return false;
-            if (s->kind != EXmlSymbol::Type) {
-                m_reporter.Error(type.pos, EXmlMessage::NotType, {type.name});
+            if (s->kind == ESymbol::Invalid) return false;
+            if (s->kind != ESymbol::Type) {
+                m_reporter.Error(type.pos, EMessage::NotType, {type.name});
                 return false;
             }
-            out.base = EXmlBaseType::Int;
+            out.base = EBaseType::Int;
             out.min = s->min;
             out.max = s->max;
             out.bounded = s->bounded;
             return true;
         }
         default:
-            m_reporter.Error(
-                type.pos, EXmlMessage::NotType,
-                {type.base == EXmlBaseType::Void ? XmlWord(EXmlWord::Void) : type.name});
+            m_reporter.Error(type.pos, EMessage::NotType,
+                             {type.base == EBaseType::Void ? Word(EWord::Void) : type.name});
             return false;
     }
 }
 
-void CXmlElaborator::AddSymbol(CXmlScope& scope, const std::string& name,
-                               const CXmlSymbol& symbol) {
-    if (!scope.Add(name, symbol)) m_reporter.Error(symbol.pos, EXmlMessage::Redeclared, {name});
+void CElaborator::AddSymbol(CScope& scope, const std::string& name, const CSymbol& symbol) {
+    if (!scope.Add(name, symbol)) m_reporter.Error(symbol.pos, EMessage::Redeclared, {name});
 }
 
-void CXmlElaborator::AddInvalid(CXmlScope& scope, const std::string& name) {
-    scope.Add(name, CXmlSymbol());
+void CElaborator::AddInvalid(CScope& scope, const std::string& name) {
+    scope.Add(name, CSymbol());
 }
 
-int CXmlElaborator::AddVariable(const std::string& name, EVarKind kind, int64_t min, int64_t max,
-                                int64_t init, int owner, CSourcePos pos) {
+int CElaborator::AddVariable(const std::string& name, EVarKind kind, int64_t min, int64_t max,
+                             int64_t init, int owner, CSourcePos pos) {
     if (m_net.variables.size() >= kMaxEntries) {
-        m_reporter.Error(pos, EXmlMessage::TooMany,
-                         {std::to_string(kMaxEntries), XmlWord(EXmlWord::VariablesAndClocks)});
+        m_reporter.Error(pos, EMessage::TooMany,
+                         {std::to_string(kMaxEntries), Word(EWord::VariablesAndClocks)});
         return -1;
     }
     CNetVariable v;
@@ -169,30 +167,30 @@ int CXmlElaborator::AddVariable(const std::string& name, EVarKind kind, int64_t 
     return static_cast<int>(m_net.variables.size()) - 1;
 }
 
-void CXmlElaborator::Declare(const std::vector<CXmlStatement>& statements, CXmlScope& scope,
-                             int owner, const std::string& prefix, bool global) {
-    for (const CXmlStatement& st : statements) {
-        if (st.kind == EXmlStatement::Variables)
+void CElaborator::Declare(const std::vector<CStatement>& statements, CScope& scope, int owner,
+                          const std::string& prefix, bool global) {
+    for (const CStatement& st : statements) {
+        if (st.kind == EStatement::Variables)
             DeclareVariables(st, scope, owner, prefix, global);
-        else if (st.kind == EXmlStatement::Typedef)
+        else if (st.kind == EStatement::Typedef)
             DeclareTypedef(st, scope, global);
     }
 }
 
-void CXmlElaborator::DeclareTypedef(const CXmlStatement& st, CXmlScope& scope, bool global) {
-    const CXmlDeclarator& d = st.names.front();
+void CElaborator::DeclareTypedef(const CStatement& st, CScope& scope, bool global) {
+    const CDeclarator& d = st.names.front();
     CResolvedType t;
     if (!ResolveType(st.type, scope, t)) return AddInvalid(scope, d.name);
-    if (t.base != EXmlBaseType::Int) {
-        m_reporter.Error(st.type.pos, EXmlMessage::NotInteger, {d.name});
+    if (t.base != EBaseType::Int) {
+        m_reporter.Error(st.type.pos, EMessage::NotInteger, {d.name});
         return AddInvalid(scope, d.name);
     }
     if (!d.dims.empty()) {
-        m_reporter.Unsupported(d.pos, EXmlConstruct::IntegerArrays, d.name);
+        m_reporter.Unsupported(d.pos, EConstruct::IntegerArrays, d.name);
         return AddInvalid(scope, d.name);
     }
-    CXmlSymbol s;
-    s.kind = EXmlSymbol::Type;
+    CSymbol s;
+    s.kind = ESymbol::Type;
     s.min = t.min;
     s.max = t.max;
     s.bounded = t.bounded;
@@ -208,49 +206,49 @@ void CXmlElaborator::DeclareTypedef(const CXmlStatement& st, CXmlScope& scope, b
     }
 }
 
-void CXmlElaborator::DeclareVariables(const CXmlStatement& st, CXmlScope& scope, int owner,
-                                      const std::string& prefix, bool global) {
+void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owner,
+                                   const std::string& prefix, bool global) {
     CResolvedType t;
     if (!ResolveType(st.type, scope, t)) {
         for (const auto& d : st.names) AddInvalid(scope, d.name);
         return;
     }
-    for (const CXmlDeclarator& d : st.names) {
-        if (t.base == EXmlBaseType::Chan) {
+    for (const CDeclarator& d : st.names) {
+        if (t.base == EBaseType::Chan) {
             DeclareChannels(t, d, scope, prefix);
             continue;
         }
         if (!d.dims.empty()) {
-            m_reporter.Unsupported(d.pos,
-                                   t.base == EXmlBaseType::Clock ? EXmlConstruct::ClockArrays
-                                                                 : EXmlConstruct::IntegerArrays,
-                                   d.name);
+            m_reporter.Unsupported(
+                d.pos,
+                t.base == EBaseType::Clock ? EConstruct::ClockArrays : EConstruct::IntegerArrays,
+                d.name);
             AddInvalid(scope, d.name);
             continue;
         }
-        CXmlSymbol s;
+        CSymbol s;
         s.pos = d.pos;
-        if (t.base == EXmlBaseType::Clock) {
-            s.kind = EXmlSymbol::Clock;
+        if (t.base == EBaseType::Clock) {
+            s.kind = ESymbol::Clock;
             s.index = AddVariable(prefix + d.name, EVarKind::Clock, 0, 0, 0, owner, d.pos);
-            if (s.index < 0) s.kind = EXmlSymbol::Invalid;
+            if (s.index < 0) s.kind = ESymbol::Invalid;
             AddSymbol(scope, d.name, s);
             continue;
         }
         if (d.initIsList) {
-            m_reporter.Unsupported(d.pos, EXmlConstruct::ArrayInitialisers, d.name);
+            m_reporter.Unsupported(d.pos, EConstruct::ArrayInitialisers, d.name);
             AddInvalid(scope, d.name);
             continue;
         }
         int64_t value = 0;
         if (!d.init.empty()) {
-            m_eval.Begin(scope, EXmlMode::Constant);
-            if (m_eval.Constant(d.init.front(), value) != EXmlEval::Ok) {
+            m_eval.Begin(scope, EMode::Constant);
+            if (m_eval.Constant(d.init.front(), value) != EEval::Ok) {
                 AddInvalid(scope, d.name);
                 continue;
             }
         } else if (t.isConst) {
-            m_reporter.Error(d.pos, EXmlMessage::NotConstant);
+            m_reporter.Error(d.pos, EMessage::NotConstant);
             AddInvalid(scope, d.name);
             continue;
         } else if (value < t.min || value > t.max) {
@@ -259,13 +257,13 @@ void CXmlElaborator::DeclareVariables(const CXmlStatement& st, CXmlScope& scope,
         const bool checkRange = !t.isConst || t.bounded;
         if (checkRange && (value < t.min || value > t.max)) {
             m_reporter.Error(
-                d.init.empty() ? d.pos : d.init.front().pos, EXmlMessage::InitOutOfRange,
+                d.init.empty() ? d.pos : d.init.front().pos, EMessage::InitOutOfRange,
                 {std::to_string(value), d.name, std::to_string(t.min), std::to_string(t.max)});
             AddInvalid(scope, d.name);
             continue;
         }
         if (t.isConst) {
-            s.kind = EXmlSymbol::Constant;
+            s.kind = ESymbol::Constant;
             s.value = value;
             AddSymbol(scope, d.name, s);
             if (global) {
@@ -277,44 +275,44 @@ void CXmlElaborator::DeclareVariables(const CXmlStatement& st, CXmlScope& scope,
             }
             continue;
         }
-        s.kind = EXmlSymbol::IntVar;
+        s.kind = ESymbol::IntVar;
         s.index = AddVariable(prefix + d.name, EVarKind::Int, t.min, t.max, value, owner, d.pos);
-        if (s.index < 0) s.kind = EXmlSymbol::Invalid;
+        if (s.index < 0) s.kind = ESymbol::Invalid;
         AddSymbol(scope, d.name, s);
     }
 }
 
-void CXmlElaborator::DeclareChannels(const CResolvedType& type, const CXmlDeclarator& d,
-                                     CXmlScope& scope, const std::string& prefix) {
+void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
+                                  const std::string& prefix) {
     if (type.urgent) {
-        m_reporter.Unsupported(d.pos, EXmlConstruct::UrgentChannels, d.name);
+        m_reporter.Unsupported(d.pos, EConstruct::UrgentChannels, d.name);
         return AddInvalid(scope, d.name);
     }
-    CXmlSymbol s;
-    s.kind = EXmlSymbol::Channel;
+    CSymbol s;
+    s.kind = ESymbol::Channel;
     s.broadcast = type.broadcast;
     s.pos = d.pos;
     int64_t total = 1;
-    for (const CXmlExpr& dim : d.dims) {
+    for (const CExpr& dim : d.dims) {
         int64_t low = 0;
         int64_t size = 0;
-        const CXmlSymbol* named = dim.op == EXmlOp::Name ? scope.Find(dim.name) : nullptr;
-        if (named && named->kind == EXmlSymbol::Type) {
+        const CSymbol* named = dim.op == EOp::Name ? scope.Find(dim.name) : nullptr;
+        if (named && named->kind == ESymbol::Type) {
             low = named->min;
             size = named->max - named->min + 1;
         } else {
-            m_eval.Begin(scope, EXmlMode::Constant);
-            if (m_eval.Constant(dim, size) != EXmlEval::Ok) return AddInvalid(scope, d.name);
+            m_eval.Begin(scope, EMode::Constant);
+            if (m_eval.Constant(dim, size) != EEval::Ok) return AddInvalid(scope, d.name);
             if (size < 1) {
-                m_reporter.Error(dim.pos, EXmlMessage::EmptyRange, {"0", std::to_string(size - 1)});
+                m_reporter.Error(dim.pos, EMessage::EmptyRange, {"0", std::to_string(size - 1)});
                 return AddInvalid(scope, d.name);
             }
         }
         // Checked before multiplying, so that the product cannot overflow.
         const int64_t room = static_cast<int64_t>(kMaxEntries - m_net.channels.size());
         if (size > room / total) {
-            m_reporter.Error(d.pos, EXmlMessage::TooMany,
-                             {std::to_string(kMaxEntries), XmlWord(EXmlWord::Channels)});
+            m_reporter.Error(d.pos, EMessage::TooMany,
+                             {std::to_string(kMaxEntries), Word(EWord::Channels)});
             return AddInvalid(scope, d.name);
         }
         total *= size;
@@ -322,8 +320,8 @@ void CXmlElaborator::DeclareChannels(const CResolvedType& type, const CXmlDeclar
         s.dimSize.push_back(size);
     }
     if (m_net.channels.size() >= kMaxEntries) {
-        m_reporter.Error(d.pos, EXmlMessage::TooMany,
-                         {std::to_string(kMaxEntries), XmlWord(EXmlWord::Channels)});
+        m_reporter.Error(d.pos, EMessage::TooMany,
+                         {std::to_string(kMaxEntries), Word(EWord::Channels)});
         return AddInvalid(scope, d.name);
     }
     s.index = static_cast<int>(m_net.channels.size());
@@ -345,22 +343,22 @@ void CXmlElaborator::DeclareChannels(const CResolvedType& type, const CXmlDeclar
 
 // ---- the system ------------------------------------------------------------------
 
-void CXmlElaborator::System(const CXmlModelSyntax& model) {
+void CElaborator::System(const CModelSyntax& model) {
     bool sawSystem = false;
-    for (const CXmlStatement& st : model.system) {
+    for (const CStatement& st : model.system) {
         switch (st.kind) {
-            case EXmlStatement::Variables:
-            case EXmlStatement::Typedef:
+            case EStatement::Variables:
+            case EStatement::Typedef:
                 Declare({st}, m_systemScope, -1, "", true);
                 break;
-            case EXmlStatement::Instantiation: {
-                const CXmlSymbol* t = m_systemScope.Find(st.templateName);
+            case EStatement::Instantiation: {
+                const CSymbol* t = m_systemScope.Find(st.templateName);
                 if (!t) {
-                    m_reporter.Error(st.templatePos, EXmlMessage::Undeclared, {st.templateName});
+                    m_reporter.Error(st.templatePos, EMessage::Undeclared, {st.templateName});
                     break;
                 }
-                if (t->kind != EXmlSymbol::Template) {
-                    m_reporter.Error(st.templatePos, EXmlMessage::NotTemplate, {st.templateName});
+                if (t->kind != ESymbol::Template) {
+                    m_reporter.Error(st.templatePos, EMessage::NotTemplate, {st.templateName});
                     break;
                 }
                 CPlan plan;
@@ -369,7 +367,7 @@ void CXmlElaborator::System(const CXmlModelSyntax& model) {
                 plan.pos = st.pos;
                 const bool bound = Bind(model.templates[t->index], st.args, st.pos, plan.args);
                 if (m_systemScope.Find(st.name) || m_instances.count(st.name)) {
-                    m_reporter.Error(st.pos, EXmlMessage::Redeclared, {st.name});
+                    m_reporter.Error(st.pos, EMessage::Redeclared, {st.name});
                     break;
                 }
                 if (bound)
@@ -378,52 +376,52 @@ void CXmlElaborator::System(const CXmlModelSyntax& model) {
                     m_failed.insert(st.name);
                 break;
             }
-            case EXmlStatement::System:
+            case EStatement::System:
                 sawSystem = true;
                 for (std::size_t i = 0; i < st.processes.size(); ++i) {
                     const std::string& name = st.processes[i];
                     const CSourcePos pos = st.processPos[i];
                     auto inst = m_instances.find(name);
-                    const CXmlSymbol* t = m_systemScope.Find(name);
+                    const CSymbol* t = m_systemScope.Find(name);
                     if (inst != m_instances.end()) {
                         CPlan plan = inst->second;
                         plan.pos = pos;
                         AddProcess(std::move(plan));
-                    } else if (t && t->kind == EXmlSymbol::Template) {
+                    } else if (t && t->kind == ESymbol::Template) {
                         Expand(t->index, pos);
                     } else if (!m_failed.count(name)) {
-                        m_reporter.Error(pos, EXmlMessage::UnknownProcess, {name});
+                        m_reporter.Error(pos, EMessage::UnknownProcess, {name});
                     }
                 }
                 break;
         }
     }
-    if (!sawSystem) m_reporter.Error(model.pos, EXmlMessage::NoSystemLine);
+    if (!sawSystem) m_reporter.Error(model.pos, EMessage::NoSystemLine);
 }
 
-void CXmlElaborator::AddProcess(CPlan plan) {
+void CElaborator::AddProcess(CPlan plan) {
     if (!m_processNames.insert(plan.name).second) {
-        m_reporter.Error(plan.pos, EXmlMessage::ProcessTwice, {plan.name});
+        m_reporter.Error(plan.pos, EMessage::ProcessTwice, {plan.name});
         return;
     }
     m_plans.push_back(std::move(plan));
 }
 
-bool CXmlElaborator::Bind(const CXmlTemplateSyntax& t, const std::vector<CXmlExpr>& args,
-                          CSourcePos pos, std::vector<CXmlSymbol>& out) {
+bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args, CSourcePos pos,
+                       std::vector<CSymbol>& out) {
     if (args.size() != t.parameters.size()) {
         m_reporter.Error(
-            pos, EXmlMessage::ArgumentCount,
+            pos, EMessage::ArgumentCount,
             {t.name, std::to_string(t.parameters.size()), std::to_string(args.size())});
         return false;
     }
     bool ok = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const CXmlParameter& p = t.parameters[i];
-        const CXmlExpr& arg = args[i];
+        const CParameter& p = t.parameters[i];
+        const CExpr& arg = args[i];
         const std::string& name = p.declarator.name;
         CResolvedType type;
-        CXmlSymbol s;
+        CSymbol s;
         s.pos = p.declarator.pos;
         if (!ResolveType(p.type, m_global, type)) {
             ok = false;
@@ -431,53 +429,51 @@ bool CXmlElaborator::Bind(const CXmlTemplateSyntax& t, const std::vector<CXmlExp
             continue;
         }
         if (!p.declarator.dims.empty()) {
-            m_reporter.Unsupported(p.declarator.pos, EXmlConstruct::ReferenceParametersToArrays,
-                                   name);
+            m_reporter.Unsupported(p.declarator.pos, EConstruct::ReferenceParametersToArrays, name);
             ok = false;
-        } else if (type.base == EXmlBaseType::Chan) {
+        } else if (type.base == EBaseType::Chan) {
             int channel = -1;
-            m_eval.Begin(m_systemScope, EXmlMode::Constant);
+            m_eval.Begin(m_systemScope, EMode::Constant);
             if (type.urgent) {
-                m_reporter.Unsupported(p.type.pos, EXmlConstruct::UrgentChannels, name);
+                m_reporter.Unsupported(p.type.pos, EConstruct::UrgentChannels, name);
                 ok = false;
-            } else if (m_eval.Channel(arg, channel) != EXmlEval::Ok) {
+            } else if (m_eval.Channel(arg, channel) != EEval::Ok) {
                 ok = false;
             } else if (m_net.channels[channel].broadcast != type.broadcast) {
-                m_reporter.Error(arg.pos, EXmlMessage::ArgumentChannelKind, {name});
+                m_reporter.Error(arg.pos, EMessage::ArgumentChannelKind, {name});
                 ok = false;
             } else {
-                s.kind = EXmlSymbol::Channel;
+                s.kind = ESymbol::Channel;
                 s.index = channel;
                 s.broadcast = type.broadcast;
             }
-        } else if (type.base == EXmlBaseType::Clock) {
-            const CXmlSymbol* a = arg.op == EXmlOp::Name ? m_systemScope.Find(arg.name) : nullptr;
-            if (a && a->kind == EXmlSymbol::Clock) {
+        } else if (type.base == EBaseType::Clock) {
+            const CSymbol* a = arg.op == EOp::Name ? m_systemScope.Find(arg.name) : nullptr;
+            if (a && a->kind == ESymbol::Clock) {
                 s = *a;
             } else {
-                m_reporter.Error(arg.pos, EXmlMessage::ArgumentReference,
-                                 {name, XmlWord(EXmlWord::Clock)});
+                m_reporter.Error(arg.pos, EMessage::ArgumentReference, {name, Word(EWord::Clock)});
                 ok = false;
             }
         } else {
-            const CXmlSymbol* a = arg.op == EXmlOp::Name ? m_systemScope.Find(arg.name) : nullptr;
-            if (p.declarator.isReference && a && a->kind == EXmlSymbol::IntVar) {
+            const CSymbol* a = arg.op == EOp::Name ? m_systemScope.Find(arg.name) : nullptr;
+            if (p.declarator.isReference && a && a->kind == ESymbol::IntVar) {
                 s = *a;
             } else if (p.declarator.isReference && !type.isConst) {
-                m_reporter.Error(arg.pos, EXmlMessage::ArgumentReference,
-                                 {name, XmlWord(EXmlWord::Variable)});
+                m_reporter.Error(arg.pos, EMessage::ArgumentReference,
+                                 {name, Word(EWord::Variable)});
                 ok = false;
             } else {
                 int64_t value = 0;
-                m_eval.Begin(m_systemScope, EXmlMode::Constant);
-                if (m_eval.Constant(arg, value) != EXmlEval::Ok) {
+                m_eval.Begin(m_systemScope, EMode::Constant);
+                if (m_eval.Constant(arg, value) != EEval::Ok) {
                     ok = false;
                 } else if (value < type.min || value > type.max) {
-                    m_reporter.Error(arg.pos, EXmlMessage::ArgumentRange,
+                    m_reporter.Error(arg.pos, EMessage::ArgumentRange,
                                      {std::to_string(value), name});
                     ok = false;
                 } else {
-                    s.kind = EXmlSymbol::Constant;
+                    s.kind = ESymbol::Constant;
                     s.value = value;
                     s.parameter = true;
                     s.min = type.min;
@@ -490,21 +486,21 @@ bool CXmlElaborator::Bind(const CXmlTemplateSyntax& t, const std::vector<CXmlExp
     return ok;
 }
 
-void CXmlElaborator::Expand(int templ, CSourcePos pos) {
-    const CXmlTemplateSyntax& t = m_model->templates[templ];
+void CElaborator::Expand(int templ, CSourcePos pos) {
+    const CTemplateSyntax& t = m_model->templates[templ];
     std::vector<CResolvedType> types;
     int64_t count = 1;
-    for (const CXmlParameter& p : t.parameters) {
+    for (const CParameter& p : t.parameters) {
         CResolvedType type;
         if (!ResolveType(p.type, m_global, type)) return;
-        if (p.declarator.isReference || type.base != EXmlBaseType::Int || !type.bounded ||
+        if (p.declarator.isReference || type.base != EBaseType::Int || !type.bounded ||
             !p.declarator.dims.empty()) {
-            m_reporter.Error(pos, EXmlMessage::ImplicitParameter, {t.name, p.declarator.name});
+            m_reporter.Error(pos, EMessage::ImplicitParameter, {t.name, p.declarator.name});
             return;
         }
         count *= type.max - type.min + 1;
         if (count > kMaxProcesses) {
-            m_reporter.Error(pos, EXmlMessage::TooManyProcesses,
+            m_reporter.Error(pos, EMessage::TooManyProcesses,
                              {t.name, std::to_string(kMaxProcesses)});
             return;
         }
@@ -518,8 +514,8 @@ void CXmlElaborator::Expand(int templ, CSourcePos pos) {
         plan.templ = templ;
         plan.pos = pos;
         for (std::size_t i = 0; i < at.size(); ++i) {
-            CXmlSymbol s;
-            s.kind = EXmlSymbol::Constant;
+            CSymbol s;
+            s.kind = ESymbol::Constant;
             s.value = at[i];
             s.parameter = true;
             s.min = types[i].min;
@@ -537,24 +533,24 @@ void CXmlElaborator::Expand(int templ, CSourcePos pos) {
 
 // ---- processes -------------------------------------------------------------------
 
-void CXmlElaborator::BuildProcess(const CPlan& plan) {
-    const CXmlTemplateSyntax& t = m_model->templates[plan.templ];
+void CElaborator::BuildProcess(const CPlan& plan) {
+    const CTemplateSyntax& t = m_model->templates[plan.templ];
     const int pi = static_cast<int>(m_net.processes.size());
     m_net.processes.emplace_back();
     m_net.processes.back().name = plan.name;
     m_net.processes.back().pos = plan.pos;
     const std::string prefix = plan.name + ".";
 
-    CXmlScope scope(&m_global);
+    CScope scope(&m_global);
     for (std::size_t i = 0; i < t.parameters.size() && i < plan.args.size(); ++i) {
-        const CXmlDeclarator& d = t.parameters[i].declarator;
-        CXmlSymbol s = plan.args[i];
+        const CDeclarator& d = t.parameters[i].declarator;
+        CSymbol s = plan.args[i];
         // A value parameter that the template assigns is a variable of the process.
-        if (s.kind == EXmlSymbol::Constant && s.parameter &&
+        if (s.kind == ESymbol::Constant && s.parameter &&
             m_assignedNames[plan.templ].count(d.name)) {
-            s.kind = EXmlSymbol::IntVar;
+            s.kind = ESymbol::IntVar;
             s.index = AddVariable(prefix + d.name, EVarKind::Int, s.min, s.max, s.value, pi, d.pos);
-            if (s.index < 0) s.kind = EXmlSymbol::Invalid;
+            if (s.index < 0) s.kind = ESymbol::Invalid;
         }
         s.pos = d.pos;
         AddSymbol(scope, d.name, s);
@@ -563,19 +559,19 @@ void CXmlElaborator::BuildProcess(const CPlan& plan) {
 
     std::map<std::string, int> ids;
     std::vector<bool> urgent;
-    for (const CXmlLocationSyntax& loc : t.locations) {
+    for (const CLocationSyntax& loc : t.locations) {
         CNetLocation l;
         l.name = loc.name.empty() ? "_" + loc.id : loc.name;
         l.labels = loc.labels;
         l.pos = loc.pos;
         if (loc.committed)
-            m_reporter.Unsupported(loc.committedPos, EXmlConstruct::CommittedLocations, l.name);
+            m_reporter.Unsupported(loc.committedPos, EConstruct::CommittedLocations, l.name);
         if (!loc.invariant.empty()) {
-            CXmlDnf dnf;
-            m_eval.Begin(scope, EXmlMode::Invariant);
-            if (m_eval.Condition(loc.invariant.front(), dnf) == EXmlEval::Ok) {
+            CDnf dnf;
+            m_eval.Begin(scope, EMode::Invariant);
+            if (m_eval.Condition(loc.invariant.front(), dnf) == EEval::Ok) {
                 if (dnf.size() > 1) {
-                    m_reporter.Error(loc.invariant.front().pos, EXmlMessage::InvariantDisjunction);
+                    m_reporter.Error(loc.invariant.front().pos, EMessage::InvariantDisjunction);
                 } else if (dnf.empty()) {
                     // An invariant that never holds: keep it as "0 < 0".
                     l.invariant.push_back(MakeComparison(CLinearExpr(), ERel::Lt, CLinearExpr(),
@@ -587,29 +583,28 @@ void CXmlElaborator::BuildProcess(const CPlan& plan) {
         }
         CNetProcess& process = m_net.processes[pi];
         if (!ids.emplace(loc.id, static_cast<int>(process.locations.size())).second)
-            m_reporter.Error(loc.pos, EXmlMessage::LocationIdTwice, {loc.id});
+            m_reporter.Error(loc.pos, EMessage::LocationIdTwice, {loc.id});
         if (process.FindLocation(l.name) >= 0)
-            m_reporter.Error(loc.pos, EXmlMessage::LocationNameTwice, {l.name});
+            m_reporter.Error(loc.pos, EMessage::LocationNameTwice, {l.name});
         process.locations.push_back(std::move(l));
         urgent.push_back(loc.urgent);
     }
     auto init = ids.find(t.init);
     if (t.init.empty() || init == ids.end()) {
-        m_reporter.Error(t.init.empty() ? t.pos : t.initPos, EXmlMessage::NoInitialLocation,
-                         {t.name});
+        m_reporter.Error(t.init.empty() ? t.pos : t.initPos, EMessage::NoInitialLocation, {t.name});
     } else {
         m_net.processes[pi].initial = init->second;
     }
-    for (const CXmlTransitionSyntax& tr : t.transitions) {
+    for (const CTransitionSyntax& tr : t.transitions) {
         if (tr.rejected) continue;
         auto from = ids.find(tr.source);
         auto to = ids.find(tr.target);
         if (from == ids.end()) {
-            m_reporter.Error(tr.sourcePos, EXmlMessage::UnknownLocation, {tr.source});
+            m_reporter.Error(tr.sourcePos, EMessage::UnknownLocation, {tr.source});
             continue;
         }
         if (to == ids.end()) {
-            m_reporter.Error(tr.targetPos, EXmlMessage::UnknownLocation, {tr.target});
+            m_reporter.Error(tr.targetPos, EMessage::UnknownLocation, {tr.target});
             continue;
         }
         BuildTransition(tr, scope, from->second, to->second, m_net.processes[pi]);
@@ -617,7 +612,7 @@ void CXmlElaborator::BuildProcess(const CPlan& plan) {
     AddUrgentClock(m_net.processes[pi], urgent);
 }
 
-void CXmlElaborator::AddUrgentClock(CNetProcess& process, const std::vector<bool>& urgent) {
+void CElaborator::AddUrgentClock(CNetProcess& process, const std::vector<bool>& urgent) {
     bool any = false;
     for (bool u : urgent) any |= u;
     if (!any) return;
@@ -640,62 +635,60 @@ void CXmlElaborator::AddUrgentClock(CNetProcess& process, const std::vector<bool
     }
 }
 
-void CXmlElaborator::BuildTransition(const CXmlTransitionSyntax& tr, const CXmlScope& scope,
-                                     int from, int to, CNetProcess& process) {
+void CElaborator::BuildTransition(const CTransitionSyntax& tr, const CScope& scope, int from,
+                                  int to, CNetProcess& process) {
     std::vector<CSplit> splits;
     std::vector<CNetEdge> edges;
     std::string skipped;
-    if (SplitTransition(tr, scope, from, to, splits, 1, edges, skipped) != EXmlEval::Ok) return;
-    if (!skipped.empty()) m_reporter.Warning(tr.pos, EXmlMessage::IndexCopiesDropped, {skipped});
+    if (SplitTransition(tr, scope, from, to, splits, 1, edges, skipped) != EEval::Ok) return;
+    if (!skipped.empty()) m_reporter.Warning(tr.pos, EMessage::IndexCopiesDropped, {skipped});
     for (auto& e : edges) process.edges.push_back(std::move(e));
 }
 
-EXmlEval CXmlElaborator::SplitTransition(const CXmlTransitionSyntax& tr, const CXmlScope& scope,
-                                         int from, int to, std::vector<CSplit>& splits,
-                                         int64_t copies, std::vector<CNetEdge>& out,
-                                         std::string& skipped) {
-    const EXmlEval r = TransitionOnce(tr, scope, from, to, splits, out);
-    if (r == EXmlEval::Skip) {
+EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& scope, int from,
+                                   int to, std::vector<CSplit>& splits, int64_t copies,
+                                   std::vector<CNetEdge>& out, std::string& skipped) {
+    const EEval r = TransitionOnce(tr, scope, from, to, splits, out);
+    if (r == EEval::Skip) {
         skipped = m_eval.SkippedArray();
-        return EXmlEval::Ok;
+        return EEval::Ok;
     }
-    if (r != EXmlEval::Split) return r;
+    if (r != EEval::Split) return r;
     const int var = m_eval.SplitVariable();
     const CSourcePos pos = m_eval.SplitPos();
     const CNetVariable& v = m_net.variables[var];
     const int64_t values = static_cast<int64_t>(v.max) - v.min + 1;
     if (copies * values > kMaxCopies) {
-        m_reporter.Error(pos, EXmlMessage::SplitTooLarge, {v.name, std::to_string(kMaxCopies)});
-        return EXmlEval::Error;
+        m_reporter.Error(pos, EMessage::SplitTooLarge, {v.name, std::to_string(kMaxCopies)});
+        return EEval::Error;
     }
     const int64_t min = v.min;
     const int64_t max = v.max;
     for (int64_t value = min; value <= max; ++value) {
         splits.push_back({var, value, pos});
-        const EXmlEval sub =
+        const EEval sub =
             SplitTransition(tr, scope, from, to, splits, copies * values, out, skipped);
         splits.pop_back();
-        if (sub != EXmlEval::Ok) return sub;
+        if (sub != EEval::Ok) return sub;
     }
-    return EXmlEval::Ok;
+    return EEval::Ok;
 }
 
-EXmlEval CXmlElaborator::TransitionOnce(const CXmlTransitionSyntax& tr, const CXmlScope& scope,
-                                        int from, int to, const std::vector<CSplit>& splits,
-                                        std::vector<CNetEdge>& out) {
-    m_eval.Begin(scope, EXmlMode::Edge);
+EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& scope, int from,
+                                  int to, const std::vector<CSplit>& splits,
+                                  std::vector<CNetEdge>& out) {
+    m_eval.Begin(scope, EMode::Edge);
     for (const CSplit& s : splits) m_eval.SetKnown(s.var, s.value);
-    EXmlEval r = EXmlEval::Ok;
-    CXmlDnf guard(1);
-    if (!tr.guard.empty() && (r = m_eval.Condition(tr.guard.front(), guard)) != EXmlEval::Ok)
-        return r;
-    if (guard.empty()) return EXmlEval::Ok;  // never enabled
+    EEval r = EEval::Ok;
+    CDnf guard(1);
+    if (!tr.guard.empty() && (r = m_eval.Condition(tr.guard.front(), guard)) != EEval::Ok) return r;
+    if (guard.empty()) return EEval::Ok;  // never enabled
     int channel = -1;
-    if (!tr.channel.empty() && (r = m_eval.Channel(tr.channel.front(), channel)) != EXmlEval::Ok)
+    if (!tr.channel.empty() && (r = m_eval.Channel(tr.channel.front(), channel)) != EEval::Ok)
         return r;
     std::vector<CUpdate> updates;
-    for (const CXmlExpr& u : tr.updates) {
-        if ((r = m_eval.Update(u, updates)) != EXmlEval::Ok) return r;
+    for (const CExpr& u : tr.updates) {
+        if ((r = m_eval.Update(u, updates)) != EEval::Ok) return r;
     }
     for (auto& conjunction : guard) {
         CNetEdge e;
@@ -709,7 +702,7 @@ EXmlEval CXmlElaborator::TransitionOnce(const CXmlTransitionSyntax& tr, const CX
         e.dir = channel < 0 ? ESyncDir::None : tr.send ? ESyncDir::Send : ESyncDir::Receive;
         out.push_back(std::move(e));
     }
-    return EXmlEval::Ok;
+    return EEval::Ok;
 }
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "compilers/core/Network.h"
-#include "compilers/xml/XmlSourceMap.h"
+#include "compilers/xml/SourceMap.h"
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
-class CXmlText {
+class CText {
   public:
     // An empty text whose positions all map to offset start of the file that map
     // (which must outlive the text) indexes.
-    CXmlText(const CXmlSourceMap& map, std::size_t start);
+    CText(const CSourceMap& map, std::size_t start);
 
     // Appends value, the decoded contents of one text node whose raw contents begin at
     // byte rawStart of source. The offsets come from decoding the raw bytes again (the
@@ -36,11 +36,11 @@ class CXmlText {
     CSourcePos Start() const { return m_map->Pos(m_start); }
 
   private:
-    const CXmlSourceMap* m_map;
+    const CSourceMap* m_map;
     std::size_t m_start;
     std::size_t m_end;  // raw offset just after the last byte appended
     std::string m_text;
     std::vector<std::size_t> m_offsets;  // raw offset of every byte of m_text
 };
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

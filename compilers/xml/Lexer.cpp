@@ -1,9 +1,9 @@
-#include "compilers/xml/XmlLexer.h"
+#include "compilers/xml/Lexer.h"
 
 #include <charconv>
 #include <string>
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
 namespace {
 
@@ -25,8 +25,7 @@ bool IsDigit(char c) {
 
 }  // namespace
 
-bool CXmlLexer::Tokenize(const CXmlText& source, CXmlReporter& reporter,
-                         std::vector<CXmlToken>& out) {
+bool CLexer::Tokenize(const CText& source, CReporter& reporter, std::vector<CToken>& out) {
     out.clear();
     const std::string_view text = source.text();
     bool ok = true;
@@ -41,7 +40,7 @@ bool CXmlLexer::Tokenize(const CXmlText& source, CXmlReporter& reporter,
         } else if (text.compare(i, 2, "/*") == 0) {
             const std::size_t end = text.find("*/", i + 2);
             if (end == std::string_view::npos) {
-                reporter.Error(source.Pos(i), EXmlMessage::UnterminatedComment);
+                reporter.Error(source.Pos(i), EMessage::UnterminatedComment);
                 ok = false;
                 i = text.size();
             } else {
@@ -50,19 +49,19 @@ bool CXmlLexer::Tokenize(const CXmlText& source, CXmlReporter& reporter,
         } else if (IsNameStart(c)) {
             std::size_t j = i + 1;
             while (j < text.size() && (IsNameStart(text[j]) || IsDigit(text[j]))) ++j;
-            out.push_back({EXmlToken::Name, text.substr(i, j - i), 0, i});
+            out.push_back({EToken::Name, text.substr(i, j - i), 0, i});
             i = j;
         } else if (IsDigit(c)) {
             std::size_t j = i + 1;
             while (j < text.size() && IsDigit(text[j])) ++j;
-            CXmlToken t{EXmlToken::Number, text.substr(i, j - i), 0, i};
+            CToken t{EToken::Number, text.substr(i, j - i), 0, i};
             auto [end, ec] = std::from_chars(text.data() + i, text.data() + j, t.value);
             if (ec != std::errc() || end != text.data() + j) {
-                reporter.Error(source.Pos(i), EXmlMessage::NumberRange, {t.text});
+                reporter.Error(source.Pos(i), EMessage::NumberRange, {t.text});
                 ok = false;
             }
             if (j < text.size() && text[j] == '.' && j + 1 < text.size() && IsDigit(text[j + 1])) {
-                reporter.Unsupported(source.Pos(i), EXmlConstruct::Doubles);
+                reporter.Unsupported(source.Pos(i), EConstruct::Doubles);
                 ok = false;
                 ++j;
                 while (j < text.size() && IsDigit(text[j])) ++j;
@@ -78,17 +77,17 @@ bool CXmlLexer::Tokenize(const CXmlText& source, CXmlReporter& reporter,
                 }
             }
             if (op.empty()) {
-                reporter.Error(source.Pos(i), EXmlMessage::BadCharacter, {text.substr(i, 1)});
+                reporter.Error(source.Pos(i), EMessage::BadCharacter, {text.substr(i, 1)});
                 ok = false;
                 ++i;
             } else {
-                out.push_back({EXmlToken::Operator, text.substr(i, op.size()), 0, i});
+                out.push_back({EToken::Operator, text.substr(i, op.size()), 0, i});
                 i += op.size();
             }
         }
     }
-    out.push_back({EXmlToken::End, std::string_view(), 0, text.size()});
+    out.push_back({EToken::End, std::string_view(), 0, text.size()});
     return ok;
 }
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

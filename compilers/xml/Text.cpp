@@ -1,9 +1,9 @@
-#include "compilers/xml/XmlText.h"
+#include "compilers/xml/Text.h"
 
 #include <charconv>
 #include <cstdint>
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
 namespace {
 
@@ -54,11 +54,11 @@ std::size_t DecodeEntity(std::string_view raw, std::size_t i, std::string& out) 
 
 }  // namespace
 
-CXmlText::CXmlText(const CXmlSourceMap& map, std::size_t start)
+CText::CText(const CSourceMap& map, std::size_t start)
     : m_map(&map), m_start(start), m_end(start) {}
 
-void CXmlText::Append(std::string_view source, std::size_t rawStart, std::string_view value,
-                      bool cdata) {
+void CText::Append(std::string_view source, std::size_t rawStart, std::string_view value,
+                   bool cdata) {
     std::string decoded;
     std::vector<std::size_t> offsets;
     std::size_t i = rawStart;
@@ -87,13 +87,13 @@ void CXmlText::Append(std::string_view source, std::size_t rawStart, std::string
     m_text.append(value);
 }
 
-bool CXmlText::IsBlank() const {
+bool CText::IsBlank() const {
     return m_text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-CSourcePos CXmlText::Pos(std::size_t index) const {
+CSourcePos CText::Pos(std::size_t index) const {
     if (index < m_offsets.size()) return m_map->Pos(m_offsets[index]);
     return m_map->Pos(m_end);
 }
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

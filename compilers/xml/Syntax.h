@@ -10,9 +10,9 @@
 
 #include "compilers/core/Network.h"
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
-enum class EXmlOp {
+enum class EOp {
     Number,  // value; true and false are 1 and 0
     Name,    // name
     Index,   // args[0][args[1]]
@@ -59,109 +59,109 @@ enum class EXmlOp {
 };
 
 // True for the operators that assign: =, :=, +=, ..., ++ and --.
-inline bool IsAssignmentOp(EXmlOp op) {
-    return op == EXmlOp::Assign || op == EXmlOp::AddAssign || op == EXmlOp::SubAssign ||
-           op == EXmlOp::MulAssign || op == EXmlOp::DivAssign || op == EXmlOp::ModAssign ||
-           op == EXmlOp::OtherAssign || op == EXmlOp::PreInc || op == EXmlOp::PreDec ||
-           op == EXmlOp::PostInc || op == EXmlOp::PostDec;
+inline bool IsAssignmentOp(EOp op) {
+    return op == EOp::Assign || op == EOp::AddAssign || op == EOp::SubAssign ||
+           op == EOp::MulAssign || op == EOp::DivAssign || op == EOp::ModAssign ||
+           op == EOp::OtherAssign || op == EOp::PreInc || op == EOp::PreDec || op == EOp::PostInc ||
+           op == EOp::PostDec;
 }
 
-struct CXmlExpr {
-    EXmlOp op = EXmlOp::Number;
+struct CExpr {
+    EOp op = EOp::Number;
     int64_t value = 0;
     std::string name;
     std::string rangeName;  // Forall / Exists over a named type
-    std::vector<CXmlExpr> args;
+    std::vector<CExpr> args;
     CSourcePos pos;    // first token
     CSourcePos opPos;  // the operator (equal to pos for leaves)
     int depth = 1;     // height of the tree below and including this node
 };
 
-enum class EXmlBaseType { Int, Bool, Clock, Chan, Named, Void, Other };
+enum class EBaseType { Int, Bool, Clock, Chan, Named, Void, Other };
 
-struct CXmlType {
-    EXmlBaseType base = EXmlBaseType::Int;
+struct CType {
+    EBaseType base = EBaseType::Int;
     bool isConst = false;
     bool isBroadcast = false;
     bool isUrgent = false;
     bool isMeta = false;
     bool isHybrid = false;
-    std::vector<CXmlExpr> range;  // int[lo,hi]: two bounds; otherwise empty
-    std::string name;             // Named: the type's name; Other: the keyword
+    std::vector<CExpr> range;  // int[lo,hi]: two bounds; otherwise empty
+    std::string name;          // Named: the type's name; Other: the keyword
     CSourcePos pos;
 };
 
-struct CXmlDeclarator {
+struct CDeclarator {
     std::string name;
     bool isReference = false;
-    std::vector<CXmlExpr> dims;  // array sizes: [N] or [type]
-    std::vector<CXmlExpr> init;  // the initialiser, if any
-    bool initIsList = false;     // { ... }
+    std::vector<CExpr> dims;  // array sizes: [N] or [type]
+    std::vector<CExpr> init;  // the initialiser, if any
+    bool initIsList = false;  // { ... }
     CSourcePos pos;
 };
 
 // One statement of a declaration or system text.
-enum class EXmlStatement { Variables, Typedef, Instantiation, System };
+enum class EStatement { Variables, Typedef, Instantiation, System };
 
-struct CXmlStatement {
-    EXmlStatement kind = EXmlStatement::Variables;
-    CXmlType type;                       // Variables, Typedef
-    std::vector<CXmlDeclarator> names;   // Variables, Typedef
+struct CStatement {
+    EStatement kind = EStatement::Variables;
+    CType type;                          // Variables, Typedef
+    std::vector<CDeclarator> names;      // Variables, Typedef
     std::string name;                    // Instantiation: the new process name
     std::string templateName;            // Instantiation
-    std::vector<CXmlExpr> args;          // Instantiation: the arguments
+    std::vector<CExpr> args;             // Instantiation: the arguments
     std::vector<std::string> processes;  // System: the listed names
     std::vector<CSourcePos> processPos;  // System: their positions
     CSourcePos pos;
     CSourcePos templatePos;
 };
 
-struct CXmlParameter {
-    CXmlType type;
-    CXmlDeclarator declarator;
+struct CParameter {
+    CType type;
+    CDeclarator declarator;
 };
 
-struct CXmlLocationSyntax {
+struct CLocationSyntax {
     std::string id;
     std::string name;  // "" when the location has none
     bool urgent = false;
     bool committed = false;
-    std::vector<CXmlExpr> invariant;  // zero or one expression
+    std::vector<CExpr> invariant;     // zero or one expression
     std::vector<std::string> labels;  // names properties may use for the location
     CSourcePos pos;
     CSourcePos committedPos;
 };
 
-struct CXmlTransitionSyntax {
+struct CTransitionSyntax {
     std::string source;
     std::string target;
-    std::vector<CXmlExpr> guard;    // zero or one expression
-    std::vector<CXmlExpr> channel;  // zero or one channel expression
+    std::vector<CExpr> guard;    // zero or one expression
+    std::vector<CExpr> channel;  // zero or one channel expression
     bool send = false;
     CSourcePos syncPos;
-    std::vector<CXmlExpr> updates;
+    std::vector<CExpr> updates;
     CSourcePos pos;
     CSourcePos sourcePos;
     CSourcePos targetPos;
     bool rejected = false;  // a label had an error or a select: already reported
 };
 
-struct CXmlTemplateSyntax {
+struct CTemplateSyntax {
     std::string name;
     CSourcePos pos;
-    std::vector<CXmlParameter> parameters;
-    std::vector<CXmlStatement> declarations;
-    std::vector<CXmlLocationSyntax> locations;
+    std::vector<CParameter> parameters;
+    std::vector<CStatement> declarations;
+    std::vector<CLocationSyntax> locations;
     std::string init;
     CSourcePos initPos;
-    std::vector<CXmlTransitionSyntax> transitions;
+    std::vector<CTransitionSyntax> transitions;
 };
 
-struct CXmlModelSyntax {
-    std::vector<CXmlStatement> declarations;  // global
-    std::vector<CXmlTemplateSyntax> templates;
-    std::vector<CXmlStatement> system;  // instantiation and system texts
-    CSourcePos pos;                     // the root element
+struct CModelSyntax {
+    std::vector<CStatement> declarations;  // global
+    std::vector<CTemplateSyntax> templates;
+    std::vector<CStatement> system;  // instantiation and system texts
+    CSourcePos pos;                  // the root element
 };
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

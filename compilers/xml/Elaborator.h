@@ -18,7 +18,7 @@
 //
 // Splitting. A transition whose channel index, clock bound, non-linear arithmetic or
 // clock reset value needs the value of a bounded integer variable is written once per
-// value of that variable (see XmlEvaluator.h), each copy guarded by "v == value"; a
+// value of that variable (see Evaluator.h), each copy guarded by "v == value"; a
 // copy whose guard folds to false is left out, and so is a copy whose channel index
 // then lies outside its array (with a warning).
 
@@ -28,29 +28,29 @@
 #include <vector>
 
 #include "compilers/core/Network.h"
-#include "compilers/xml/XmlEvaluator.h"
-#include "compilers/xml/XmlReporter.h"
-#include "compilers/xml/XmlScope.h"
-#include "compilers/xml/XmlSyntax.h"
+#include "compilers/xml/Evaluator.h"
+#include "compilers/xml/Reporter.h"
+#include "compilers/xml/Scope.h"
+#include "compilers/xml/Syntax.h"
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
-class CXmlElaborator {
+class CElaborator {
   public:
     static constexpr int64_t kMaxCopies = 4096;        // copies of one transition
     static constexpr int64_t kMaxProcesses = 4096;     // processes of one "system T;"
     static constexpr std::size_t kMaxEntries = 65534;  // variables, channels
 
     // Fills network (which starts empty; both must outlive the elaborator).
-    CXmlElaborator(CNetwork& network, CXmlReporter& reporter);
+    CElaborator(CNetwork& network, CReporter& reporter);
 
     // Builds the network of model; false when an error was reported (the network is
     // then incomplete).
-    bool Run(const CXmlModelSyntax& model);
+    bool Run(const CModelSyntax& model);
 
   private:
     struct CResolvedType {
-        EXmlBaseType base = EXmlBaseType::Int;
+        EBaseType base = EBaseType::Int;
         int64_t min = 0;
         int64_t max = 0;
         bool bounded = false;
@@ -62,7 +62,7 @@ class CXmlElaborator {
     struct CPlan {
         std::string name;
         int templ = -1;
-        std::vector<CXmlSymbol> args;
+        std::vector<CSymbol> args;
         CSourcePos pos;
     };
     struct CSplit {
@@ -71,41 +71,41 @@ class CXmlElaborator {
         CSourcePos pos;
     };
 
-    bool ResolveType(const CXmlType& type, const CXmlScope& scope, CResolvedType& out);
-    void Declare(const std::vector<CXmlStatement>& statements, CXmlScope& scope, int owner,
+    bool ResolveType(const CType& type, const CScope& scope, CResolvedType& out);
+    void Declare(const std::vector<CStatement>& statements, CScope& scope, int owner,
                  const std::string& prefix, bool global);
-    void DeclareVariables(const CXmlStatement& st, CXmlScope& scope, int owner,
-                          const std::string& prefix, bool global);
-    void DeclareChannels(const CResolvedType& type, const CXmlDeclarator& d, CXmlScope& scope,
+    void DeclareVariables(const CStatement& st, CScope& scope, int owner, const std::string& prefix,
+                          bool global);
+    void DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                          const std::string& prefix);
-    void DeclareTypedef(const CXmlStatement& st, CXmlScope& scope, bool global);
-    void AddSymbol(CXmlScope& scope, const std::string& name, const CXmlSymbol& symbol);
-    void AddInvalid(CXmlScope& scope, const std::string& name);
+    void DeclareTypedef(const CStatement& st, CScope& scope, bool global);
+    void AddSymbol(CScope& scope, const std::string& name, const CSymbol& symbol);
+    void AddInvalid(CScope& scope, const std::string& name);
     int AddVariable(const std::string& name, EVarKind kind, int64_t min, int64_t max, int64_t init,
                     int owner, CSourcePos pos);
 
-    void System(const CXmlModelSyntax& model);
-    bool Bind(const CXmlTemplateSyntax& t, const std::vector<CXmlExpr>& args, CSourcePos pos,
-              std::vector<CXmlSymbol>& out);
+    void System(const CModelSyntax& model);
+    bool Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args, CSourcePos pos,
+              std::vector<CSymbol>& out);
     void Expand(int templ, CSourcePos pos);
     void AddProcess(CPlan plan);
 
     void BuildProcess(const CPlan& plan);
-    void BuildTransition(const CXmlTransitionSyntax& tr, const CXmlScope& scope, int from, int to,
+    void BuildTransition(const CTransitionSyntax& tr, const CScope& scope, int from, int to,
                          CNetProcess& process);
-    EXmlEval SplitTransition(const CXmlTransitionSyntax& tr, const CXmlScope& scope, int from,
-                             int to, std::vector<CSplit>& splits, int64_t copies,
-                             std::vector<CNetEdge>& out, std::string& skipped);
-    EXmlEval TransitionOnce(const CXmlTransitionSyntax& tr, const CXmlScope& scope, int from,
-                            int to, const std::vector<CSplit>& splits, std::vector<CNetEdge>& out);
+    EEval SplitTransition(const CTransitionSyntax& tr, const CScope& scope, int from, int to,
+                          std::vector<CSplit>& splits, int64_t copies, std::vector<CNetEdge>& out,
+                          std::string& skipped);
+    EEval TransitionOnce(const CTransitionSyntax& tr, const CScope& scope, int from, int to,
+                         const std::vector<CSplit>& splits, std::vector<CNetEdge>& out);
     void AddUrgentClock(CNetProcess& process, const std::vector<bool>& urgent);
 
     CNetwork& m_net;
-    CXmlReporter& m_reporter;
-    CXmlEvaluator m_eval;
-    CXmlScope m_global;
-    CXmlScope m_systemScope;
-    const CXmlModelSyntax* m_model = nullptr;
+    CReporter& m_reporter;
+    CEvaluator m_eval;
+    CScope m_global;
+    CScope m_systemScope;
+    const CModelSyntax* m_model = nullptr;
     std::vector<std::set<std::string>> m_assignedNames;  // per template
     std::map<std::string, CPlan> m_instances;
     std::vector<CPlan> m_plans;
@@ -113,4 +113,4 @@ class CXmlElaborator {
     std::set<std::string> m_failed;  // instantiations whose arguments had errors
 };
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

@@ -1,7 +1,7 @@
 #pragma once
 // The front end for models in the XML interchange format (".xml"): the document is
-// read by CXmlDocument, its declaration and label texts by CXmlParser, and the network
-// is built by CXmlElaborator (which documents the names given to processes, local
+// read by CDocument, its declaration and label texts by CParser, and the network
+// is built by CElaborator (which documents the names given to processes, local
 // variables, channel array elements and unnamed locations, and how urgent locations
 // and variable-dependent transitions are compiled).
 
@@ -10,9 +10,9 @@
 
 #include "compilers/core/FrontEnd.h"
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
-class CXmlFrontEnd : public CFrontEnd {
+class CFrontEnd : public compiler::CFrontEnd {
   public:
     // Reads text into network; sets network.sourcePath to path. Every problem goes to
     // diags with path as its file; false when one of them is an error.
@@ -20,4 +20,4 @@ class CXmlFrontEnd : public CFrontEnd {
               CDiagnostics& diags) override;
 };
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

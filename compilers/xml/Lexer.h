@@ -8,27 +8,27 @@
 #include <string_view>
 #include <vector>
 
-#include "compilers/xml/XmlReporter.h"
-#include "compilers/xml/XmlText.h"
+#include "compilers/xml/Reporter.h"
+#include "compilers/xml/Text.h"
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
-enum class EXmlToken { Name, Number, Operator, End };
+enum class EToken { Name, Number, Operator, End };
 
-struct CXmlToken {
-    EXmlToken kind = EXmlToken::End;
+struct CToken {
+    EToken kind = EToken::End;
     std::string_view text;  // views the text the lexer read; "" for End
     int64_t value = 0;      // Number
     std::size_t index = 0;  // byte index of the first character in the text
 };
 
-class CXmlLexer {
+class CLexer {
   public:
     // Tokenises text.text(); an unterminated comment, a character that starts no
     // token, a number too large for 63 bits and a fractional number are reported to
     // reporter at their position and skipped. The result always ends with one End
     // token placed just after the text. Returns false when it reported something.
-    static bool Tokenize(const CXmlText& text, CXmlReporter& reporter, std::vector<CXmlToken>& out);
+    static bool Tokenize(const CText& text, CReporter& reporter, std::vector<CToken>& out);
 };
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

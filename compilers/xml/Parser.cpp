@@ -1,45 +1,44 @@
-#include "compilers/xml/XmlParser.h"
+#include "compilers/xml/Parser.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
 namespace {
 
 struct CBinaryOp {
     std::string_view text;
-    EXmlOp op;
+    EOp op;
     int level;
 };
 
 // C precedence from "||" (level 0) up to "*" (level 9).
 constexpr CBinaryOp kBinaryOps[] = {
-    {"||", EXmlOp::Or, 0},    {"&&", EXmlOp::And, 1},   {"|", EXmlOp::BitOr, 2},
-    {"^", EXmlOp::BitXor, 3}, {"&", EXmlOp::BitAnd, 4}, {"==", EXmlOp::Eq, 5},
-    {"!=", EXmlOp::Ne, 5},    {"<", EXmlOp::Lt, 6},     {"<=", EXmlOp::Le, 6},
-    {">=", EXmlOp::Ge, 6},    {">", EXmlOp::Gt, 6},     {"<<", EXmlOp::Shl, 7},
-    {">>", EXmlOp::Shr, 7},   {"+", EXmlOp::Add, 8},    {"-", EXmlOp::Sub, 8},
-    {"*", EXmlOp::Mul, 9},    {"/", EXmlOp::Div, 9},    {"%", EXmlOp::Mod, 9},
+    {"||", EOp::Or, 0},    {"&&", EOp::And, 1}, {"|", EOp::BitOr, 2}, {"^", EOp::BitXor, 3},
+    {"&", EOp::BitAnd, 4}, {"==", EOp::Eq, 5},  {"!=", EOp::Ne, 5},   {"<", EOp::Lt, 6},
+    {"<=", EOp::Le, 6},    {">=", EOp::Ge, 6},  {">", EOp::Gt, 6},    {"<<", EOp::Shl, 7},
+    {">>", EOp::Shr, 7},   {"+", EOp::Add, 8},  {"-", EOp::Sub, 8},   {"*", EOp::Mul, 9},
+    {"/", EOp::Div, 9},    {"%", EOp::Mod, 9},
 };
 constexpr int kTopLevel = 9;
 
 constexpr struct {
     std::string_view text;
-    EXmlOp op;
+    EOp op;
 } kAssignOps[] = {
-    {"=", EXmlOp::Assign},       {":=", EXmlOp::Assign},       {"+=", EXmlOp::AddAssign},
-    {"-=", EXmlOp::SubAssign},   {"*=", EXmlOp::MulAssign},    {"/=", EXmlOp::DivAssign},
-    {"%=", EXmlOp::ModAssign},   {"&=", EXmlOp::OtherAssign},  {"|=", EXmlOp::OtherAssign},
-    {"^=", EXmlOp::OtherAssign}, {"<<=", EXmlOp::OtherAssign}, {">>=", EXmlOp::OtherAssign},
+    {"=", EOp::Assign},       {":=", EOp::Assign},       {"+=", EOp::AddAssign},
+    {"-=", EOp::SubAssign},   {"*=", EOp::MulAssign},    {"/=", EOp::DivAssign},
+    {"%=", EOp::ModAssign},   {"&=", EOp::OtherAssign},  {"|=", EOp::OtherAssign},
+    {"^=", EOp::OtherAssign}, {"<<=", EOp::OtherAssign}, {">>=", EOp::OtherAssign},
 };
 
 // Names that start a type rather than name one.
 constexpr std::string_view kTypePrefixes[] = {"const", "urgent", "broadcast", "meta", "hybrid"};
 
-CXmlExpr Node(EXmlOp op, CSourcePos pos, CSourcePos opPos) {
-    CXmlExpr e;
+CExpr Node(EOp op, CSourcePos pos, CSourcePos opPos) {
+    CExpr e;
     e.op = op;
     e.pos = pos;
     e.opPos = opPos;
@@ -60,56 +59,55 @@ class CNest {
 
 }  // namespace
 
-bool CXmlParser::Deep(CXmlExpr& node) {
+bool CParser::Deep(CExpr& node) {
     int below = 0;
-    for (const CXmlExpr& a : node.args) below = std::max(below, a.depth);
+    for (const CExpr& a : node.args) below = std::max(below, a.depth);
     node.depth = below + 1;
     if (node.depth <= kMaxDepth) return true;
-    m_reporter.Error(node.pos, EXmlMessage::TooDeep, {std::to_string(kMaxDepth)});
+    m_reporter.Error(node.pos, EMessage::TooDeep, {std::to_string(kMaxDepth)});
     return false;
 }
 
-CXmlParser::CXmlParser(const CXmlText& text, CXmlReporter& reporter)
-    : m_text(text), m_reporter(reporter) {
-    m_lexOk = CXmlLexer::Tokenize(text, reporter, m_tokens);
+CParser::CParser(const CText& text, CReporter& reporter) : m_text(text), m_reporter(reporter) {
+    m_lexOk = CLexer::Tokenize(text, reporter, m_tokens);
 }
 
-const CXmlToken& CXmlParser::Peek(std::size_t ahead) const {
+const CToken& CParser::Peek(std::size_t ahead) const {
     const std::size_t i = m_at + ahead;
     return i < m_tokens.size() ? m_tokens[i] : m_tokens.back();
 }
 
-bool CXmlParser::Is(std::string_view text, std::size_t ahead) const {
-    const CXmlToken& t = Peek(ahead);
-    return t.kind != EXmlToken::End && t.kind != EXmlToken::Number && t.text == text;
+bool CParser::Is(std::string_view text, std::size_t ahead) const {
+    const CToken& t = Peek(ahead);
+    return t.kind != EToken::End && t.kind != EToken::Number && t.text == text;
 }
 
-bool CXmlParser::IsName(std::size_t ahead) const {
-    return Peek(ahead).kind == EXmlToken::Name;
+bool CParser::IsName(std::size_t ahead) const {
+    return Peek(ahead).kind == EToken::Name;
 }
 
-bool CXmlParser::Accept(std::string_view text) {
+bool CParser::Accept(std::string_view text) {
     if (!Is(text)) return false;
     ++m_at;
     return true;
 }
 
-void CXmlParser::ErrorExpected(const char* what) {
-    const CXmlToken& t = Peek();
-    const std::string_view found = t.kind == EXmlToken::End ? XmlWord(EXmlWord::EndOfText) : t.text;
-    m_reporter.Error(PosOf(t), EXmlMessage::Expected, {what, found});
+void CParser::ErrorExpected(const char* what) {
+    const CToken& t = Peek();
+    const std::string_view found = t.kind == EToken::End ? Word(EWord::EndOfText) : t.text;
+    m_reporter.Error(PosOf(t), EMessage::Expected, {what, found});
 }
 
-bool CXmlParser::Expect(std::string_view text) {
+bool CParser::Expect(std::string_view text) {
     if (Accept(text)) return true;
     const std::string quoted = "'" + std::string(text) + "'";
     ErrorExpected(quoted.c_str());
     return false;
 }
 
-bool CXmlParser::ExpectName(std::string& name, CSourcePos& pos) {
+bool CParser::ExpectName(std::string& name, CSourcePos& pos) {
     if (!IsName()) {
-        ErrorExpected(XmlWord(EXmlWord::AName));
+        ErrorExpected(Word(EWord::AName));
         return false;
     }
     name = std::string(Peek().text);
@@ -118,7 +116,7 @@ bool CXmlParser::ExpectName(std::string& name, CSourcePos& pos) {
     return true;
 }
 
-void CXmlParser::SkipBalanced() {
+void CParser::SkipBalanced() {
     int depth = 0;
     do {
         if (Is("(") || Is("[") || Is("{")) ++depth;
@@ -127,7 +125,7 @@ void CXmlParser::SkipBalanced() {
     } while (depth > 0 && !AtEnd());
 }
 
-void CXmlParser::SkipStatement() {
+void CParser::SkipStatement() {
     int depth = 0;
     while (!AtEnd()) {
         if (depth == 0 && Accept(";")) return;
@@ -144,7 +142,7 @@ void CXmlParser::SkipStatement() {
 
 // ---- declarations ----------------------------------------------------------------
 
-bool CXmlParser::Declarations(std::vector<CXmlStatement>& out, bool systemText) {
+bool CParser::Declarations(std::vector<CStatement>& out, bool systemText) {
     bool ok = m_lexOk;
     while (!AtEnd()) {
         const std::size_t before = m_at;
@@ -157,60 +155,59 @@ bool CXmlParser::Declarations(std::vector<CXmlStatement>& out, bool systemText) 
     return ok;
 }
 
-bool CXmlParser::Statement(std::vector<CXmlStatement>& out, bool systemText) {
-    CXmlStatement st;
+bool CParser::Statement(std::vector<CStatement>& out, bool systemText) {
+    CStatement st;
     st.pos = Here();
     if (Accept(";")) return true;
     if (Is("chan") && Is("priority", 1)) {
-        m_reporter.Unsupported(st.pos, EXmlConstruct::Priorities);
+        m_reporter.Unsupported(st.pos, EConstruct::Priorities);
         return false;
     }
     if (Is("progress") || Is("gantt")) {
         m_reporter.Unsupported(
-            st.pos, Is("progress") ? EXmlConstruct::ProgressMeasures : EXmlConstruct::GanttCharts);
+            st.pos, Is("progress") ? EConstruct::ProgressMeasures : EConstruct::GanttCharts);
         return false;
     }
     if (Is("before_update") || Is("after_update")) {
-        m_reporter.Unsupported(st.pos, EXmlConstruct::UpdateFunctions);
+        m_reporter.Unsupported(st.pos, EConstruct::UpdateFunctions);
         return false;
     }
     if (Is("import")) {
-        m_reporter.Unsupported(st.pos, EXmlConstruct::Imports);
+        m_reporter.Unsupported(st.pos, EConstruct::Imports);
         return false;
     }
     if (systemText && Is("system")) {
-        st.kind = EXmlStatement::System;
+        st.kind = EStatement::System;
         if (!SystemLine(st)) return false;
         out.push_back(std::move(st));
         return true;
     }
     if (systemText && IsName() && (Is("=", 1) || Is(":=", 1))) {
-        st.kind = EXmlStatement::Instantiation;
+        st.kind = EStatement::Instantiation;
         if (!Instantiation(st)) return false;
         out.push_back(std::move(st));
         return true;
     }
     if (systemText && IsName() && Is("(", 1)) {
-        m_reporter.Unsupported(st.pos, EXmlConstruct::PartialInstantiations,
-                               std::string(Peek().text));
+        m_reporter.Unsupported(st.pos, EConstruct::PartialInstantiations, std::string(Peek().text));
         return false;
     }
     if (Accept("typedef")) {
-        st.kind = EXmlStatement::Typedef;
-        CXmlDeclarator d;
+        st.kind = EStatement::Typedef;
+        CDeclarator d;
         if (!Type(st.type) || !Declarator(d, false)) return false;
         st.names.push_back(std::move(d));
         if (!Expect(";")) return false;
         out.push_back(std::move(st));
         return true;
     }
-    st.kind = EXmlStatement::Variables;
+    st.kind = EStatement::Variables;
     if (!Type(st.type)) return false;
     for (;;) {
-        CXmlDeclarator d;
+        CDeclarator d;
         if (!Declarator(d, true)) return false;
         if (Is("(")) {
-            m_reporter.Unsupported(d.pos, EXmlConstruct::Functions, d.name);
+            m_reporter.Unsupported(d.pos, EConstruct::Functions, d.name);
             return false;
         }
         st.names.push_back(std::move(d));
@@ -221,7 +218,7 @@ bool CXmlParser::Statement(std::vector<CXmlStatement>& out, bool systemText) {
     return true;
 }
 
-bool CXmlParser::SystemLine(CXmlStatement& st) {
+bool CParser::SystemLine(CStatement& st) {
     ++m_at;  // "system"
     bool reportedPriority = false;
     for (;;) {
@@ -232,7 +229,7 @@ bool CXmlParser::SystemLine(CXmlStatement& st) {
         st.processPos.push_back(pos);
         if (Accept(";")) return true;
         if (Is("<")) {
-            if (!reportedPriority) m_reporter.Unsupported(Here(), EXmlConstruct::Priorities);
+            if (!reportedPriority) m_reporter.Unsupported(Here(), EConstruct::Priorities);
             reportedPriority = true;
             ++m_at;
             continue;
@@ -241,13 +238,13 @@ bool CXmlParser::SystemLine(CXmlStatement& st) {
     }
 }
 
-bool CXmlParser::Instantiation(CXmlStatement& st) {
+bool CParser::Instantiation(CStatement& st) {
     st.name = std::string(Peek().text);
     m_at += 2;  // name and "=" or ":="
     if (!ExpectName(st.templateName, st.templatePos)) return false;
     if (Accept("(") && !Accept(")")) {
         for (;;) {
-            CXmlExpr arg;
+            CExpr arg;
             if (!Imply(arg)) return false;
             st.args.push_back(std::move(arg));
             if (Accept(")")) break;
@@ -257,7 +254,7 @@ bool CXmlParser::Instantiation(CXmlStatement& st) {
     return Expect(";");
 }
 
-bool CXmlParser::Type(CXmlType& type) {
+bool CParser::Type(CType& type) {
     type.pos = Here();
     for (bool more = true; more;) {
         more = false;
@@ -273,52 +270,52 @@ bool CXmlParser::Type(CXmlType& type) {
         }
     }
     if (!IsName()) {
-        ErrorExpected(XmlWord(EXmlWord::AType));
+        ErrorExpected(Word(EWord::AType));
         return false;
     }
     const CSourcePos pos = Here();
     const std::string_view word = Peek().text;
     ++m_at;
     if (word == "int") {
-        type.base = EXmlBaseType::Int;
+        type.base = EBaseType::Int;
         if (Accept("[")) {
             type.range.resize(2);
             if (!Imply(type.range[0]) || !Expect(",") || !Imply(type.range[1]) || !Expect("]"))
                 return false;
         }
     } else if (word == "bool") {
-        type.base = EXmlBaseType::Bool;
+        type.base = EBaseType::Bool;
     } else if (word == "clock") {
-        type.base = EXmlBaseType::Clock;
+        type.base = EBaseType::Clock;
     } else if (word == "chan") {
-        type.base = EXmlBaseType::Chan;
+        type.base = EBaseType::Chan;
     } else if (word == "void") {
-        type.base = EXmlBaseType::Void;
+        type.base = EBaseType::Void;
     } else if (word == "struct") {
-        m_reporter.Unsupported(pos, EXmlConstruct::Structs);
+        m_reporter.Unsupported(pos, EConstruct::Structs);
         if (Is("{")) SkipBalanced();
         return false;
     } else if (word == "scalar") {
-        m_reporter.Unsupported(pos, EXmlConstruct::Scalars);
+        m_reporter.Unsupported(pos, EConstruct::Scalars);
         return false;
     } else if (word == "double") {
-        m_reporter.Unsupported(pos, EXmlConstruct::Doubles);
+        m_reporter.Unsupported(pos, EConstruct::Doubles);
         return false;
     } else if (word == "string") {
-        m_reporter.Unsupported(pos, EXmlConstruct::Strings);
+        m_reporter.Unsupported(pos, EConstruct::Strings);
         return false;
     } else {
-        type.base = EXmlBaseType::Named;
+        type.base = EBaseType::Named;
         type.name = std::string(word);
     }
     return true;
 }
 
-bool CXmlParser::Declarator(CXmlDeclarator& d, bool allowInit) {
+bool CParser::Declarator(CDeclarator& d, bool allowInit) {
     d.isReference = Accept("&");
     if (!ExpectName(d.name, d.pos)) return false;
     while (Accept("[")) {
-        CXmlExpr dim;
+        CExpr dim;
         if (!Imply(dim) || !Expect("]")) return false;
         d.dims.push_back(std::move(dim));
     }
@@ -328,18 +325,18 @@ bool CXmlParser::Declarator(CXmlDeclarator& d, bool allowInit) {
             SkipBalanced();
             return true;
         }
-        CXmlExpr init;
+        CExpr init;
         if (!Imply(init)) return false;
         d.init.push_back(std::move(init));
     }
     return true;
 }
 
-bool CXmlParser::Parameters(std::vector<CXmlParameter>& out) {
+bool CParser::Parameters(std::vector<CParameter>& out) {
     if (!m_lexOk) return false;
     if (AtEnd()) return true;
     for (;;) {
-        CXmlParameter p;
+        CParameter p;
         if (!Type(p.type) || !Declarator(p.declarator, false)) return false;
         out.push_back(std::move(p));
         if (AtEnd()) return true;
@@ -349,24 +346,24 @@ bool CXmlParser::Parameters(std::vector<CXmlParameter>& out) {
 
 // ---- labels ----------------------------------------------------------------------
 
-bool CXmlParser::Expression(std::vector<CXmlExpr>& out) {
+bool CParser::Expression(std::vector<CExpr>& out) {
     if (!m_lexOk) return false;
     if (AtEnd()) return true;
-    CXmlExpr e;
+    CExpr e;
     if (!Assignment(e)) return false;
     if (!AtEnd()) {
-        ErrorExpected(XmlWord(EXmlWord::EndOfExpression));
+        ErrorExpected(Word(EWord::EndOfExpression));
         return false;
     }
     out.push_back(std::move(e));
     return true;
 }
 
-bool CXmlParser::Updates(std::vector<CXmlExpr>& out) {
+bool CParser::Updates(std::vector<CExpr>& out) {
     if (!m_lexOk) return false;
     if (AtEnd()) return true;
     for (;;) {
-        CXmlExpr e;
+        CExpr e;
         if (!Assignment(e)) return false;
         out.push_back(std::move(e));
         if (AtEnd()) return true;
@@ -374,21 +371,21 @@ bool CXmlParser::Updates(std::vector<CXmlExpr>& out) {
     }
 }
 
-bool CXmlParser::Sync(std::vector<CXmlExpr>& out, bool& send, CSourcePos& pos) {
+bool CParser::Sync(std::vector<CExpr>& out, bool& send, CSourcePos& pos) {
     if (!m_lexOk) return false;
     if (AtEnd()) return true;
     pos = Here();
-    CXmlExpr channel;
+    CExpr channel;
     if (!Postfix(channel)) return false;
     if (Is("!") || Is("?")) {
         send = Is("!");
         ++m_at;
     } else {
-        ErrorExpected(XmlWord(EXmlWord::SendOrReceive));
+        ErrorExpected(Word(EWord::SendOrReceive));
         return false;
     }
     if (!AtEnd()) {
-        ErrorExpected(XmlWord(EXmlWord::EndOfSynchronisation));
+        ErrorExpected(Word(EWord::EndOfSynchronisation));
         return false;
     }
     out.push_back(std::move(channel));
@@ -397,12 +394,12 @@ bool CXmlParser::Sync(std::vector<CXmlExpr>& out, bool& send, CSourcePos& pos) {
 
 // ---- expressions -----------------------------------------------------------------
 
-bool CXmlParser::Assignment(CXmlExpr& e) {
+bool CParser::Assignment(CExpr& e) {
     const CSourcePos start = Here();
     if (!Imply(e)) return false;
     for (const auto& a : kAssignOps) {
         if (Is(a.text)) {
-            CXmlExpr node = Node(a.op, start, Here());
+            CExpr node = Node(a.op, start, Here());
             ++m_at;
             node.args.push_back(std::move(e));
             node.args.emplace_back();
@@ -415,16 +412,16 @@ bool CXmlParser::Assignment(CXmlExpr& e) {
     return true;
 }
 
-bool CXmlParser::Imply(CXmlExpr& e) {
+bool CParser::Imply(CExpr& e) {
     const CNest nest(m_nesting);
     const CSourcePos start = Here();
     if (m_nesting > kMaxNesting) {
-        m_reporter.Error(start, EXmlMessage::TooDeep, {std::to_string(kMaxNesting)});
+        m_reporter.Error(start, EMessage::TooDeep, {std::to_string(kMaxNesting)});
         return false;
     }
     if (!TextOr(e)) return false;
     while (Is("imply")) {
-        CXmlExpr node = Node(EXmlOp::Imply, start, Here());
+        CExpr node = Node(EOp::Imply, start, Here());
         ++m_at;
         node.args.push_back(std::move(e));
         node.args.emplace_back();
@@ -435,11 +432,11 @@ bool CXmlParser::Imply(CXmlExpr& e) {
     return true;
 }
 
-bool CXmlParser::TextOr(CXmlExpr& e) {
+bool CParser::TextOr(CExpr& e) {
     const CSourcePos start = Here();
     if (!TextAnd(e)) return false;
     while (Is("or")) {
-        CXmlExpr node = Node(EXmlOp::Or, start, Here());
+        CExpr node = Node(EOp::Or, start, Here());
         ++m_at;
         node.args.push_back(std::move(e));
         node.args.emplace_back();
@@ -450,11 +447,11 @@ bool CXmlParser::TextOr(CXmlExpr& e) {
     return true;
 }
 
-bool CXmlParser::TextAnd(CXmlExpr& e) {
+bool CParser::TextAnd(CExpr& e) {
     const CSourcePos start = Here();
     if (!TextNot(e)) return false;
     while (Is("and")) {
-        CXmlExpr node = Node(EXmlOp::And, start, Here());
+        CExpr node = Node(EOp::And, start, Here());
         ++m_at;
         node.args.push_back(std::move(e));
         node.args.emplace_back();
@@ -465,14 +462,14 @@ bool CXmlParser::TextAnd(CXmlExpr& e) {
     return true;
 }
 
-bool CXmlParser::TextNot(CXmlExpr& e) {
+bool CParser::TextNot(CExpr& e) {
     if (Is("not")) {
-        e = Node(EXmlOp::Not, Here(), Here());
+        e = Node(EOp::Not, Here(), Here());
         ++m_at;
         e.args.emplace_back();
         const CNest nest(m_nesting);
         if (m_nesting > kMaxNesting) {
-            m_reporter.Error(e.pos, EXmlMessage::TooDeep, {std::to_string(kMaxNesting)});
+            m_reporter.Error(e.pos, EMessage::TooDeep, {std::to_string(kMaxNesting)});
             return false;
         }
         return TextNot(e.args.back()) && Deep(e);
@@ -480,11 +477,11 @@ bool CXmlParser::TextNot(CXmlExpr& e) {
     return Conditional(e);
 }
 
-bool CXmlParser::Conditional(CXmlExpr& e) {
+bool CParser::Conditional(CExpr& e) {
     const CSourcePos start = Here();
     if (!Binary(e, 0)) return false;
     if (!Is("?")) return true;
-    CXmlExpr node = Node(EXmlOp::Cond, start, Here());
+    CExpr node = Node(EOp::Cond, start, Here());
     ++m_at;
     node.args.push_back(std::move(e));
     node.args.resize(3);
@@ -494,7 +491,7 @@ bool CXmlParser::Conditional(CXmlExpr& e) {
     return true;
 }
 
-bool CXmlParser::Binary(CXmlExpr& e, int level) {
+bool CParser::Binary(CExpr& e, int level) {
     if (level > kTopLevel) return Unary(e);
     const CSourcePos start = Here();
     if (!Binary(e, level + 1)) return false;
@@ -504,7 +501,7 @@ bool CXmlParser::Binary(CXmlExpr& e, int level) {
             if (b.level == level && Is(b.text)) found = &b;
         }
         if (!found) return true;
-        CXmlExpr node = Node(found->op, start, Here());
+        CExpr node = Node(found->op, start, Here());
         ++m_at;
         node.args.push_back(std::move(e));
         node.args.emplace_back();
@@ -514,18 +511,17 @@ bool CXmlParser::Binary(CXmlExpr& e, int level) {
     }
 }
 
-bool CXmlParser::Unary(CXmlExpr& e) {
+bool CParser::Unary(CExpr& e) {
     constexpr struct {
         std::string_view text;
-        EXmlOp op;
-    } kUnary[] = {{"!", EXmlOp::Not},    {"not", EXmlOp::Not},  {"-", EXmlOp::Neg},
-                  {"+", EXmlOp::Plus},   {"~", EXmlOp::BitNot}, {"++", EXmlOp::PreInc},
-                  {"--", EXmlOp::PreDec}};
+        EOp op;
+    } kUnary[] = {{"!", EOp::Not},    {"not", EOp::Not},   {"-", EOp::Neg},    {"+", EOp::Plus},
+                  {"~", EOp::BitNot}, {"++", EOp::PreInc}, {"--", EOp::PreDec}};
     for (const auto& u : kUnary) {
         if (Is(u.text)) {
             const CNest nest(m_nesting);
             if (m_nesting > kMaxNesting) {
-                m_reporter.Error(Here(), EXmlMessage::TooDeep, {std::to_string(kMaxNesting)});
+                m_reporter.Error(Here(), EMessage::TooDeep, {std::to_string(kMaxNesting)});
                 return false;
             }
             e = Node(u.op, Here(), Here());
@@ -537,21 +533,21 @@ bool CXmlParser::Unary(CXmlExpr& e) {
     return Postfix(e);
 }
 
-bool CXmlParser::Postfix(CXmlExpr& e) {
+bool CParser::Postfix(CExpr& e) {
     const CSourcePos start = Here();
     if (!Primary(e)) return false;
     for (;;) {
         const CSourcePos opPos = Here();
         if (Accept("[")) {
-            CXmlExpr node = Node(EXmlOp::Index, start, opPos);
+            CExpr node = Node(EOp::Index, start, opPos);
             node.args.push_back(std::move(e));
             node.args.emplace_back();
             if (!Assignment(node.args.back()) || !Expect("]")) return false;
             if (!Deep(node)) return false;
             e = std::move(node);
-        } else if (Is("(") && e.op == EXmlOp::Name) {
+        } else if (Is("(") && e.op == EOp::Name) {
             ++m_at;
-            CXmlExpr node = Node(EXmlOp::Call, start, opPos);
+            CExpr node = Node(EOp::Call, start, opPos);
             node.name = e.name;
             if (!Accept(")")) {
                 for (;;) {
@@ -564,14 +560,14 @@ bool CXmlParser::Postfix(CXmlExpr& e) {
             if (!Deep(node)) return false;
             e = std::move(node);
         } else if (Accept(".")) {
-            CXmlExpr node = Node(EXmlOp::Member, start, opPos);
+            CExpr node = Node(EOp::Member, start, opPos);
             CSourcePos namePos;
             if (!ExpectName(node.name, namePos)) return false;
             node.args.push_back(std::move(e));
             if (!Deep(node)) return false;
             e = std::move(node);
         } else if (Is("++") || Is("--")) {
-            CXmlExpr node = Node(Is("++") ? EXmlOp::PostInc : EXmlOp::PostDec, start, opPos);
+            CExpr node = Node(Is("++") ? EOp::PostInc : EOp::PostDec, start, opPos);
             ++m_at;
             node.args.push_back(std::move(e));
             if (!Deep(node)) return false;
@@ -582,21 +578,21 @@ bool CXmlParser::Postfix(CXmlExpr& e) {
     }
 }
 
-bool CXmlParser::Quantifier(CXmlExpr& e, EXmlOp op) {
+bool CParser::Quantifier(CExpr& e, EOp op) {
     e = Node(op, Here(), Here());
     ++m_at;
     CSourcePos namePos;
     if (!Expect("(") || !ExpectName(e.name, namePos) || !Expect(":")) return false;
-    CXmlType type;
+    CType type;
     if (!Type(type)) return false;
-    if (type.base == EXmlBaseType::Named) {
+    if (type.base == EBaseType::Named) {
         e.rangeName = type.name;
-    } else if (type.base == EXmlBaseType::Int && type.range.size() == 2) {
+    } else if (type.base == EBaseType::Int && type.range.size() == 2) {
         e.args.resize(1);
         e.args.push_back(std::move(type.range[0]));
         e.args.push_back(std::move(type.range[1]));
     } else {
-        m_reporter.Error(type.pos, EXmlMessage::NotType, {XmlWord(EXmlWord::Int)});
+        m_reporter.Error(type.pos, EMessage::NotType, {Word(EWord::Int)});
         return false;
     }
     if (!Expect(")")) return false;
@@ -604,24 +600,24 @@ bool CXmlParser::Quantifier(CXmlExpr& e, EXmlOp op) {
     return Imply(e.args[0]) && Deep(e);
 }
 
-bool CXmlParser::Primary(CXmlExpr& e) {
-    const CXmlToken& t = Peek();
+bool CParser::Primary(CExpr& e) {
+    const CToken& t = Peek();
     const CSourcePos pos = PosOf(t);
-    if (t.kind == EXmlToken::Number) {
-        e = Node(EXmlOp::Number, pos, pos);
+    if (t.kind == EToken::Number) {
+        e = Node(EOp::Number, pos, pos);
         e.value = t.value;
         ++m_at;
         return true;
     }
-    if (t.kind == EXmlToken::Name) {
-        if (t.text == "forall") return Quantifier(e, EXmlOp::Forall);
-        if (t.text == "exists") return Quantifier(e, EXmlOp::Exists);
-        if (t.text == "sum") return Quantifier(e, EXmlOp::Sum);
-        e = Node(EXmlOp::Number, pos, pos);
+    if (t.kind == EToken::Name) {
+        if (t.text == "forall") return Quantifier(e, EOp::Forall);
+        if (t.text == "exists") return Quantifier(e, EOp::Exists);
+        if (t.text == "sum") return Quantifier(e, EOp::Sum);
+        e = Node(EOp::Number, pos, pos);
         if (t.text == "true" || t.text == "false") {
             e.value = t.text == "true" ? 1 : 0;
         } else {
-            e.op = EXmlOp::Name;
+            e.op = EOp::Name;
             e.name = std::string(t.text);
         }
         ++m_at;
@@ -631,8 +627,8 @@ bool CXmlParser::Primary(CXmlExpr& e) {
         if (!Assignment(e)) return false;
         return Expect(")");
     }
-    ErrorExpected(XmlWord(EXmlWord::AnExpression));
+    ErrorExpected(Word(EWord::AnExpression));
     return false;
 }
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml

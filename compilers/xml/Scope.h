@@ -12,9 +12,9 @@
 
 #include "compilers/core/Network.h"
 
-namespace tempa::compiler {
+namespace tempa::compiler::xml {
 
-enum class EXmlSymbol {
+enum class ESymbol {
     Constant,  // value
     Type,      // a bounded integer type min..max
     IntVar,    // index: the variable
@@ -24,8 +24,8 @@ enum class EXmlSymbol {
     Invalid,   // declared with an error already reported: uses report nothing more
 };
 
-struct CXmlSymbol {
-    EXmlSymbol kind = EXmlSymbol::Invalid;
+struct CSymbol {
+    ESymbol kind = ESymbol::Invalid;
     int64_t value = 0;
     int64_t min = 0;  // Type
     int64_t max = 0;
@@ -38,18 +38,18 @@ struct CXmlSymbol {
     CSourcePos pos;
 };
 
-class CXmlScope {
+class CScope {
   public:
-    explicit CXmlScope(const CXmlScope* parent = nullptr) : m_parent(parent) {}
+    explicit CScope(const CScope* parent = nullptr) : m_parent(parent) {}
 
     // The innermost symbol of that name, or nullptr.
-    const CXmlSymbol* Find(std::string_view name) const;
+    const CSymbol* Find(std::string_view name) const;
     // Adds name to this scope; false (and no change) when this scope already has it.
-    bool Add(const std::string& name, const CXmlSymbol& symbol);
+    bool Add(const std::string& name, const CSymbol& symbol);
 
   private:
-    const CXmlScope* m_parent;
-    std::map<std::string, CXmlSymbol, std::less<>> m_symbols;
+    const CScope* m_parent;
+    std::map<std::string, CSymbol, std::less<>> m_symbols;
 };
 
-}  // namespace tempa::compiler
+}  // namespace tempa::compiler::xml
