@@ -18,6 +18,39 @@ const char* const kUnsupportedOps[] = {"<<", ">>", "&", "|", "^", "~", "*=", "/=
 const char* const kUnsupportedStatements[] = {"if", "while", "for", "local", "do", "return"};
 }  // namespace
 
+// The binary operators of one precedence table: the token (an operator, or a keyword
+// when keyword is set), the operator of the tree node and its spelling when that
+// differs, and the level (higher binds tighter). Operators of a level associate to
+// the left unless right is set.
+struct CBinaryOperator {
+    bool keyword;
+    const char* token;
+    const char* op;
+    const char* spelling;
+    int level;
+    bool right;
+};
+
+namespace {
+
+// Below "not", forall and exists: "imply" (to the right), "or", "and".
+constexpr CBinaryOperator kKeywordOps[] = {
+    {true, "imply", "imply", "", 0, true},
+    {true, "or", "||", "or", 1, false},
+    {true, "and", "&&", "and", 2, false},
+};
+// Between "?:" and the unary operators, C precedence from "||" to "*".
+constexpr CBinaryOperator kOperatorOps[] = {
+    {false, "||", "||", "", 0, false}, {false, "&&", "&&", "", 1, false},
+    {false, "==", "==", "", 2, false}, {false, "!=", "!=", "", 2, false},
+    {false, "<", "<", "", 3, false},   {false, "<=", "<=", "", 3, false},
+    {false, ">", ">", "", 3, false},   {false, ">=", ">=", "", 3, false},
+    {false, "+", "+", "", 4, false},   {false, "-", "-", "", 4, false},
+    {false, "*", "*", "", 5, false},   {false, "/", "/", "", 5, false},
+    {false, "%", "%", "", 5, false},
+};
+}  // namespace
+
 CExprParser::CExprParser(std::vector<CToken> tokens, const std::string& file, CDiagnostics& diags)
     : m_tokens(std::move(tokens)), m_file(file), m_diags(diags) {
     if (m_tokens.empty() || m_tokens.back().kind != ETok::End) m_tokens.emplace_back();
@@ -106,6 +139,28 @@ bool CExprParser::ParseExpression(CExpr& out) {
     return Imply(out) && !m_failed;
 }
 
+bool CExprParser::Imply(CExpr& out) {
+    return Binary(out, kKeywordOps, 0, &CExprParser::NotKw);
+}
+
+bool CExprParser::Binary(CExpr& out, std::span<const CBinaryOperator> table, int minLevel,
+                         Operand operand) {
+    if (!(this->*operand)(out)) return false;
+    for (;;) {
+        const CToken& t = Peek();
+        const CBinaryOperator* found = nullptr;
+        for (const CBinaryOperator& b : table)
+            if ((b.keyword ? t.kind == ETok::Ident : t.kind == ETok::Op) && t.text == b.token)
+                found = &b;
+        if (!found || found->level < minLevel) return true;
+        const CSourcePos pos = Next().pos;
+        CExpr right;
+        if (!Binary(right, table, found->right ? found->level : found->level + 1, operand))
+            return false;
+        out = MakeBinary(found->op, pos, std::move(out), std::move(right), found->spelling);
+    }
+}
+
 bool CExprParser::ParseStatements(std::vector<CExpr>& out) {
     while (!AtEnd()) {
         if (IsOp(";")) {
@@ -156,39 +211,6 @@ bool CExprParser::ParseStatement(CExpr& out) {
         return false;
     }
     out = std::move(s);
-    return true;
-}
-
-bool CExprParser::Imply(CExpr& out) {
-    if (!OrKw(out)) return false;
-    if (IsKeyword("imply")) {
-        const CSourcePos pos = Next().pos;
-        CExpr right;
-        if (!Imply(right)) return false;
-        out = MakeBinary("imply", pos, std::move(out), std::move(right));
-    }
-    return true;
-}
-
-bool CExprParser::OrKw(CExpr& out) {
-    if (!AndKw(out)) return false;
-    while (IsKeyword("or")) {
-        const CSourcePos pos = Next().pos;
-        CExpr right;
-        if (!AndKw(right)) return false;
-        out = MakeBinary("||", pos, std::move(out), std::move(right), "or");
-    }
-    return true;
-}
-
-bool CExprParser::AndKw(CExpr& out) {
-    if (!NotKw(out)) return false;
-    while (IsKeyword("and")) {
-        const CSourcePos pos = Next().pos;
-        CExpr right;
-        if (!NotKw(right)) return false;
-        out = MakeBinary("&&", pos, std::move(out), std::move(right), "and");
-    }
     return true;
 }
 
@@ -259,7 +281,7 @@ bool CExprParser::Type(CExpr& out) {
 }
 
 bool CExprParser::Cond(CExpr& out) {
-    if (!Or(out)) return false;
+    if (!Binary(out, kOperatorOps, 0, &CExprParser::Unary)) return false;
     if (IsOp("?")) {
         CExpr e;
         e.kind = EExprKind::Cond;
@@ -270,80 +292,6 @@ bool CExprParser::Cond(CExpr& out) {
         e.kids.push_back(std::move(a));
         e.kids.push_back(std::move(b));
         out = std::move(e);
-    }
-    return true;
-}
-
-bool CExprParser::Or(CExpr& out) {
-    if (!And(out)) return false;
-    while (IsOp("||")) {
-        const CSourcePos pos = Next().pos;
-        CExpr right;
-        if (!And(right)) return false;
-        out = MakeBinary("||", pos, std::move(out), std::move(right));
-    }
-    return true;
-}
-
-bool CExprParser::And(CExpr& out) {
-    if (!Eq(out)) return false;
-    while (IsOp("&&")) {
-        const CSourcePos pos = Next().pos;
-        CExpr right;
-        if (!Eq(right)) return false;
-        out = MakeBinary("&&", pos, std::move(out), std::move(right));
-    }
-    return true;
-}
-
-bool CExprParser::Eq(CExpr& out) {
-    if (!Rel(out)) return false;
-    while (IsOp("==") || IsOp("!=")) {
-        const CToken& t = Next();
-        const std::string op = t.text;
-        const CSourcePos pos = t.pos;
-        CExpr right;
-        if (!Rel(right)) return false;
-        out = MakeBinary(op, pos, std::move(out), std::move(right));
-    }
-    return true;
-}
-
-bool CExprParser::Rel(CExpr& out) {
-    if (!Add(out)) return false;
-    while (IsOp("<") || IsOp("<=") || IsOp(">") || IsOp(">=")) {
-        const CToken& t = Next();
-        const std::string op = t.text;
-        const CSourcePos pos = t.pos;
-        CExpr right;
-        if (!Add(right)) return false;
-        out = MakeBinary(op, pos, std::move(out), std::move(right));
-    }
-    return true;
-}
-
-bool CExprParser::Add(CExpr& out) {
-    if (!Mul(out)) return false;
-    while (IsOp("+") || IsOp("-")) {
-        const CToken& t = Next();
-        const std::string op = t.text;
-        const CSourcePos pos = t.pos;
-        CExpr right;
-        if (!Mul(right)) return false;
-        out = MakeBinary(op, pos, std::move(out), std::move(right));
-    }
-    return true;
-}
-
-bool CExprParser::Mul(CExpr& out) {
-    if (!Unary(out)) return false;
-    while (IsOp("*") || IsOp("/") || IsOp("%")) {
-        const CToken& t = Next();
-        const std::string op = t.text;
-        const CSourcePos pos = t.pos;
-        CExpr right;
-        if (!Unary(right)) return false;
-        out = MakeBinary(op, pos, std::move(out), std::move(right));
     }
     return true;
 }

@@ -2,9 +2,12 @@
 // A recursive-descent parser over CLexer tokens for expressions, conditions, statements
 // and property formulas. Precedence, loosest first: imply; or; and; not, forall/exists;
 // ?:; ||; &&; == !=; < <= > >=; + -; * / %; unary - + !; postfix call, index, member.
+// The binary levels are two precedence tables (imply to and; || to *), each parsed by
+// one precedence-climbing function.
 // The body of forall/exists reaches as far right as possible. The first syntax error is
 // reported into the diagnostics and ends the parse.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,9 @@
 #include "compilers/core/Lexer.h"
 
 namespace tempa::compiler {
+
+// One row of a precedence table of binary operators (the tables are in ExprParser.cpp).
+struct CBinaryOperator;
 
 class CExprParser {
   public:
@@ -41,19 +47,16 @@ class CExprParser {
     bool Failed() const { return m_failed; }
 
   private:
+    using Operand = bool (CExprParser::*)(CExpr&);
+    // The loosest level: the keyword operators over NotKw.
     bool Imply(CExpr& out);
-    bool OrKw(CExpr& out);
-    bool AndKw(CExpr& out);
+    // Operands of operand joined by the operators of table whose level is at least
+    // minLevel (precedence climbing).
+    bool Binary(CExpr& out, std::span<const CBinaryOperator> table, int minLevel, Operand operand);
     bool NotKw(CExpr& out);
     bool Quantifier(CExpr& out);
     bool Type(CExpr& out);
     bool Cond(CExpr& out);
-    bool Or(CExpr& out);
-    bool And(CExpr& out);
-    bool Eq(CExpr& out);
-    bool Rel(CExpr& out);
-    bool Add(CExpr& out);
-    bool Mul(CExpr& out);
     bool Unary(CExpr& out);
     bool Postfix(CExpr& out);
     bool Primary(CExpr& out);

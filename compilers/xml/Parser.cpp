@@ -1,28 +1,37 @@
 #include "compilers/xml/Parser.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tempa::compiler::xml {
 
-namespace {
-
+// One row of a precedence table: the operator's token, its node and its level (higher
+// binds tighter). Every level associates to the left.
 struct CBinaryOp {
     std::string_view text;
     EOp op;
     int level;
 };
 
-// C precedence from "||" (level 0) up to "*" (level 9).
-constexpr CBinaryOp kBinaryOps[] = {
+namespace {
+
+// The keyword operators below "not": "imply", "or", "and".
+constexpr CBinaryOp kKeywordOps[] = {
+    {"imply", EOp::Imply, 0},
+    {"or", EOp::Or, 1},
+    {"and", EOp::And, 2},
+};
+// Between "?:" and the unary operators, C precedence from "||" (level 0) up to "*"
+// (level 9).
+constexpr CBinaryOp kOperatorOps[] = {
     {"||", EOp::Or, 0},    {"&&", EOp::And, 1}, {"|", EOp::BitOr, 2}, {"^", EOp::BitXor, 3},
     {"&", EOp::BitAnd, 4}, {"==", EOp::Eq, 5},  {"!=", EOp::Ne, 5},   {"<", EOp::Lt, 6},
     {"<=", EOp::Le, 6},    {">=", EOp::Ge, 6},  {">", EOp::Gt, 6},    {"<<", EOp::Shl, 7},
     {">>", EOp::Shr, 7},   {"+", EOp::Add, 8},  {"-", EOp::Sub, 8},   {"*", EOp::Mul, 9},
     {"/", EOp::Div, 9},    {"%", EOp::Mod, 9},
 };
-constexpr int kTopLevel = 9;
 
 constexpr struct {
     std::string_view text;
@@ -414,52 +423,29 @@ bool CParser::Assignment(CExpr& e) {
 
 bool CParser::Imply(CExpr& e) {
     const CNest nest(m_nesting);
-    const CSourcePos start = Here();
     if (m_nesting > kMaxNesting) {
-        m_reporter.Error(start, EMessage::TooDeep, {std::to_string(kMaxNesting)});
+        m_reporter.Error(Here(), EMessage::TooDeep, {std::to_string(kMaxNesting)});
         return false;
     }
-    if (!TextOr(e)) return false;
-    while (Is("imply")) {
-        CExpr node = Node(EOp::Imply, start, Here());
-        ++m_at;
-        node.args.push_back(std::move(e));
-        node.args.emplace_back();
-        if (!TextOr(node.args.back())) return false;
-        if (!Deep(node)) return false;
-        e = std::move(node);
-    }
-    return true;
+    return Binary(e, kKeywordOps, 0, &CParser::TextNot);
 }
 
-bool CParser::TextOr(CExpr& e) {
+bool CParser::Binary(CExpr& e, std::span<const CBinaryOp> table, int minLevel, Operand operand) {
     const CSourcePos start = Here();
-    if (!TextAnd(e)) return false;
-    while (Is("or")) {
-        CExpr node = Node(EOp::Or, start, Here());
+    if (!(this->*operand)(e)) return false;
+    for (;;) {
+        const CBinaryOp* found = nullptr;
+        for (const CBinaryOp& b : table)
+            if (Is(b.text)) found = &b;
+        if (!found || found->level < minLevel) return true;
+        CExpr node = Node(found->op, start, Here());
         ++m_at;
         node.args.push_back(std::move(e));
         node.args.emplace_back();
-        if (!TextAnd(node.args.back())) return false;
+        if (!Binary(node.args.back(), table, found->level + 1, operand)) return false;
         if (!Deep(node)) return false;
         e = std::move(node);
     }
-    return true;
-}
-
-bool CParser::TextAnd(CExpr& e) {
-    const CSourcePos start = Here();
-    if (!TextNot(e)) return false;
-    while (Is("and")) {
-        CExpr node = Node(EOp::And, start, Here());
-        ++m_at;
-        node.args.push_back(std::move(e));
-        node.args.emplace_back();
-        if (!TextNot(node.args.back())) return false;
-        if (!Deep(node)) return false;
-        e = std::move(node);
-    }
-    return true;
 }
 
 bool CParser::TextNot(CExpr& e) {
@@ -479,7 +465,7 @@ bool CParser::TextNot(CExpr& e) {
 
 bool CParser::Conditional(CExpr& e) {
     const CSourcePos start = Here();
-    if (!Binary(e, 0)) return false;
+    if (!Binary(e, kOperatorOps, 0, &CParser::Unary)) return false;
     if (!Is("?")) return true;
     CExpr node = Node(EOp::Cond, start, Here());
     ++m_at;
@@ -489,26 +475,6 @@ bool CParser::Conditional(CExpr& e) {
     if (!Deep(node)) return false;
     e = std::move(node);
     return true;
-}
-
-bool CParser::Binary(CExpr& e, int level) {
-    if (level > kTopLevel) return Unary(e);
-    const CSourcePos start = Here();
-    if (!Binary(e, level + 1)) return false;
-    for (;;) {
-        const CBinaryOp* found = nullptr;
-        for (const auto& b : kBinaryOps) {
-            if (b.level == level && Is(b.text)) found = &b;
-        }
-        if (!found) return true;
-        CExpr node = Node(found->op, start, Here());
-        ++m_at;
-        node.args.push_back(std::move(e));
-        node.args.emplace_back();
-        if (!Binary(node.args.back(), level + 1)) return false;
-        if (!Deep(node)) return false;
-        e = std::move(node);
-    }
 }
 
 bool CParser::Unary(CExpr& e) {

@@ -6,6 +6,7 @@
 // structs, priorities, ...) are reported at their token's position in the file.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "compilers/xml/Text.h"
 
 namespace tempa::compiler::xml {
+
+// One row of a precedence table of binary operators (the tables are in Parser.cpp).
+struct CBinaryOp;
 
 class CParser {
   public:
@@ -63,12 +67,14 @@ class CParser {
     bool Declarator(CDeclarator& d, bool allowInit);
 
     bool Assignment(CExpr& e);
+    using Operand = bool (CParser::*)(CExpr&);
+    // The loosest level: the keyword operators over TextNot.
     bool Imply(CExpr& e);
-    bool TextOr(CExpr& e);
-    bool TextAnd(CExpr& e);
     bool TextNot(CExpr& e);
     bool Conditional(CExpr& e);
-    bool Binary(CExpr& e, int level);
+    // Operands of operand joined by the operators of table whose level is at least
+    // minLevel (precedence climbing); each node starts where its left operand does.
+    bool Binary(CExpr& e, std::span<const CBinaryOp> table, int minLevel, Operand operand);
     bool Unary(CExpr& e);
     bool Postfix(CExpr& e);
     bool Primary(CExpr& e);
