@@ -16,31 +16,21 @@ namespace tempa::compiler {
 
 namespace {
 
-enum EMsg {
-    kCannotRead,
-    kUnknownFormat,
-    kCannotWrite,
-    kNoModel,
-    kModelSource,
+// The programs' own lines on standard error (diagnostics come from Messages.h).
+enum EProgramText {
     kModcUsage,
     kSpeccUsage,
     kWrote,
 };
 
-const char* const kMessages[] = {
-    "cannot read the file",
-    "unknown model format '%s'; the model compiler reads TChecker text (.txt, .tck)",
-    "cannot write the compiled model '%s'",
-    "'%s' holds no compiled model; compile the model first",
-    ("this is a model source, not a property source; compile it with the model compiler "
-     "and write its properties in '%s'"),
+const char* const kProgramTexts[] = {
     "usage: modc.tab.exe [--reduce-clocks] [--] MODEL",
     "usage: specc.tab.exe [-o FILE.obj] [--] SOURCE",
     "%s: wrote %s",
 };
 
-std::string Msg(EMsg m, std::initializer_list<std::string_view> args = {}) {
-    return FormatText(kMessages[m], args);
+std::string Msg(EProgramText m, std::initializer_list<std::string_view> args = {}) {
+    return FormatText(kProgramTexts[m], args);
 }
 
 bool ReadWhole(const std::string& path, std::string& out) {
@@ -94,12 +84,12 @@ bool CompileModelFile(const std::string& source, const CModelCompileOptions& opt
     const int before = diags.ErrorCount();
     std::string text;
     if (!ReadWhole(source, text)) {
-        diags.Error(source, {1, 1}, Msg(kCannotRead));
+        diags.Error(source, {1, 1}, EMessage::CannotRead);
         return false;
     }
     std::unique_ptr<CFrontEnd> front = FrontEndFor(source);
     if (!front) {
-        diags.Error(source, {1, 1}, Msg(kUnknownFormat, {Extension(source)}));
+        diags.Error(source, {1, 1}, EMessage::UnknownFormat, {Extension(source)});
         return false;
     }
     CNetwork network;
@@ -116,7 +106,7 @@ bool CompileModelFile(const std::string& source, const CModelCompileOptions& opt
     if (Extension(source) != ".pro" && std::filesystem::exists(pro, ec)) {
         std::string proText;
         if (!ReadWhole(pro, proText)) {
-            diags.Error(pro, {1, 1}, Msg(kCannotRead));
+            diags.Error(pro, {1, 1}, EMessage::CannotRead);
             return false;
         }
         const CModelNames names = CModelNames::FromNetwork(network);
@@ -127,7 +117,7 @@ bool CompileModelFile(const std::string& source, const CModelCompileOptions& opt
     if (diags.ErrorCount() != before) return false;
     const std::string obj = SiblingPath(source, ".obj");
     if (!CObjWriter::WriteFresh(network, &properties, maxima, obj)) {
-        diags.Error(source, {1, 1}, Msg(kCannotWrite, {obj}));
+        diags.Error(source, {1, 1}, EMessage::CannotWrite, {obj});
         return false;
     }
     return true;
@@ -137,17 +127,18 @@ bool CompilePropertyFile(const std::string& source, const std::string& obj, CDia
     const int before = diags.ErrorCount();
     std::string text;
     if (!ReadWhole(source, text)) {
-        diags.Error(source, {1, 1}, Msg(kCannotRead));
+        diags.Error(source, {1, 1}, EMessage::CannotRead);
         return false;
     }
     if (Extension(source) != ".pro" && Extension(source) != ".q" && LooksLikeTcheckerModel(text)) {
-        diags.Error(source, {1, 1}, Msg(kModelSource, {SiblingPath(source, ".pro")}));
+        diags.Error(source, {1, 1}, EMessage::ModelSourceNotProperty,
+                    {SiblingPath(source, ".pro")});
         return false;
     }
     CModelNames names;
     std::error_code ec;
     if (!std::filesystem::exists(obj, ec) || !names.ReadObj(obj)) {
-        diags.Error(source, {1, 1}, Msg(kNoModel, {obj}));
+        diags.Error(source, {1, 1}, EMessage::NoCompiledModel, {obj});
         return false;
     }
     std::vector<CCompiledProperty> properties;
@@ -158,7 +149,7 @@ bool CompilePropertyFile(const std::string& source, const std::string& obj, CDia
     for (const auto& [id, max] : CPropertyCompiler::ClockMaxima(names, properties))
         if (names.variables[id - 1].max != max) CObjWriter::WriteClockMax(id, max, obj);
     if (!FlushProfile(obj)) {
-        diags.Error(source, {1, 1}, Msg(kCannotWrite, {obj}));
+        diags.Error(source, {1, 1}, EMessage::CannotWrite, {obj});
         return false;
     }
     return true;

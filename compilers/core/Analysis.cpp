@@ -8,61 +8,6 @@ namespace tempa::compiler {
 
 namespace {
 
-enum EMsg {
-    kNoProcess,
-    kNoLocation,
-    kNoInitial,
-    kInitOutside,
-    kEmptyRange,
-    kTwoClocks,
-    kMixed,
-    kClockCoef,
-    kClockNe,
-    kGuardFalse,
-    kInvariantFalse,
-    kClockResetExpr,
-    kClockResetNegative,
-    kAssignReadsClock,
-    kClockShared,
-    kClockUnused,
-    kBroadcastTwice,
-    kTooLarge,
-    kBadChannel,
-    kBadLocation,
-    kBadVariable,
-};
-
-const char* const kMessages[] = {
-    "the model has no process",
-    "process '%s' has no location",
-    "process '%s' has no initial location",
-    "initial value %s of '%s' is outside its range %s..%s",
-    "'%s' has an empty range %s..%s",
-    "constraint '%s' compares two clocks; a clock constraint compares one clock with a "
-    "constant",
-    "constraint '%s' mixes clocks and integer variables",
-    "clock constraint '%s' must compare one clock with a constant (coefficient 1)",
-    "'!=' on clock '%s' is not supported",
-    "guard '%s' is always false: the edge is left out",
-    "invariant '%s' is always false",
-    "clock '%s' is assigned a non-constant expression; a clock can only be reset to a "
-    "constant",
-    "clock '%s' is reset to the negative constant %s",
-    "assignment to '%s' reads clock '%s'",
-    "clock '%s' is used by processes '%s' and '%s'; a clock belongs to one process",
-    "clock '%s' is used by no process; it is tracked in the first process so that properties can "
-    "read it",
-    "process '%s' receives on broadcast channel '%s' on more than one edge",
-    "constant %s does not fit in 32 bits",
-    "edge refers to channel number %s, which does not exist",
-    "edge refers to location number %s, which process '%s' does not have",
-    "reference to variable number %s, which does not exist",
-};
-
-std::string Msg(EMsg m, std::initializer_list<std::string_view> args = {}) {
-    return FormatText(kMessages[m], args);
-}
-
 bool Fits32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
@@ -80,11 +25,11 @@ class CPass {
         }
     }
 
-    void Error(CSourcePos pos, std::string text) {
-        m_diags.Error(m_net.sourcePath, pos, std::move(text));
+    void Error(CSourcePos pos, EMessage id, std::vector<std::string> args = {}) {
+        m_diags.Error(m_net.sourcePath, pos, id, std::move(args));
     }
-    void Warning(CSourcePos pos, std::string text) {
-        m_diags.Warning(m_net.sourcePath, pos, std::move(text));
+    void Warning(CSourcePos pos, EMessage id, std::vector<std::string> args = {}) {
+        m_diags.Warning(m_net.sourcePath, pos, id, std::move(args));
     }
 
     bool IsClock(int var) const {
@@ -93,7 +38,7 @@ class CPass {
     }
 
     void CheckFits(int64_t v, CSourcePos pos) {
-        if (!Fits32(v)) Error(pos, Msg(kTooLarge, {std::to_string(v)}));
+        if (!Fits32(v)) Error(pos, EMessage::ConstantTooLarge, {std::to_string(v)});
     }
 
     // Records that process p reads or resets clock var at pos.
@@ -105,8 +50,8 @@ class CPass {
         }
         if (user == p) return;
         const CNetVariable& clock = m_net.variables[var];
-        Error(pos,
-              Msg(kClockShared, {clock.name, m_net.processes[user].name, m_net.processes[p].name}));
+        Error(pos, EMessage::ClockShared,
+              {clock.name, m_net.processes[user].name, m_net.processes[p].name});
     }
 
     // Checks and normalises one comparison of process p. Returns false when it is a
@@ -123,20 +68,20 @@ class CPass {
         CheckFits(c.bound, c.pos);
         if (clocks == 0) return true;
         if (clocks > 1) {
-            Error(c.pos, Msg(kTwoClocks, {text}));
+            Error(c.pos, EMessage::TwoClocksCompared, {text});
             return true;
         }
         if (c.terms.size() > 1) {
-            Error(c.pos, Msg(kMixed, {text}));
+            Error(c.pos, EMessage::ClocksAndVariablesMixed, {text});
             return true;
         }
         CTerm& t = c.terms[0];
         if (t.coef != 1 && t.coef != -1) {
-            Error(c.pos, Msg(kClockCoef, {text}));
+            Error(c.pos, EMessage::ClockCoefficient, {text});
             return true;
         }
         if (c.rel == ERel::Ne) {
-            Error(c.pos, Msg(kClockNe, {m_net.variables[t.var].name}));
+            Error(c.pos, EMessage::ClockNotEqual, {m_net.variables[t.var].name});
             return true;
         }
         if (t.coef == -1) {
@@ -177,16 +122,16 @@ class CPass {
                 const std::string& name = m_net.variables[u.target].name;
                 UseClock(u.target, p, u.pos);
                 if (!u.value.IsConstant())
-                    Error(u.pos, Msg(kClockResetExpr, {name}));
+                    Error(u.pos, EMessage::ClockAssignedExpression, {name});
                 else if (u.value.constant < 0)
-                    Error(u.pos,
-                          Msg(kClockResetNegative, {name, std::to_string(u.value.constant)}));
+                    Error(u.pos, EMessage::ClockResetNegative,
+                          {name, std::to_string(u.value.constant)});
                 continue;
             }
             for (const CTerm& t : u.value.terms)
                 if (IsClock(t.var))
-                    Error(u.pos, Msg(kAssignReadsClock, {m_net.variables[u.target].name,
-                                                         m_net.variables[t.var].name}));
+                    Error(u.pos, EMessage::AssignmentReadsClock,
+                          {m_net.variables[u.target].name, m_net.variables[t.var].name});
         }
         // Only the last reset of a clock counts: an earlier one would make the compiled
         // jump list the clock twice among its resets.
@@ -203,36 +148,37 @@ class CPass {
     void Process(int p) {
         CNetProcess& proc = m_net.processes[p];
         if (proc.locations.empty()) {
-            Error(proc.pos, Msg(kNoLocation, {proc.name}));
+            Error(proc.pos, EMessage::ProcessWithoutLocation, {proc.name});
             return;
         }
         if (proc.initial < 0 || proc.initial >= static_cast<int>(proc.locations.size()))
-            Error(proc.pos, Msg(kNoInitial, {proc.name}));
+            Error(proc.pos, EMessage::ProcessWithoutInitial, {proc.name});
         for (CNetLocation& l : proc.locations)
             if (!Conjunction(l.invariant, p))
                 for (const CComparison& c : l.invariant)
                     if (c.terms.empty())
-                        Error(c.pos, Msg(kInvariantFalse, {CAnalysis::ComparisonText(m_net, c)}));
+                        Error(c.pos, EMessage::InvariantAlwaysFalse,
+                              {CAnalysis::ComparisonText(m_net, c)});
         std::vector<CNetEdge> kept;
         std::set<int> broadcastReceived;
         for (CNetEdge& e : proc.edges) {
             if (!Conjunction(e.guard, p)) {
                 const auto it = std::find_if(e.guard.begin(), e.guard.end(),
                                              [](const CComparison& c) { return c.terms.empty(); });
-                Warning(
-                    it != e.guard.end() ? it->pos : e.pos,
-                    Msg(kGuardFalse, {it != e.guard.end() ? CAnalysis::ComparisonText(m_net, *it)
-                                                          : std::string("false")}));
+                Warning(it != e.guard.end() ? it->pos : e.pos, EMessage::GuardAlwaysFalse,
+                        {it != e.guard.end() ? CAnalysis::ComparisonText(m_net, *it)
+                                             : std::string("false")});
                 continue;
             }
             Updates(e, p);
             if (e.channel >= static_cast<int>(m_net.channels.size()) ||
                 (e.channel < 0 && e.dir != ESyncDir::None)) {
-                Error(e.pos, Msg(kBadChannel, {std::to_string(e.channel)}));
+                Error(e.pos, EMessage::UnknownChannelNumber, {std::to_string(e.channel)});
             } else if (e.channel >= 0 && e.dir == ESyncDir::Receive &&
                        m_net.channels[e.channel].broadcast &&
                        !broadcastReceived.insert(e.channel).second) {
-                Error(e.pos, Msg(kBroadcastTwice, {proc.name, m_net.channels[e.channel].name}));
+                Error(e.pos, EMessage::BroadcastReceivedTwice,
+                      {proc.name, m_net.channels[e.channel].name});
             }
             kept.push_back(std::move(e));
         }
@@ -287,7 +233,8 @@ class CPass {
         const int errorsBefore = m_diags.ErrorCount();
         const int vars = static_cast<int>(m_net.variables.size());
         auto variable = [&](int v, CSourcePos pos) {
-            if (v < 0 || v >= vars) Error(pos, Msg(kBadVariable, {std::to_string(v + 1)}));
+            if (v < 0 || v >= vars)
+                Error(pos, EMessage::UnknownVariableNumber, {std::to_string(v + 1)});
         };
         auto comparisons = [&](const std::vector<CComparison>& list) {
             for (const CComparison& c : list)
@@ -299,7 +246,8 @@ class CPass {
             for (const CNetEdge& e : proc.edges) {
                 for (int l : {e.from, e.to})
                     if (l < 0 || l >= locs)
-                        Error(e.pos, Msg(kBadLocation, {std::to_string(l + 1), proc.name}));
+                        Error(e.pos, EMessage::UnknownLocationNumber,
+                              {std::to_string(l + 1), proc.name});
                 comparisons(e.guard);
                 for (const CUpdate& u : e.updates) {
                     variable(u.target, u.pos);
@@ -313,15 +261,16 @@ class CPass {
     bool Run(const CAnalysisOptions& options) {
         const int errorsBefore = m_diags.ErrorCount();
         if (!CheckReferences()) return false;
-        if (m_net.processes.empty()) Error({1, 1}, Msg(kNoProcess));
+        if (m_net.processes.empty()) Error({1, 1}, EMessage::NoProcess);
         for (const CNetVariable& v : m_net.variables) {
             if (v.kind != EVarKind::Int) continue;
             if (v.min > v.max)
-                Error(v.pos,
-                      Msg(kEmptyRange, {v.name, std::to_string(v.min), std::to_string(v.max)}));
+                Error(v.pos, EMessage::VariableRangeEmpty,
+                      {v.name, std::to_string(v.min), std::to_string(v.max)});
             else if (v.init < v.min || v.init > v.max)
-                Error(v.pos, Msg(kInitOutside, {std::to_string(v.init), v.name,
-                                                std::to_string(v.min), std::to_string(v.max)}));
+                Error(
+                    v.pos, EMessage::InitialOutsideRange,
+                    {std::to_string(v.init), v.name, std::to_string(v.min), std::to_string(v.max)});
         }
         for (size_t p = 0; p < m_net.processes.size(); ++p) Process(static_cast<int>(p));
         for (size_t v = 0; v < m_net.variables.size(); ++v) {
@@ -332,7 +281,7 @@ class CPass {
                 // about (a global stopwatch): it must be active somewhere, or every atom
                 // on it would count as true. It is never reset, so the first process can
                 // carry it in all its locations without changing what the model does.
-                Warning(var.pos, Msg(kClockUnused, {var.name}));
+                Warning(var.pos, EMessage::ClockUnused, {var.name});
                 m_users[v] = 0;
                 m_unowned.push_back(static_cast<int>(v));
             }

@@ -4,14 +4,16 @@
 
 namespace tempa::compiler {
 
-void CDiagnostics::Report(ESeverity kind, const std::string& file, CSourcePos pos,
-                          std::string message) {
+void CDiagnostics::Report(ESeverity kind, const std::string& file, CSourcePos pos, EMessage id,
+                          std::vector<std::string> args) {
     CDiagnostic d;
     d.file = file;
     d.line = pos.line > 0 ? pos.line : 1;
     d.column = pos.column > 0 ? pos.column : 1;
     d.kind = kind;
-    d.message = std::move(message);
+    d.id = id;
+    d.message = FormatText(MessageText(id), args);
+    d.args = std::move(args);
     if (kind == ESeverity::Error) ++m_errors;
     m_items.push_back(std::move(d));
 }
@@ -25,7 +27,10 @@ void CDiagnostics::Print(std::ostream& out) const {
     for (const CDiagnostic& d : m_items) out << Format(d) << '\n';
 }
 
-std::string FormatText(std::string_view text, std::initializer_list<std::string_view> args) {
+namespace {
+
+template <typename Args>
+std::string FillTemplate(std::string_view text, const Args& args) {
     std::string out;
     auto arg = args.begin();
     for (size_t i = 0; i < text.size(); ++i) {
@@ -37,6 +42,16 @@ std::string FormatText(std::string_view text, std::initializer_list<std::string_
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string FormatText(std::string_view text, std::initializer_list<std::string_view> args) {
+    return FillTemplate(text, args);
+}
+
+std::string FormatText(std::string_view text, const std::vector<std::string>& args) {
+    return FillTemplate(text, args);
 }
 
 }  // namespace tempa::compiler

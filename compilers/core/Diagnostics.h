@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compilers/core/Messages.h"
 #include "compilers/core/Network.h"
 
 namespace tempa::compiler {
@@ -21,18 +22,24 @@ struct CDiagnostic {
     int line = 1;  // 1-based
     int column = 1;
     ESeverity kind = ESeverity::Error;
-    std::string message;
+    EMessage id = EMessage::Count;
+    std::vector<std::string> args;  // what fills the "%s" of id's text, in order
+    std::string message;            // MessageText(id) filled with args
 };
 
 class CDiagnostics {
   public:
-    // Appends one diagnostic; an unknown position (0) is reported at line or column 1.
-    void Report(ESeverity kind, const std::string& file, CSourcePos pos, std::string message);
-    void Error(const std::string& file, CSourcePos pos, std::string message) {
-        Report(ESeverity::Error, file, pos, std::move(message));
+    // Appends one diagnostic, message id with its arguments; an unknown position (0) is
+    // reported at line or column 1.
+    void Report(ESeverity kind, const std::string& file, CSourcePos pos, EMessage id,
+                std::vector<std::string> args = {});
+    void Error(const std::string& file, CSourcePos pos, EMessage id,
+               std::vector<std::string> args = {}) {
+        Report(ESeverity::Error, file, pos, id, std::move(args));
     }
-    void Warning(const std::string& file, CSourcePos pos, std::string message) {
-        Report(ESeverity::Warning, file, pos, std::move(message));
+    void Warning(const std::string& file, CSourcePos pos, EMessage id,
+                 std::vector<std::string> args = {}) {
+        Report(ESeverity::Warning, file, pos, id, std::move(args));
     }
 
     bool HasErrors() const { return m_errors > 0; }
@@ -49,8 +56,15 @@ class CDiagnostics {
     int m_errors = 0;
 };
 
+// A message id with its arguments, for a diagnostic that is reported later.
+struct CMessage {
+    EMessage id = EMessage::Count;
+    std::vector<std::string> args;
+};
+
 // text with each "%s" replaced by the next of args (missing arguments leave "%s" out).
-// Message texts live in tables of such templates, one table per component.
+// Message texts are such templates (Messages.h).
 std::string FormatText(std::string_view text, std::initializer_list<std::string_view> args);
+std::string FormatText(std::string_view text, const std::vector<std::string>& args);
 
 }  // namespace tempa::compiler

@@ -5,13 +5,6 @@
 namespace tempa::compiler {
 
 namespace {
-const char* const kMsgUnexpected = "syntax error: unexpected '%s'";
-const char* const kMsgUnexpectedEnd = "syntax error: unexpected end of text";
-const char* const kMsgExpected = "syntax error: expected '%s' before '%s'";
-const char* const kMsgOperator = "operator '%s' is not supported";
-const char* const kMsgTooLarge = "integer constant '%s' is too large";
-const char* const kMsgBadChar = "syntax error: stray character '%s'";
-const char* const kMsgStatement = "statement '%s' is not supported";
 
 // Operators the lexer knows but no expression of the supported languages uses.
 const char* const kUnsupportedOps[] = {"<<", ">>", "&", "|", "^", "~", "*=", "/="};
@@ -77,28 +70,28 @@ const CToken& CExprParser::Next() {
     return t;
 }
 
-void CExprParser::Error(CSourcePos pos, std::string message) {
+void CExprParser::Error(CSourcePos pos, EMessage id, std::vector<std::string> args) {
     if (m_failed) return;
     m_failed = true;
-    m_diags.Error(m_file, pos, std::move(message));
+    m_diags.Error(m_file, pos, id, std::move(args));
 }
 
 void CExprParser::Unexpected(const CToken& t) {
     if (t.kind == ETok::End) {
-        Error(t.pos, kMsgUnexpectedEnd);
+        Error(t.pos, EMessage::SyntaxUnexpectedEnd);
         return;
     }
     if (t.kind == ETok::Bad) {
-        Error(t.pos, FormatText(kMsgBadChar, {t.text}));
+        Error(t.pos, EMessage::SyntaxStrayCharacter, {t.text});
         return;
     }
     if (t.kind == ETok::Op)
         for (const char* op : kUnsupportedOps)
             if (t.text == op) {
-                Error(t.pos, FormatText(kMsgOperator, {t.text}));
+                Error(t.pos, EMessage::OperatorUnsupported, {t.text});
                 return;
             }
-    Error(t.pos, FormatText(kMsgUnexpected, {t.text}));
+    Error(t.pos, EMessage::SyntaxUnexpected, {t.text});
 }
 
 bool CExprParser::Expect(const char* op) {
@@ -110,7 +103,7 @@ bool CExprParser::Expect(const char* op) {
     if (t.kind == ETok::End || t.kind == ETok::Bad)
         Unexpected(t);
     else
-        Error(t.pos, FormatText(kMsgExpected, {op, t.text}));
+        Error(t.pos, EMessage::SyntaxExpectedBefore, {op, t.text});
     return false;
 }
 
@@ -182,7 +175,7 @@ bool CExprParser::ParseStatements(std::vector<CExpr>& out) {
 bool CExprParser::ParseStatement(CExpr& out) {
     for (const char* word : kUnsupportedStatements)
         if (IsKeyword(word)) {
-            Error(Peek().pos, FormatText(kMsgStatement, {word}));
+            Error(Peek().pos, EMessage::StatementUnsupported, {word});
             return false;
         }
     CExpr s;
@@ -362,7 +355,7 @@ bool CExprParser::Primary(CExpr& out) {
     out.pos = t.pos;
     if (t.kind == ETok::Int) {
         if (t.value > std::numeric_limits<int32_t>::max() * int64_t{4}) {
-            Error(t.pos, FormatText(kMsgTooLarge, {t.text}));
+            Error(t.pos, EMessage::IntegerTooLarge, {t.text});
             return false;
         }
         out.kind = EExprKind::Int;

@@ -60,7 +60,7 @@ class CExprParser {
     bool Unary(CExpr& out);
     bool Postfix(CExpr& out);
     bool Primary(CExpr& out);
-    void Error(CSourcePos pos, std::string message);
+    void Error(CSourcePos pos, EMessage id, std::vector<std::string> args = {});
     static CExpr MakeBinary(std::string op, CSourcePos pos, CExpr left, CExpr right,
                             std::string spelling = {});
 

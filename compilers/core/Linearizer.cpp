@@ -3,24 +3,15 @@
 namespace tempa::compiler {
 
 namespace {
-const char* const kMsgUnknown = "unknown name '%s'";
-const char* const kMsgNonLinear = "non-linear expression '%s': a product of two variables";
-const char* const kMsgDivVariable = "'%s' of a variable is not supported (in '%s')";
-const char* const kMsgDivZero = "division by zero in '%s'";
-const char* const kMsgBoolInArith = "'%s' cannot be used as an integer expression";
-const char* const kMsgNotConstant = "'%s' is not a constant expression";
-const char* const kMsgNotComparison = "'%s' is not a comparison";
-const char* const kMsgInCondition = "%s in a %s is not supported";
-const char* const kMsgCond = "conditional expression '?:'";
-const char* const kMsgQuantifier = "quantifier '%s' is only allowed in properties";
-const char* const kMsgAssign = "assignment '%s' inside an expression";
+// The construct UnsupportedInCondition names for "?:".
+const char* const kCondConstruct = "conditional expression '?:'";
 }  // namespace
 
 CLinearizer::CLinearizer(const std::string& file, CDiagnostics& diags, CNameResolver resolver)
     : m_file(file), m_diags(diags), m_resolver(std::move(resolver)) {}
 
-void CLinearizer::Error(CSourcePos pos, std::string message) {
-    m_diags.Error(m_file, pos, std::move(message));
+void CLinearizer::Error(CSourcePos pos, EMessage id, std::vector<std::string> args) {
+    m_diags.Error(m_file, pos, id, std::move(args));
 }
 
 bool CLinearizer::IsComparison(const CExpr& e) {
@@ -45,7 +36,7 @@ bool CLinearizer::ToLinear(const CExpr& e, CLinearExpr& out) {
             out.constant = e.value;
             return true;
         case EExprKind::Bool:
-            Error(e.pos, FormatText(kMsgBoolInArith, {ExprText(e)}));
+            Error(e.pos, EMessage::NotIntegerExpression, {ExprText(e)});
             return false;
         case EExprKind::Name:
         case EExprKind::Member:
@@ -60,17 +51,17 @@ bool CLinearizer::ToLinear(const CExpr& e, CLinearExpr& out) {
                     out.constant = r.value;
                     return true;
                 case CResolved::Rejected:
-                    Error(e.pos, r.message);
+                    Error(e.pos, r.message.id, r.message.args);
                     return false;
                 case CResolved::Unknown:
                     break;
             }
-            Error(e.pos, FormatText(kMsgUnknown, {ExprText(e)}));
+            Error(e.pos, EMessage::UnknownName, {ExprText(e)});
             return false;
         }
         case EExprKind::Unary: {
             if (e.op == "!") {
-                Error(e.pos, FormatText(kMsgBoolInArith, {ExprText(e)}));
+                Error(e.pos, EMessage::NotIntegerExpression, {ExprText(e)});
                 return false;
             }
             if (!ToLinear(e.kids[0], out)) return false;
@@ -80,7 +71,7 @@ bool CLinearizer::ToLinear(const CExpr& e, CLinearExpr& out) {
         case EExprKind::Binary: {
             const std::string& o = e.op;
             if (o != "+" && o != "-" && o != "*" && o != "/" && o != "%") {
-                Error(e.pos, FormatText(kMsgBoolInArith, {ExprText(e)}));
+                Error(e.pos, EMessage::NotIntegerExpression, {ExprText(e)});
                 return false;
             }
             CLinearExpr a, b;
@@ -92,7 +83,7 @@ bool CLinearizer::ToLinear(const CExpr& e, CLinearExpr& out) {
             }
             if (o == "*") {
                 if (!a.IsConstant() && !b.IsConstant()) {
-                    Error(e.pos, FormatText(kMsgNonLinear, {ExprText(e)}));
+                    Error(e.pos, EMessage::ProductOfVariables, {ExprText(e)});
                     return false;
                 }
                 if (a.IsConstant()) std::swap(a, b);
@@ -101,11 +92,11 @@ bool CLinearizer::ToLinear(const CExpr& e, CLinearExpr& out) {
                 return true;
             }
             if (!a.IsConstant() || !b.IsConstant()) {
-                Error(e.pos, FormatText(kMsgDivVariable, {o, ExprText(e)}));
+                Error(e.pos, EMessage::DivisionOfVariable, {o, ExprText(e)});
                 return false;
             }
             if (b.constant == 0) {
-                Error(e.pos, FormatText(kMsgDivZero, {ExprText(e)}));
+                Error(e.pos, EMessage::DivisionByZeroIn, {ExprText(e)});
                 return false;
             }
             // C semantics: the quotient truncates toward zero, the remainder has the
@@ -114,18 +105,18 @@ bool CLinearizer::ToLinear(const CExpr& e, CLinearExpr& out) {
             return true;
         }
         case EExprKind::Cond:
-            Error(e.pos, FormatText(kMsgInCondition, {kMsgCond, "linear expression"}));
+            Error(e.pos, EMessage::UnsupportedInCondition, {kCondConstruct, "linear expression"});
             return false;
         case EExprKind::Quantifier:
-            Error(e.pos, FormatText(kMsgQuantifier, {e.op}));
+            Error(e.pos, EMessage::QuantifierOutsideProperty, {e.op});
             return false;
         case EExprKind::Assign:
-            Error(e.pos, FormatText(kMsgAssign, {ExprText(e)}));
+            Error(e.pos, EMessage::AssignmentInsideExpression, {ExprText(e)});
             return false;
         case EExprKind::Range:
             break;
     }
-    Error(e.pos, FormatText(kMsgBoolInArith, {ExprText(e)}));
+    Error(e.pos, EMessage::NotIntegerExpression, {ExprText(e)});
     return false;
 }
 
@@ -133,7 +124,7 @@ bool CLinearizer::ToConstant(const CExpr& e, int64_t& out) {
     CLinearExpr l;
     if (!ToLinear(e, l)) return false;
     if (!l.IsConstant()) {
-        Error(e.pos, FormatText(kMsgNotConstant, {ExprText(e)}));
+        Error(e.pos, EMessage::NotConstantExpression, {ExprText(e)});
         return false;
     }
     out = l.constant;
@@ -142,7 +133,7 @@ bool CLinearizer::ToConstant(const CExpr& e, int64_t& out) {
 
 bool CLinearizer::ToComparison(const CExpr& e, CComparison& out) {
     if (!IsComparison(e)) {
-        Error(e.pos, FormatText(kMsgNotComparison, {ExprText(e)}));
+        Error(e.pos, EMessage::NotComparison, {ExprText(e)});
         return false;
     }
     CLinearExpr a, b;
@@ -162,20 +153,20 @@ bool CLinearizer::ToConjunction(const CExpr& e, const char* what, std::vector<CC
         const std::string construct =
             e.op == "imply" ? "implication 'imply'"
                             : "disjunction '" + (e.spelling.empty() ? e.op : e.spelling) + "'";
-        Error(e.pos, FormatText(kMsgInCondition, {construct, what}));
+        Error(e.pos, EMessage::UnsupportedInCondition, {construct, what});
         return false;
     }
     if (e.kind == EExprKind::Unary && e.op == "!") {
         const std::string construct = "negation '" + (e.spelling.empty() ? e.op : e.spelling) + "'";
-        Error(e.pos, FormatText(kMsgInCondition, {construct, what}));
+        Error(e.pos, EMessage::UnsupportedInCondition, {construct, what});
         return false;
     }
     if (e.kind == EExprKind::Cond) {
-        Error(e.pos, FormatText(kMsgInCondition, {kMsgCond, what}));
+        Error(e.pos, EMessage::UnsupportedInCondition, {kCondConstruct, what});
         return false;
     }
     if (e.kind == EExprKind::Quantifier) {
-        Error(e.pos, FormatText(kMsgQuantifier, {e.op}));
+        Error(e.pos, EMessage::QuantifierOutsideProperty, {e.op});
         return false;
     }
     CComparison c;

@@ -22,12 +22,12 @@ struct CResolved {
         Unknown,   // not a known name: reported as "unknown name"
         Variable,  // var is an index into the network's variables
         Constant,  // value
-        Rejected,  // message says why; reported as it stands
+        Rejected,  // message says why; reported at the node
     };
     EKind kind = Unknown;
     int var = -1;
     int64_t value = 0;
-    std::string message;
+    CMessage message;
 };
 
 using CNameResolver = std::function<CResolved(const CExpr&)>;
@@ -53,7 +53,7 @@ class CLinearizer {
     static ERel RelOf(const std::string& op);
 
   private:
-    void Error(CSourcePos pos, std::string message);
+    void Error(CSourcePos pos, EMessage id, std::vector<std::string> args = {});
 
     const std::string m_file;
     CDiagnostics& m_diags;

@@ -12,54 +12,6 @@ namespace tempa::compiler {
 
 namespace {
 
-enum EMsg {
-    kNoQuantifier,
-    kUnsupportedQuantifier,
-    kLeadsTo,
-    kDeadlock,
-    kUnknownProcess,
-    kNoLocationOrLabel,
-    kUnknownName,
-    kTwoVariables,
-    kClockCoef,
-    kTooLarge,
-    kTooManyTerms,
-    kRangeEmpty,
-    kRangeTooLarge,
-    kUnknownType,
-    kConditional,
-    kClockAsCondition,
-    kNotValue,
-    kUnclosedComment,
-    kNotSupported,
-};
-
-const char* const kMessages[] = {
-    "a property starts with 'E<>' or 'A[]'",
-    "'%s' properties are not supported; only 'E<>' and 'A[]' are",
-    "leads-to properties ('-->') are not supported",
-    "'deadlock' is not supported in properties",
-    "unknown process '%s'",
-    "process '%s' has no location or label '%s'",
-    "unknown name '%s'",
-    "'%s' compares more than one variable or clock; an atom compares one with a constant",
-    "'%s': a clock is compared with a constant (coefficient 1)",
-    "constant %s does not fit in 32 bits",
-    "the property has more than %s terms in disjunctive normal form",
-    "type '%s' has no values",
-    "quantifier over '%s' has more than 65534 values",
-    "unknown type '%s'",
-    "conditional expressions ('?:') are not supported in properties",
-    "clock '%s' cannot be used as a condition",
-    "'%s' is a location, not a value",
-    "unterminated comment '/*'",
-    "'%s' is not supported in properties",
-};
-
-std::string Msg(EMsg m, std::initializer_list<std::string_view> args = {}) {
-    return FormatText(kMessages[m], args);
-}
-
 bool Fits32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
@@ -151,20 +103,20 @@ class CFormula {
             case EExprKind::Member:
                 return Reference(e, neg);
             case EExprKind::Cond:
-                Error(e.pos, Msg(kConditional));
+                Error(e.pos, EMessage::ConditionalInProperty);
                 return CDnf::False();
             default:
                 break;
         }
-        Error(e.pos, Msg(kNotSupported, {ExprText(e)}));
+        Error(e.pos, EMessage::NotSupportedInProperty, {ExprText(e)});
         return CDnf::False();
     }
 
   private:
-    void Error(CSourcePos pos, std::string text) {
+    void Error(CSourcePos pos, EMessage id, std::vector<std::string> args = {}) {
         if (m_failed) return;
         m_failed = true;
-        m_diags.Error(m_file, pos, std::move(text));
+        m_diags.Error(m_file, pos, id, std::move(args));
     }
 
     static CDnf Constant(bool value) { return value ? CDnf::True() : CDnf::False(); }
@@ -198,7 +150,7 @@ class CFormula {
             out += call ? ")" : "]";
             return true;
         }
-        Error(e.pos, Msg(kNotSupported, {ExprText(e)}));
+        Error(e.pos, EMessage::NotSupportedInProperty, {ExprText(e)});
         return false;
     }
 
@@ -223,7 +175,7 @@ class CFormula {
             }
             if (e.name == "deadlock") {
                 r.kind = CResolved::Rejected;
-                r.message = Msg(kDeadlock);
+                r.message = CMessage{EMessage::Deadlock, {}};
             }
             return r;
         }
@@ -231,7 +183,7 @@ class CFormula {
             std::string proc;
             if (!ProcessName(e.kids[0], proc)) {
                 r.kind = CResolved::Rejected;
-                r.message = Msg(kNotSupported, {ExprText(e)});
+                r.message = CMessage{EMessage::NotSupportedInProperty, {ExprText(e)}};
                 return r;
             }
             if (const int id = m_names.FindVariable(proc + "." + e.name)) {
@@ -241,17 +193,18 @@ class CFormula {
             }
             const int p = m_names.FindProcess(proc);
             r.kind = CResolved::Rejected;
-            r.message = p ? Msg(kNotValue, {proc + "." + e.name}) : Msg(kUnknownProcess, {proc});
+            r.message = p ? CMessage{EMessage::LocationNotValue, {proc + "." + e.name}}
+                          : CMessage{EMessage::UnknownProcess, {proc}};
             if (p) {
                 const auto& locs = m_names.processes[p - 1].locations;
                 const bool isLocation = std::any_of(
                     locs.begin(), locs.end(), [&](const auto& l) { return l.name == e.name; });
-                if (!isLocation) r.message = Msg(kNoLocationOrLabel, {proc, e.name});
+                if (!isLocation) r.message = CMessage{EMessage::NoLocationOrLabel, {proc, e.name}};
             }
             return r;
         }
         r.kind = CResolved::Rejected;
-        r.message = Msg(kNotSupported, {ExprText(e)});
+        r.message = CMessage{EMessage::NotSupportedInProperty, {ExprText(e)}};
         return r;
     }
 
@@ -288,7 +241,7 @@ class CFormula {
         }
         if (c.terms.empty()) return Constant(ConstantHolds(c) != neg);
         if (c.terms.size() > 1) {
-            Error(e.pos, Msg(kTwoVariables, {ExprText(e)}));
+            Error(e.pos, EMessage::AtomTwoVariables, {ExprText(e)});
             return CDnf::False();
         }
         const int id = c.terms[0].var + 1;
@@ -302,7 +255,7 @@ class CFormula {
             rel = Swapped(rel);
         }
         if (clock && coef != 1) {
-            Error(e.pos, Msg(kClockCoef, {ExprText(e)}));
+            Error(e.pos, EMessage::AtomClockCoefficient, {ExprText(e)});
             return CDnf::False();
         }
         if (coef != 1) {
@@ -328,7 +281,7 @@ class CFormula {
             }
         }
         if (!Fits32(bound)) {
-            Error(e.pos, Msg(kTooLarge, {std::to_string(bound)}));
+            Error(e.pos, EMessage::ConstantTooLarge, {std::to_string(bound)});
             return CDnf::False();
         }
         CPropAtom a;
@@ -370,7 +323,7 @@ class CFormula {
             if (m_names.FindVariable(proc + "." + e.name)) return VariableTruth(e, neg);
             const int p = m_names.FindProcess(proc);
             if (!p) {
-                Error(e.kids[0].pos, Msg(kUnknownProcess, {proc}));
+                Error(e.kids[0].pos, EMessage::UnknownProcess, {proc});
                 return CDnf::False();
             }
             const auto& locs = m_names.processes[p - 1].locations;
@@ -378,14 +331,14 @@ class CFormula {
                 if (locs[l].name == e.name) return LocationAtom(p, static_cast<int>(l) + 1, neg);
             bool found = false;
             CDnf out = Label(p, e.name, neg, found);
-            if (!found) Error(e.pos, Msg(kNoLocationOrLabel, {proc, e.name}));
+            if (!found) Error(e.pos, EMessage::NoLocationOrLabel, {proc, e.name});
             return out;
         }
         const CResolved r = Resolve(e);
         if (r.kind == CResolved::Constant) return Constant((r.value != 0) != neg);
         if (r.kind == CResolved::Variable) return VariableTruth(e, neg);
         if (r.kind == CResolved::Rejected) {
-            Error(e.pos, r.message);
+            Error(e.pos, r.message.id, r.message.args);
             return CDnf::False();
         }
         bool found = false;
@@ -394,14 +347,14 @@ class CFormula {
             CDnf part = Label(static_cast<int>(p), e.name, neg, found);
             out = neg ? And(out, part) : Or(out, part);
         }
-        if (!found) Error(e.pos, Msg(kUnknownName, {e.name}));
+        if (!found) Error(e.pos, EMessage::UnknownName, {e.name});
         return out;
     }
 
     CDnf VariableTruth(const CExpr& e, bool neg) {
         const CResolved r = Resolve(e);
         if (r.kind == CResolved::Variable && m_names.variables[r.var].clock) {
-            Error(e.pos, Msg(kClockAsCondition, {ExprText(e)}));
+            Error(e.pos, EMessage::ClockAsCondition, {ExprText(e)});
             return CDnf::False();
         }
         return Truth(e, neg);
@@ -419,15 +372,15 @@ class CFormula {
             lo = r->min;
             hi = r->max;
         } else {
-            Error(type.pos, Msg(kUnknownType, {type.name}));
+            Error(type.pos, EMessage::UnknownType, {type.name});
             return CDnf::False();
         }
         if (hi < lo) {
-            Error(type.pos, Msg(kRangeEmpty, {ExprText(type)}));
+            Error(type.pos, EMessage::TypeWithoutValues, {ExprText(type)});
             return CDnf::False();
         }
         if (hi - lo >= 65534) {
-            Error(type.pos, Msg(kRangeTooLarge, {ExprText(type)}));
+            Error(type.pos, EMessage::QuantifiedRangeTooLarge, {ExprText(type)});
             return CDnf::False();
         }
         // forall is a conjunction over the values, exists a disjunction; negation swaps.
@@ -461,7 +414,7 @@ bool CPropertyCompiler::Compile(std::string_view text, std::vector<CCompiledProp
     bool unclosed = false;
     CSourcePos unclosedAt;
     const std::string clean = StripComments(text, unclosed, unclosedAt);
-    if (unclosed) m_diags.Error(m_file, unclosedAt, Msg(kUnclosedComment));
+    if (unclosed) m_diags.Error(m_file, unclosedAt, EMessage::UnclosedComment);
 
     int lineNo = 0;
     size_t start = 0;
@@ -477,7 +430,7 @@ bool CPropertyCompiler::Compile(std::string_view text, std::vector<CCompiledProp
         const CSourcePos pos = tokens[0].pos;
         for (const CToken& t : tokens)
             if (t.kind == ETok::Op && t.text == "-->") {
-                m_diags.Error(m_file, t.pos, Msg(kLeadsTo));
+                m_diags.Error(m_file, t.pos, EMessage::LeadsTo);
                 goto nextLine;
             }
         {
@@ -489,9 +442,10 @@ bool CPropertyCompiler::Compile(std::string_view text, std::vector<CCompiledProp
             const bool box = is(1, ETok::Op, "[") && is(2, ETok::Op, "]");
             if (!((e && diamond) || (a && box))) {
                 if ((e && box) || (a && diamond))
-                    m_diags.Error(m_file, pos, Msg(kUnsupportedQuantifier, {a ? "A<>" : "E[]"}));
+                    m_diags.Error(m_file, pos, EMessage::QuantifierUnsupported,
+                                  {a ? "A<>" : "E[]"});
                 else
-                    m_diags.Error(m_file, pos, Msg(kNoQuantifier));
+                    m_diags.Error(m_file, pos, EMessage::NoQuantifier);
                 continue;
             }
             CCompiledProperty prop;
@@ -505,7 +459,7 @@ bool CPropertyCompiler::Compile(std::string_view text, std::vector<CCompiledProp
             const CDnf dnf = conv.Convert(formula, false);
             if (conv.Failed()) continue;
             if (conv.Overflow()) {
-                m_diags.Error(m_file, pos, Msg(kTooManyTerms, {std::to_string(kMaxTerms)}));
+                m_diags.Error(m_file, pos, EMessage::TooManyTerms, {std::to_string(kMaxTerms)});
                 continue;
             }
             if (dnf.IsTrue()) {

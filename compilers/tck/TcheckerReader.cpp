@@ -13,70 +13,6 @@ namespace tempa::compiler {
 
 namespace {
 
-enum EMsg {
-    kNoKind,
-    kUnknownKind,
-    kFieldCount,
-    kBadName,
-    kBadInteger,
-    kDuplicate,
-    kClockArray,
-    kIntArray,
-    kUnknownProcess,
-    kUnknownLocation,
-    kUnknownEvent,
-    kCommitted,
-    kUrgent,
-    kSecondInitial,
-    kIgnoredAttribute,
-    kArrayUse,
-    kNotAVariable,
-    kSyncItem,
-    kWeakSync,
-    kSyncTooShort,
-    kSyncTooLong,
-    kSyncSameProcess,
-    kAssignTarget,
-    kAssignOp,
-    kBraces,
-    kCallUse,
-    kMemberUse,
-};
-
-const char* const kMessages[] = {
-    "syntax error: expected a declaration 'kind:...'",
-    "unknown declaration '%s'",
-    "'%s' declaration needs the form %s",
-    "'%s' is not a valid name",
-    "'%s' is not an integer",
-    "'%s' is already declared",
-    "clock arrays (size %s) are not supported",
-    "integer arrays (size %s) are not supported",
-    "unknown process '%s'",
-    "process '%s' has no location '%s'",
-    "undeclared event '%s'",
-    "committed locations are not supported (location '%s')",
-    "urgent locations are not supported (location '%s')",
-    "process '%s' has more than one initial location",
-    "attribute '%s' is ignored",
-    "arrays are not supported ('%s')",
-    "'%s' is not a variable",
-    "synchronisation item '%s' must have the form process@event",
-    "weak synchronisation ('?') is not supported (in '%s')",
-    "a synchronisation vector needs two processes",
-    "synchronisation vectors of %s processes are not supported; only pairs become channels",
-    "synchronisation vector names process '%s' twice",
-    "the target of an assignment must be a variable or a clock, not '%s'",
-    "assignment operator '%s' is not supported",
-    "syntax error: unbalanced '{' or '}'",
-    "function call '%s' is not supported",
-    "'%s' is not supported",
-};
-
-std::string Msg(EMsg m, std::initializer_list<std::string_view> args = {}) {
-    return FormatText(kMessages[m], args);
-}
-
 // A piece of a line with the column of its first character.
 struct CField {
     std::string text;
@@ -152,8 +88,8 @@ class CParse {
     }
 
   private:
-    void Error(int line, int column, std::string text) {
-        m_diags.Error(m_path, {line, column}, std::move(text));
+    void Error(int line, int column, EMessage id, std::vector<std::string> args = {}) {
+        m_diags.Error(m_path, {line, column}, id, std::move(args));
     }
 
     void Line(std::string_view line, int lineNo) {
@@ -172,13 +108,13 @@ class CParse {
         if (open != std::string_view::npos || close != std::string_view::npos) {
             if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
                 Error(lineNo, static_cast<int>(open != std::string_view::npos ? open : close) + 1,
-                      Msg(kBraces));
+                      EMessage::UnbalancedBraces);
                 return;
             }
             for (size_t i = close + 1; i < line.size(); ++i)
                 if (!std::isspace(static_cast<unsigned char>(line[i]))) {
-                    Error(lineNo, static_cast<int>(i) + 1,
-                          FormatText("syntax error: unexpected '%s'", {line.substr(i, 1)}));
+                    Error(lineNo, static_cast<int>(i) + 1, EMessage::SyntaxUnexpected,
+                          {std::string(line.substr(i, 1))});
                     return;
                 }
             head = line.substr(0, open);
@@ -186,7 +122,7 @@ class CParse {
         }
         std::vector<CField> fields = Split(head.substr(b), startCol, ':');
         if (fields.size() < 2) {
-            Error(lineNo, startCol, Msg(kNoKind));
+            Error(lineNo, startCol, EMessage::DeclarationExpected);
             return;
         }
         const CField kind = fields[0];
@@ -210,7 +146,7 @@ class CParse {
         } else if (kind.text == "sync") {
             Sync(kind, fields);
         } else {
-            Error(lineNo, kind.column, Msg(kUnknownKind, {kind.text}));
+            Error(lineNo, kind.column, EMessage::UnknownDeclaration, {kind.text});
         }
     }
 
@@ -232,13 +168,13 @@ class CParse {
 
     bool Count(const CField& kind, const std::vector<CField>& fields, size_t n, const char* form) {
         if (fields.size() == n) return true;
-        Error(m_line, kind.column, Msg(kFieldCount, {kind.text, form}));
+        Error(m_line, kind.column, EMessage::DeclarationForm, {kind.text, form});
         return false;
     }
 
     bool Name(const CField& f) {
         if (IsName(f.text)) return true;
-        Error(m_line, f.column, Msg(kBadName, {f.text}));
+        Error(m_line, f.column, EMessage::InvalidName, {f.text});
         return false;
     }
 
@@ -247,7 +183,7 @@ class CParse {
         char* end = nullptr;
         const long long v = std::strtoll(s.c_str(), &end, 10);
         if (s.empty() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) {
-            Error(m_line, f.column, Msg(kBadInteger, {s}));
+            Error(m_line, f.column, EMessage::NotInteger, {s});
             return false;
         }
         out = static_cast<int>(v);
@@ -256,13 +192,14 @@ class CParse {
 
     void Event(const CField& f) {
         if (!Name(f)) return;
-        if (!m_events.insert(f.text).second) Error(m_line, f.column, Msg(kDuplicate, {f.text}));
+        if (!m_events.insert(f.text).second)
+            Error(m_line, f.column, EMessage::Redeclared, {f.text});
     }
 
     bool FreshVariable(const CField& f) {
         if (!Name(f)) return false;
         if (m_net.FindVariable(f.text) >= 0 || m_arrays.count(f.text)) {
-            Error(m_line, f.column, Msg(kDuplicate, {f.text}));
+            Error(m_line, f.column, EMessage::Redeclared, {f.text});
             return false;
         }
         return true;
@@ -272,7 +209,7 @@ class CParse {
         int size = 0;
         if (!Integer(f[0], size) || !FreshVariable(f[1])) return;
         if (size != 1) {
-            Error(m_line, f[0].column, Msg(kClockArray, {f[0].text}));
+            Error(m_line, f[0].column, EMessage::ClockArraySize, {f[0].text});
             m_arrays.insert(f[1].text);
             return;
         }
@@ -289,7 +226,7 @@ class CParse {
             !Integer(f[3], init) || !FreshVariable(f[4]))
             return;
         if (size != 1) {
-            Error(m_line, f[0].column, Msg(kIntArray, {f[0].text}));
+            Error(m_line, f[0].column, EMessage::IntegerArraySize, {f[0].text});
             m_arrays.insert(f[4].text);
             return;
         }
@@ -306,7 +243,7 @@ class CParse {
     void Process(const CField& f) {
         if (!Name(f)) return;
         if (m_net.FindProcess(f.text) >= 0) {
-            Error(m_line, f.column, Msg(kDuplicate, {f.text}));
+            Error(m_line, f.column, EMessage::Redeclared, {f.text});
             return;
         }
         CNetProcess p;
@@ -317,14 +254,15 @@ class CParse {
 
     int FindProcess(const CField& f) {
         const int p = m_net.FindProcess(f.text);
-        if (p < 0) Error(m_line, f.column, Msg(kUnknownProcess, {f.text}));
+        if (p < 0) Error(m_line, f.column, EMessage::UnknownProcess, {f.text});
         return p;
     }
 
     int FindLocation(int p, const CField& f) {
         const int l = m_net.processes[p].FindLocation(f.text);
         if (l < 0)
-            Error(m_line, f.column, Msg(kUnknownLocation, {m_net.processes[p].name, f.text}));
+            Error(m_line, f.column, EMessage::ProcessHasNoLocation,
+                  {m_net.processes[p].name, f.text});
         return l;
     }
 
@@ -337,17 +275,17 @@ class CParse {
                 r.var = v;
             } else if (m_arrays.count(e.name)) {
                 r.kind = CResolved::Rejected;
-                r.message = Msg(kArrayUse, {e.name});
+                r.message = CMessage{EMessage::ArrayUse, {e.name}};
             }
             return r;
         }
         r.kind = CResolved::Rejected;
         if (e.kind == EExprKind::Index)
-            r.message = Msg(kArrayUse, {ExprText(e)});
+            r.message = CMessage{EMessage::ArrayUse, {ExprText(e)}};
         else if (e.kind == EExprKind::Call)
-            r.message = Msg(kCallUse, {ExprText(e)});
+            r.message = CMessage{EMessage::CallUse, {ExprText(e)}};
         else
-            r.message = Msg(kMemberUse, {ExprText(e)});
+            r.message = CMessage{EMessage::NotSupported, {ExprText(e)}};
         return r;
     }
 
@@ -373,7 +311,8 @@ class CParse {
             CLinearExpr t;
             if (!lin.ToLinear(target, t)) continue;
             if (t.terms.size() != 1 || t.terms[0].coef != 1 || t.constant != 0) {
-                Error(target.pos.line, target.pos.column, Msg(kAssignTarget, {ExprText(target)}));
+                Error(target.pos.line, target.pos.column, EMessage::AssignTarget,
+                      {ExprText(target)});
                 continue;
             }
             CUpdate u;
@@ -390,7 +329,7 @@ class CParse {
                 u.value = t;
                 u.value.constant += s.op == "++" ? 1 : -1;
             } else {
-                Error(s.pos.line, s.pos.column, Msg(kAssignOp, {s.op}));
+                Error(s.pos.line, s.pos.column, EMessage::AssignOperator, {s.op});
                 continue;
             }
             out.push_back(std::move(u));
@@ -402,7 +341,7 @@ class CParse {
         if (p < 0 || !Name(f[1])) return;
         CNetProcess& proc = m_net.processes[p];
         if (proc.FindLocation(f[1].text) >= 0) {
-            Error(m_line, f[1].column, Msg(kDuplicate, {f[1].text}));
+            Error(m_line, f[1].column, EMessage::Redeclared, {f[1].text});
             return;
         }
         CNetLocation loc;
@@ -413,7 +352,7 @@ class CParse {
             const std::string& key = a.key.text;
             if (key == "initial") {
                 if (proc.initial >= 0)
-                    Error(m_line, a.key.column, Msg(kSecondInitial, {proc.name}));
+                    Error(m_line, a.key.column, EMessage::SecondInitialLocation, {proc.name});
                 else
                     proc.initial = index;
             } else if (key == "invariant") {
@@ -422,11 +361,11 @@ class CParse {
                 for (const CField& label : Split(a.value.text, a.value.column, ','))
                     if (!label.text.empty() && Name(label)) loc.labels.push_back(label.text);
             } else if (key == "committed") {
-                Error(m_line, a.key.column, Msg(kCommitted, {loc.name}));
+                Error(m_line, a.key.column, EMessage::CommittedLocation, {loc.name});
             } else if (key == "urgent") {
-                Error(m_line, a.key.column, Msg(kUrgent, {loc.name}));
+                Error(m_line, a.key.column, EMessage::UrgentLocation, {loc.name});
             } else {
-                m_diags.Warning(m_path, {m_line, a.key.column}, Msg(kIgnoredAttribute, {key}));
+                m_diags.Warning(m_path, {m_line, a.key.column}, EMessage::AttributeIgnored, {key});
             }
         }
         proc.locations.push_back(std::move(loc));
@@ -439,7 +378,7 @@ class CParse {
         const int from = FindLocation(p, f[1]);
         const int to = FindLocation(p, f[2]);
         const bool eventKnown = m_events.count(f[3].text) > 0;
-        if (!eventKnown) Error(m_line, f[3].column, Msg(kUnknownEvent, {f[3].text}));
+        if (!eventKnown) Error(m_line, f[3].column, EMessage::UndeclaredEvent, {f[3].text});
         CRawEdge raw;
         raw.process = p;
         raw.event = f[3].text;
@@ -452,8 +391,8 @@ class CParse {
             else if (a.key.text == "do")
                 Statements(a.value, raw.edge.updates);
             else
-                m_diags.Warning(m_path, {m_line, a.key.column},
-                                Msg(kIgnoredAttribute, {a.key.text}));
+                m_diags.Warning(m_path, {m_line, a.key.column}, EMessage::AttributeIgnored,
+                                {a.key.text});
         }
         if (from >= 0 && to >= 0 && eventKnown) m_edges.push_back(std::move(raw));
     }
@@ -464,7 +403,7 @@ class CParse {
         for (const CField& item : items) {
             const size_t at = item.text.find('@');
             if (at == std::string::npos) {
-                Error(m_line, item.column, Msg(kSyncItem, {item.text}));
+                Error(m_line, item.column, EMessage::SyncItemForm, {item.text});
                 ok = false;
                 continue;
             }
@@ -478,13 +417,13 @@ class CParse {
             }
             if (!event.text.empty() && event.text.back() == '?') {
                 Error(m_line, event.column + static_cast<int>(event.text.size()) - 1,
-                      Msg(kWeakSync, {item.text}));
+                      EMessage::WeakSync, {item.text});
                 ok = false;
                 continue;
             }
             const int p = FindProcess(proc);
             if (!m_events.count(event.text)) {
-                Error(m_line, event.column, Msg(kUnknownEvent, {event.text}));
+                Error(m_line, event.column, EMessage::UndeclaredEvent, {event.text});
                 ok = false;
             }
             if (p < 0) {
@@ -493,17 +432,17 @@ class CParse {
             }
             for (const auto& [q, e] : parts)
                 if (q == p) {
-                    Error(m_line, item.column, Msg(kSyncSameProcess, {proc.text}));
+                    Error(m_line, item.column, EMessage::SyncProcessTwice, {proc.text});
                     ok = false;
                 }
             parts.emplace_back(p, event.text);
         }
         if (items.size() < 2) {
-            Error(m_line, kind.column, Msg(kSyncTooShort));
+            Error(m_line, kind.column, EMessage::SyncTooShort);
             return;
         }
         if (items.size() > 2) {
-            Error(m_line, items[2].column, Msg(kSyncTooLong, {std::to_string(items.size())}));
+            Error(m_line, items[2].column, EMessage::SyncTooLong, {std::to_string(items.size())});
             return;
         }
         if (!ok || parts.size() != 2) return;

@@ -390,7 +390,7 @@ void CElaborator::System(const CModelSyntax& model) {
                     } else if (t && t->kind == ESymbol::Template) {
                         Expand(t->index, pos);
                     } else if (!m_failed.count(name)) {
-                        m_reporter.Error(pos, EMessage::UnknownProcess, {name});
+                        m_reporter.Error(pos, EMessage::NotTemplateOrProcess, {name});
                     }
                 }
                 break;

@@ -1,69 +1,9 @@
 #pragma once
-// The message texts of the XML front end: one table of "%s" templates (filled with
-// FormatText), one of the names of the constructs it rejects and one of the words the
+// The words of the XML front end's messages (whose ids and templates are in
+// compilers/core/Messages.h): the names of the constructs it rejects and the words the
 // messages take as arguments, so that every text stands in one place.
 
 namespace tempa::compiler::xml {
-
-enum class EMessage {
-    NotWellFormed,
-    RootNotNta,
-    Unsupported,
-    UnsupportedNamed,
-    LabelIgnored,
-    TemplateWithoutName,
-    TemplateTwice,
-    LocationWithoutId,
-    LocationIdTwice,
-    UnknownLocation,
-    NoInitialLocation,
-    TransitionEnds,
-    LabelTwice,
-    Expected,
-    UnterminatedComment,
-    BadCharacter,
-    NumberRange,
-    Undeclared,
-    Redeclared,
-    NotConstant,
-    NotType,
-    EmptyRange,
-    InitOutOfRange,
-    NotLinear,
-    DivisionByZero,
-    Overflow,
-    NotValue,
-    NotChannel,
-    NotArray,
-    IndexCount,
-    IndexRange,
-    IndexCopiesDropped,
-    ClockInValue,
-    ClockResetNotConstant,
-    InvariantDisjunction,
-    InvariantClockVariable,
-    NotAssignable,
-    NotUpdate,
-    AssignInExpression,
-    SplitTooLarge,
-    ValueAfterAssignment,
-    GuardTooLarge,
-    ArgumentCount,
-    ArgumentRange,
-    ArgumentReference,
-    ArgumentChannelKind,
-    NotTemplate,
-    ImplicitParameter,
-    TooManyProcesses,
-    ProcessTwice,
-    NoSystemLine,
-    UnknownProcess,
-    TooMany,
-    NotInteger,
-    TooDeep,
-    LocationNameTwice,
-    Count
-};
 
 // The constructs the front end names when it rejects them.
 enum class EConstruct {
@@ -114,8 +54,6 @@ enum class EWord {
     Count
 };
 
-// The "%s" template of message m.
-const char* MessageText(EMessage m);
 // The name of construct c, plural ("committed locations").
 const char* ConstructName(EConstruct c);
 // Word w as messages use it ("a name", "end of text").

@@ -1,8 +1,8 @@
 #pragma once
 // Reports the XML front end's diagnostics into a CDiagnostics, with the source file as
-// their file and the texts of Messages.h. A template is compiled once per process,
-// so the same problem would come once per process: the reporter keeps each (position,
-// text) only once.
+// their file, the message ids of compilers/core/Messages.h and the words of Messages.h. A template
+// is compiled once per process, so the same problem would come once per process: the reporter keeps
+// each (position, text) only once.
 
 #include <initializer_list>
 #include <set>
@@ -31,7 +31,8 @@ class CReporter {
     const std::string& path() const { return m_path; }
 
   private:
-    void Add(ESeverity kind, CSourcePos pos, std::string text);
+    void Add(ESeverity kind, CSourcePos pos, EMessage m,
+             std::initializer_list<std::string_view> args);
 
     std::string m_path;
     CDiagnostics& m_diags;
