@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "compilers/Compilation.h"
+#include "compilers/property/PropertyCompilation.h"
 #include "platform/ConsoleMessageBox.h"
 #include "platform/MessageBox.h"
 
