@@ -1,8 +1,9 @@
 #pragma once
-// Diagnostics of the compilers, collected as data: every front end, the analysis and the
-// property compiler add to one CDiagnostics; the programs print them on standard output
-// one per line, "FILE:LINE:COLUMN: error: MESSAGE" (or "warning:"), which the workbench
-// turns into rows of its compile-result list.
+// Diagnostics of the compilers, collected as data (file, position, a message id of
+// Messages.h and its arguments): every front end, the analysis and the property compiler
+// add to one CDiagnostics; the programs print them on standard output one per line,
+// "FILE:LINE:COLUMN: error: MESSAGE" (or "warning:"), which the workbench turns into
+// rows of its compile-result list.
 
 #include <initializer_list>
 #include <iosfwd>
