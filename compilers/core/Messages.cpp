@@ -186,7 +186,8 @@ constexpr bool InOrder() {
         if (kMessages[i].id != static_cast<EMessage>(i)) return false;
     return true;
 }
-static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == static_cast<std::size_t>(EMessage::Count));
+static_assert(sizeof(kMessages) / sizeof(kMessages[0]) ==
+              static_cast<std::size_t>(EMessage::Count));
 static_assert(InOrder(), "kMessages must list every EMessage in order");
 
 }  // namespace
