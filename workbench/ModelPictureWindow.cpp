@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "compilers/Compilation.h"
-#include "compilers/DotWriter.h"
+#include "compilers/core/DotWriter.h"
 #include "platform/MessageBox.h"
 #include "workbench/FileDialogs.h"
 #include "workbench/GraphLayout.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "compilers/Compilation.h"
-#include "compilers/DotWriter.h"
+#include "compilers/core/DotWriter.h"
 #include "support/TestSupport.h"
 
 namespace tempa::compiler {
@@ -90,9 +90,13 @@ TEST(DotWriter, ModcDotWritesTheNetworkAsClusters) {
     std::ostringstream out2, err2;
     EXPECT_EQ(ModelCompilerMain({source, "--dot"}, out2, err2), 1);
     EXPECT_NE(err2.str().find("usage:"), std::string::npos);
-    std::ostringstream out3, err3;
-    EXPECT_EQ(ModelCompilerMain({"--dot", dir.File("no/such.dot"), source}, out3, err3), 1);
-    EXPECT_NE(out3.str().find("error: cannot write the picture"), std::string::npos) << out3.str();
+    CModelCompileOptions options;
+    options.dotPath = dir.File("no/such.dot");
+    CDiagnostics diags;
+    EXPECT_FALSE(CompileModelFile(source, options, diags));
+    ASSERT_EQ(diags.Items().size(), 1u);
+    EXPECT_EQ(diags.Items()[0].id, EMessage::CannotWritePicture);
+    EXPECT_EQ(diags.Items()[0].args, std::vector<std::string>{options.dotPath});
 }
 
 }  // namespace
