@@ -8,7 +8,9 @@
 
 #include "check/PropertyChecker.h"
 #include "workbench/ExternalTools.h"
+#include "workbench/InterfaceView.h"
 #include "workbench/MainFrame.h"
+#include "workbench/ModelPictureWindow.h"
 #include "workbench/QtMessageBox.h"
 #include "workbench/Resources.h"
 
@@ -35,6 +37,8 @@ constexpr SOption kOptions[] = {
     {"screenshot", "png",
      "save the main window into the PNG file when the rest is done, then quit"},
     {"box-shots", "prefix", "save the screen as PREFIX-N.png while message box N is open"},
+    {"picture", "png", "open 模型图 for FILE and save its window into the PNG file"},
+    {"line", "n", "put the caret on line N of FILE, highlighted as after a jump"},
 };
 
 void AddOptions(QCommandLineParser& parser) {
@@ -82,6 +86,15 @@ bool CTEMPA_InterfaceApp::ParseCommandLine(const QStringList& arguments, SStartO
     }
     options.screenshot = parser.value(QStringLiteral("screenshot"));
     options.boxShots = parser.value(QStringLiteral("box-shots"));
+    options.picture = parser.value(QStringLiteral("picture"));
+    if (parser.isSet(QStringLiteral("line"))) {
+        bool ok = false;
+        options.line = parser.value(QStringLiteral("line")).toInt(&ok);
+        if (!ok || options.line < 1) {
+            error = QStringLiteral("--line takes a line number");
+            return false;
+        }
+    }
     return true;
 }
 
@@ -121,7 +134,8 @@ bool CTEMPA_InterfaceApp::InitInstance(const QStringList& arguments) {
         return false;
     }
 
-    const bool scripted = options.compile || options.check || !options.screenshot.isEmpty();
+    const bool scripted = options.compile || options.check || !options.screenshot.isEmpty() ||
+                          !options.picture.isEmpty();
     if (scripted) {
         // Without a window manager "maximized" means nothing: take the screen's size.
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -143,10 +157,20 @@ void CTEMPA_InterfaceApp::RunScript(const SStartOptions& options) {
                 printf("%s%zu-%s\n", kVerdictPrefix, i + 1, verdicts[i] == 1 ? "TRUE" : "FALSE");
             fflush(stdout);
         }
-        if (options.screenshot.isEmpty()) return;
+        if (options.line > 0 && frame->ActiveView()) frame->ActiveView()->GoToLine(options.line, 0);
+        if (!options.picture.isEmpty()) frame->OnCommand(ID_VIEW_MODELPICTURE);
+        if (options.screenshot.isEmpty() && options.picture.isEmpty()) return;
         QTimer::singleShot(kScriptSettleMs, frame, [frame, options] {
-            const bool saved = frame->grab().save(options.screenshot);
-            if (!saved) qWarning("cannot write %s", qPrintable(options.screenshot));
+            bool saved = true;
+            auto save = [&saved](QWidget* window, const QString& png) {
+                if (png.isEmpty()) return;
+                if (!window || !window->grab().save(png)) {
+                    qWarning("cannot write %s", qPrintable(png));
+                    saved = false;
+                }
+            };
+            save(frame, options.screenshot);
+            save(frame->ModelPicture(), options.picture);
             QCoreApplication::exit(saved ? 0 : 1);
         });
     };

@@ -11,7 +11,8 @@
 // verdict lines ("OK,Property No.1-TRUE") on stdout; --answer makes
 // every message box answer itself after a moment; --screenshot saves the main window into
 // PNG and quits once the rest is done; --box-shots saves the screen with each box open;
-// --help lists the options and ends.
+// --picture PNG opens "模型图" for FILE and saves its window into PNG; --line N puts the
+// caret on line N as a jump does (highlighted); --help lists the options and ends.
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,8 @@ struct SStartOptions {
     std::optional<EAnswer> answer;
     QString screenshot;
     QString boxShots;
+    QString picture;
+    int line = 0;
     bool help = false;
 };
 

@@ -1,5 +1,6 @@
 #include "workbench/ModelPictureView.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
@@ -34,12 +35,30 @@ class CJumpLine : public QGraphicsPathItem {
     }
 };
 
+// The lines of text, each centred on center's vertical, the block centred on center. The
+// first line's item is returned; the others are its children.
 QGraphicsSimpleTextItem* CenteredText(QGraphicsScene& scene, const QString& text, QPointF center,
                                       const QFont& font) {
-    auto* item = scene.addSimpleText(text, font);
-    const QRectF box = item->boundingRect();
-    item->setPos(center - QPointF(box.width() / 2, box.height() / 2));
-    return item;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QFontMetricsF metrics(font);
+    const double height = metrics.lineSpacing() * static_cast<double>(lines.size());
+    QGraphicsSimpleTextItem* first = nullptr;
+    double y = center.y() - height / 2;
+    for (const QString& line : lines) {
+        auto* item = new QGraphicsSimpleTextItem(line);
+        item->setFont(font);
+        const QPointF at(center.x() - item->boundingRect().width() / 2, y);
+        if (first) {
+            item->setParentItem(first);
+            item->setPos(at - first->pos());
+        } else {
+            scene.addItem(item);
+            item->setPos(at);
+            first = item;
+        }
+        y += metrics.lineSpacing();
+    }
+    return first;
 }
 
 void Tag(QGraphicsItem* item, int line, CModelPictureView::EItem kind) {
@@ -99,6 +118,8 @@ CModelPictureView::CModelPictureView(const SGraphLayout& layout, QWidget* parent
         if (!edge.label.isEmpty()) {
             auto* label = CenteredText(*scene, edge.label, edge.labelCenter, edgeFont);
             label->setBrush(kJumpInk);
+            for (QGraphicsItem* more : label->childItems())
+                static_cast<QGraphicsSimpleTextItem*>(more)->setBrush(kJumpInk);
             label->setZValue(2);
             Tag(label, edge.sourceLine, EItem::Jump);
         }

@@ -169,13 +169,15 @@ class MainFrame : public QObject {
         QString error;
         QVERIFY(CTEMPA_InterfaceApp::ParseCommandLine(
             {"tempa-workbench", "m.obj", "--compile", "--check", "--answer", "yes", "--screenshot",
-             "s.png", "--box-shots", "box"},
+             "s.png", "--box-shots", "box", "--picture", "p.png", "--line", "7"},
             o, error));
         QCOMPARE(o.files, QStringList{"m.obj"});
         QVERIFY(o.compile && o.check);
         QCOMPARE(o.answer, std::optional<EAnswer>(EAnswer::Yes));
         QCOMPARE(o.screenshot, QString("s.png"));
         QCOMPARE(o.boxShots, QString("box"));
+        QCOMPARE(o.picture, QString("p.png"));
+        QCOMPARE(o.line, 7);
         SStartOptions plain;
         QVERIFY(CTEMPA_InterfaceApp::ParseCommandLine({"tempa-workbench"}, plain, error));
         QVERIFY(plain.files.isEmpty() && !plain.check && !plain.answer);
@@ -185,8 +187,9 @@ class MainFrame : public QObject {
         QVERIFY(CTEMPA_InterfaceApp::ParseCommandLine({"tempa-workbench", "--help"}, plain, error));
         QVERIFY(plain.help);
         const QString help = CTEMPA_InterfaceApp::HelpText();
-        for (const char* option : {"--compile", "--check", "--answer <yes|no>",
-                                   "--screenshot <png>", "--box-shots <prefix>", "verdict lines"})
+        for (const char* option :
+             {"--compile", "--check", "--answer <yes|no>", "--screenshot <png>",
+              "--box-shots <prefix>", "--picture <png>", "--line <n>", "verdict lines"})
             QVERIFY2(help.contains(option), option);
         CTEMPA_InterfaceApp app;
         QVERIFY(!app.InitInstance({"tempa-workbench", "--help"}));
