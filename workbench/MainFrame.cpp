@@ -622,12 +622,8 @@ void CMainFrame::OnEditPaste() {
     if (CTEMPA_InterfaceView* view = ActiveView()) view->paste();
 }
 
-void CMainFrame::OnEditFind() {
-    if (CChildFrame* child = ActiveChild()) child->FindBar()->Open(false);
-}
-
-void CMainFrame::OnEditReplace() {
-    if (CChildFrame* child = ActiveChild()) child->FindBar()->Open(true);
+void CMainFrame::ShowFindBar(bool replace) {
+    if (CChildFrame* child = ActiveChild()) child->FindBar()->Open(replace);
 }
 
 void CMainFrame::OnViewModelPicture() {
@@ -635,19 +631,16 @@ void CMainFrame::OnViewModelPicture() {
     if (!doc) return;
     if (!m_picture) {
         m_picture = new CModelPictureWindow(this);
+        // A click in the picture shows the source at the line it came from.
         connect(m_picture, &CModelPictureWindow::SourceLineRequested, this,
-                &CMainFrame::ShowSourceLine);
+                [this](const QString& path, int line) {
+                    if (CChildFrame* child = OpenDocumentFile(path))
+                        child->GetActiveView()->GoToLine(line, 0);
+                });
     }
     if (m_picture->ShowModel(doc->GetPathName())) {
         m_picture->show();
         m_picture->raise();
-    }
-}
-
-void CMainFrame::ShowSourceLine(const QString& path, int line) {
-    if (CChildFrame* child = OpenDocumentFile(path)) {
-        m_mdiArea->setActiveSubWindow(child);
-        child->GetActiveView()->GoToLine(line, 0);
     }
 }
 

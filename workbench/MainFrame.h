@@ -127,7 +127,6 @@ class CMainFrame : public QMainWindow {
     void ShowMenu(int menuId);
     void RebuildRecentFiles();
     void UpdateCaretPane();
-    void ShowSourceLine(const QString& path, int line);
     void FillWindowList(QMenu* menu);
     CChildFrame* AddChild(CTEMPA_InterfaceView* view);
     void OnChildClosing(CChildFrame* child);
@@ -166,8 +165,9 @@ class CMainFrame : public QMainWindow {
     void OnWindowTileHorz();
     void OnWindowArrange();
     void OnNewFile() { OnFileNew(); }
-    void OnEditFind();
-    void OnEditReplace();
+    void OnEditFind() { ShowFindBar(false); }
+    void OnEditReplace() { ShowFindBar(true); }
+    void ShowFindBar(bool replace);
     void OnViewModelPicture();
 
     static const std::map<int, Handler>& Handlers();
