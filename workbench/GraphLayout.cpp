@@ -2,12 +2,23 @@
 
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
+#include <graphviz/gvplugin.h>
 
 #include <memory>
+
+// The dot layout, linked in: the context loads no plugins of its own, so no text-layout
+// plugin measures the labels (the pango one keeps a pointer to a freed font name from one
+// graph to the next); Graphviz's built-in estimate sizes them instead.
+extern "C" gvplugin_library_t gvplugin_dot_layout_LTX_library;
 
 namespace tempa {
 
 namespace {
+
+const lt_symlist_t kBuiltinPlugins[] = {
+    {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
+    {nullptr, nullptr},
+};
 
 // An attribute of an object; "" when the graph does not declare it.
 QString Attribute(void* object, const char* name) {
@@ -40,7 +51,7 @@ struct SContextDeleter {
 
 bool CGraphLayout::Run(const QString& dot, SGraphLayout& layout, QString& error) {
     layout = SGraphLayout{};
-    std::unique_ptr<GVC_t, SContextDeleter> gvc(gvContext());
+    std::unique_ptr<GVC_t, SContextDeleter> gvc(gvContextPlugins(kBuiltinPlugins, 0));
     if (!gvc) {
         error = QStringLiteral("Graphviz could not start");
         return false;

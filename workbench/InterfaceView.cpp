@@ -54,7 +54,9 @@ CTEMPA_InterfaceView::CTEMPA_InterfaceView(std::shared_ptr<CTEMPA_InterfaceDoc> 
 
 CTEMPA_InterfaceView::~CTEMPA_InterfaceView() {
     m_doc->RemoveView(this);
-    // The shared text may go with the document below; detach from it first.
+    // The shared text may go with the document below; detach from it first, without
+    // reporting a caret move to a window that may be going too.
+    blockSignals(true);
     setDocument(nullptr);
 }
 

@@ -484,6 +484,7 @@ void CMainFrame::UpdateCommandUI() {
 }
 
 void CMainFrame::UpdateCaretPane() {
+    if (m_bShuttingDown || !m_caretPane) return;
     const CTEMPA_InterfaceView* view = ActiveView();
     m_caretPane->setText(
         view ? Utf8(res::kCaretPane).arg(view->CaretLine()).arg(view->CaretColumn()) : QString());
