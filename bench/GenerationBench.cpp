@@ -156,8 +156,9 @@ void RunGeneration(benchmark::State& state, CSystem (*build)(int)) {
         stopped = space.WasStopped();
     }
     state.counters["nodes"] = static_cast<double>(nodes);
-    state.counters["nodes_per_s"] = benchmark::Counter(
-        static_cast<double>(nodes) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["nodes_per_s"] =
+        benchmark::Counter(static_cast<double>(nodes) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = PeakMemoryMiB();
     if (stopped) state.SetLabel("stopped at the node limit");
 }
