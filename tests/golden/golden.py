@@ -10,7 +10,8 @@ writes with the files kept in tests/golden/, timers masked.
                                                 is gone (runs nothing)
 
 DIR holds tempa-check and modc.tab.exe. The models are those of scripts/compare-results:
-the bench families at its small sizes (bench/models.py) and every compiled model in
+the bench families at its small sizes (bench/models.py; LEFT_OUT names the one size
+left out for time) and every compiled model in
 examples/ and tests/fixtures/ (generation stopped after its fixture limit). Each model
 runs in a fresh folder twice, as compare-results runs it: first with
 --whole-state-space, then statistics only over the files the first run left. Every run
@@ -34,6 +35,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 GOLDEN = os.path.join(ROOT, "tests", "golden")
 MODEL_DIRS = ["examples", "tests/fixtures"]
 RUNS = (("whole", True), ("stats", False))
+# Sizes of compare-results that the golden set leaves out: counter 6 (17316 nodes) alone
+# would be 5.6 MB of result files and take 40 s in the sanitizer build.
+LEFT_OUT = {("counter", 6)}
 
 
 sys.dont_write_bytecode = True
@@ -57,6 +61,8 @@ def models():
     out = []
     for family, sizes in cr.SIZES.items():
         for n in sizes:
+            if (family, n) in LEFT_OUT:
+                continue
             out.append(("%s_%d" % (family, n), (family, n), "family", cr.FAMILY_LIMIT))
     for d in MODEL_DIRS:
         for folder, dirs, files in os.walk(os.path.join(ROOT, d)):
