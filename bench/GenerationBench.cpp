@@ -70,7 +70,7 @@ CJump Jump(int from, int to, int clock, CConjunction guard, std::vector<CAssign>
     j.resetFlags = {clock ? 1 : 0};
     if (clock) {
         j.resets = {clock};
-        j.Reset_type = 2;
+        j.Reset_type = kResetAll;
         assigns.push_back(Assign(clock, 0));
     }
     j.assigns = std::move(assigns);
