@@ -51,25 +51,38 @@ TEST(XmlModels, CompilesEveryModelThatFitsAndNamesWhatTheOthersLack) {
     TEMPA_REQUIRE_CORPUS(kModels);
     struct Case {
         const char* file;
-        const char* error;  // "" when the model compiles
+        EMessage error;  // Count when the model compiles
+        std::vector<std::string> args;
+        int line = 0;  // where the error stands (0: anywhere)
+        int column = 0;
     };
     const Case cases[] = {
-        {"uppaal-models/simple/simple-7.xml", ""},
-        {"ticktac-benchmarks/fig1-Morbe_et_al-CAV2011.xml", ""},
-        {"ticktac-benchmarks/fischer.xml", ""},
-        {"ticktac-benchmarks/fischer-TY.xml", ""},
-        {"uppaal-models/fischer.xml", ""},
-        {"uppaal-models/bridge.xml", ""},
-        {"uppaal-models/updown.xml", ""},
-        {"ticktac-benchmarks/fddi.xml", ""},
+        {"uppaal-models/simple/simple-7.xml", EMessage::Count, {}},
+        {"ticktac-benchmarks/fig1-Morbe_et_al-CAV2011.xml", EMessage::Count, {}},
+        {"ticktac-benchmarks/fischer.xml", EMessage::Count, {}},
+        {"ticktac-benchmarks/fischer-TY.xml", EMessage::Count, {}},
+        {"uppaal-models/fischer.xml", EMessage::Count, {}},
+        {"uppaal-models/bridge.xml", EMessage::Count, {}},
+        {"uppaal-models/updown.xml", EMessage::Count, {}},
+        {"ticktac-benchmarks/fddi.xml", EMessage::Count, {}},
         {"uppaal-models/firefly-sync/firefly-sync-W2-H1-N3.xml",
-         "31:46: error: the invariant compares a clock with an expression over variable "
-         "'Firefly(0).offset'"},
-        {"uppaal-models/interrupt.xml", "64:6: error: functions are not supported ('count_up')"},
-        {"ticktac-benchmarks/csmacd.xml", "error: committed locations are not supported"},
-        {"ticktac-benchmarks/scheduler.xml", "error: functions are not supported ('initialize')"},
-        {"uppaal-models/2doors.xml", "error: urgent channels are not supported ('pushed')"},
-        {"uppaal-models/train-gate.xml", "error: functions are not supported ('enqueue')"},
+         EMessage::InvariantClockVariable,
+         {"Firefly(0).offset"},
+         31,
+         46},
+        {"uppaal-models/interrupt.xml",
+         EMessage::UnsupportedNamed,
+         {"functions", "count_up"},
+         64,
+         6},
+        {"ticktac-benchmarks/csmacd.xml",
+         EMessage::UnsupportedNamed,
+         {"committed locations", "Loop"}},
+        {"ticktac-benchmarks/scheduler.xml",
+         EMessage::UnsupportedNamed,
+         {"functions", "initialize"}},
+        {"uppaal-models/2doors.xml", EMessage::UnsupportedNamed, {"urgent channels", "pushed"}},
+        {"uppaal-models/train-gate.xml", EMessage::UnsupportedNamed, {"functions", "enqueue"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -77,12 +90,12 @@ TEST(XmlModels, CompilesEveryModelThatFitsAndNamesWhatTheOthersLack) {
         CDiagnostics diags;
         std::string copy;
         const bool ok = CompileCopy(dir, kModels + c.file, "", diags, copy);
-        if (*c.error == '\0') {
+        if (c.error == EMessage::Count) {
             EXPECT_TRUE(ok) << Printed(diags);
             EXPECT_TRUE(fs::exists(SiblingPath(copy, ".obj")));
         } else {
             EXPECT_FALSE(ok);
-            EXPECT_NE(Printed(diags).find(c.error), std::string::npos) << Printed(diags);
+            EXPECT_TRUE(test::HasError(diags, c.line, c.column, c.error, c.args)) << Printed(diags);
         }
     }
 }
