@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "compilers/Network.h"
+#include "compilers/core/Network.h"
 
 namespace tempa::compiler {
 namespace {
