@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "workbench/DocKind.h"
+
 namespace tempa::res {
 
 namespace {
@@ -255,13 +257,13 @@ std::span<const SFilter> OpenFilters() {
 
 std::span<const SFilter> SaveAsFilters(int kind) {
     switch (kind) {
-        case 1:
+        case kDocXml:
             return kSaveAsXml;
-        case 2:
+        case kDocTxt:
             return kSaveAsTxt;
-        case 3:
+        case kDocObj:
             return kSaveAsObj;
-        case 4:
+        case kDocPro:
             return kSaveAsPro;
         default:
             return {};
@@ -269,7 +271,8 @@ std::span<const SFilter> SaveAsFilters(int kind) {
 }
 
 std::span<const SFilter> SaveAsFilters(int kind, const QString& path) {
-    if (kind == 2 && path.endsWith(QLatin1String(".tck"), Qt::CaseInsensitive)) return kSaveAsTck;
+    if (kind == kDocTxt && path.endsWith(QLatin1String(".tck"), Qt::CaseInsensitive))
+        return kSaveAsTck;
     return SaveAsFilters(kind);
 }
 

@@ -91,8 +91,7 @@ class CPass {
         }
         UseClock(t.var, p, c.pos);
         CNetVariable& clock = m_net.variables[t.var];
-        if (Fits32(c.bound))
-            clock.clockMax = std::max(clock.clockMax, static_cast<int>(c.bound));
+        if (Fits32(c.bound)) clock.clockMax = std::max(clock.clockMax, static_cast<int>(c.bound));
         return true;
     }
 

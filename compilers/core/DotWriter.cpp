@@ -1,10 +1,9 @@
 #include "compilers/core/DotWriter.h"
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "compilers/core/Analysis.h"
+#include "platform/AtomicFile.h"
 
 namespace tempa::compiler {
 
@@ -120,21 +119,7 @@ std::string CDotWriter::NetworkGraph(const CNetwork& network) {
 }
 
 bool CDotWriter::WriteFile(const CNetwork& network, const std::string& path) {
-    const std::string text = NetworkGraph(network);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file || !(file << text) || !file.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (!ec) return true;
-    std::filesystem::remove(temporary, ec);
-    return false;
+    return ReplaceFileAtomically(path, NetworkGraph(network));
 }
 
 }  // namespace tempa::compiler

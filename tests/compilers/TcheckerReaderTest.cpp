@@ -8,6 +8,7 @@
 #include "compilers/core/FrontEnd.h"
 #include "compilers/tck/TcheckerReader.h"
 #include "model/Profile.h"
+#include "support/Corpus.h"
 #include "tests/compilers/CompilerFixture.h"
 
 namespace tempa::compiler {
@@ -273,9 +274,8 @@ TEST(TcheckerText, KeepsOnlyTheLastResetOfAClockOnAnEdge) {
 // The public corpus: every TChecker model without committed locations compiles; the
 // others are rejected, naming what they lack.
 TEST(TcheckerText, CompilesTheCorpusModels) {
-    const std::filesystem::path corpus =
-        std::filesystem::path(TEMPA_SOURCE_DIR) / ".." / "shared" / "models" / "tchecker";
-    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    const std::filesystem::path corpus = tempa::test::CorpusPath("tchecker");
+    TEMPA_REQUIRE_CORPUS(corpus);
     struct Case {
         const char* file;
         EMessage firstError;  // Count: compiles
