@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "zones/TraceReplayer.h"
+
 namespace tempa::test {
 
 namespace {
@@ -52,7 +54,21 @@ SZoneRunResult DecideFile(const std::string& objPath, bool depthFirst) {
     LoadSystem(objPath, system);
     SZoneRunOptions options;
     options.depthFirst = depthFirst;
-    return DecideOnZoneGraph(system, options);
+    SZoneRunResult result = DecideOnZoneGraph(system, options);
+    ExpectTracesReplay(system, result);
+    return result;
+}
+
+void ExpectTracesReplay(const CSystem& system, const SZoneRunResult& result) {
+    for (size_t k = 0; k < result.verdicts.size() && k < system.properties.size(); ++k) {
+        const SZoneVerdict& v = result.verdicts[k];
+        const int type = system.properties[k].PropType;
+        const bool witnessed = v.decided && ((type == 0 && v.holds) || (type == 1 && !v.holds));
+        EXPECT_EQ(v.trace.has_value(), witnessed) << "property " << k + 1;
+        if (v.trace) {
+            EXPECT_TRUE(TraceReplays(system, *v.trace)) << "property " << k + 1;
+        }
+    }
 }
 
 }  // namespace tempa::test

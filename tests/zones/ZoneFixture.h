@@ -21,7 +21,10 @@ std::string CompileFile(const CTempDir& dir, const std::string& sourcePath,
                         const std::string& propertiesText, std::string* diagnostics = nullptr);
 // Reads a compiled model with its properties.
 void LoadSystem(const std::string& objPath, CSystem& system);
-// Loads objPath and decides it breadth-first (depth-first when asked).
+// Loads objPath and decides it breadth-first (depth-first when asked). Every decided
+// type-0 TRUE and type-1 FALSE must come with a trace, and every trace must replay.
 SZoneRunResult DecideFile(const std::string& objPath, bool depthFirst = false);
+// The trace checks of DecideFile on a result for system.
+void ExpectTracesReplay(const CSystem& system, const SZoneRunResult& result);
 
 }  // namespace tempa::test
