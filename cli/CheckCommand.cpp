@@ -370,14 +370,14 @@ void CCheckCommand::PrintSummary(const SZoneRunResult& result, const SCheckOptio
         for (const SOutcomeText& entry : kZoneStops)
             if (entry.outcome == result.outcome) stop = entry.text;
         const SZoneStatistics& s = result.stats;
-        std::fprintf(m_err, "states: %llu stored, %llu visited (zone graph, %s)",
+        std::fprintf(m_err, "states: %llu stored, %llu visited (zone graph, %s",
                      static_cast<unsigned long long>(s.stored),
                      static_cast<unsigned long long>(s.visited),
                      options.depthFirst ? "depth-first" : "breadth-first");
         if (stop)
-            std::fprintf(m_err, " (search %s; the verdicts cover only the states found)\n", stop);
+            std::fprintf(m_err, "; search %s; the verdicts cover only the states found)\n", stop);
         else
-            std::fprintf(m_err, ", search time: %.0f ms\n", s.timeMs);
+            std::fprintf(m_err, "), search time: %.0f ms\n", s.timeMs);
         int falseCount = 0;
         for (const SZoneVerdict& verdict : result.verdicts)
             if (!verdict.decided || !verdict.holds) ++falseCount;

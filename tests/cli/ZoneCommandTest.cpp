@@ -68,8 +68,8 @@ TEST_F(ZoneCommand, VerdictsExitStatusAndFiles) {
             for (bool v : f.zoneVerdicts) allTrue = allTrue && v;
             EXPECT_EQ(r.status, allTrue ? 0 : 1) << r.err;
             EXPECT_EQ(r.out, VerdictLines(f.zoneVerdicts));
-            EXPECT_TRUE(Contains(
-                r.err, depthFirst ? "(zone graph, depth-first)" : "(zone graph, breadth-first)"))
+            EXPECT_TRUE(Contains(r.err, depthFirst ? "(zone graph, depth-first), search time: "
+                                                   : "(zone graph, breadth-first), search time: "))
                 << r.err;
             EXPECT_TRUE(Contains(r.err, "files written:\n  " + model + "--out.txt\n")) << r.err;
             const std::string check = test::ReadFile(model + "--check.txt");
@@ -101,10 +101,13 @@ TEST_F(ZoneCommand, UnreadableInvalidAndStoppedRuns) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
 
-    // K4's first property needs a second state.
-    r = Run({"--engine", "zones", "--max-nodes", "1", Model("k4.obj")});
+    // The train-gate model's A[] property needs the whole zone graph.
+    r = Run({"--engine", "zones", "--max-nodes", "1", Model("traingate.obj")});
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_TRUE(Contains(r.err, "search stopped at the state limit")) << r.err;
+    EXPECT_TRUE(Contains(r.err,
+                         "; search stopped at the state limit; the verdicts cover only "
+                         "the states found)\n"))
+        << r.err;
 }
 
 TEST_F(ZoneCommand, CrossCheckNamesEachDisagreementAndExitsFour) {
@@ -167,16 +170,17 @@ TEST_F(ZoneCommand, CrossCheckNamesDisagreementsEvenWhenQuiet) {
 
 TEST_F(ZoneCommand, CrossCheckOutOfBudgetSaysSoOnceAndChangesNothingElse) {
     TEMPA_NEEDS_ZONE_ENGINE();
-    const std::string model = Model("k4.obj");
+    const std::string model = Model("traingate.obj");
     const SRun alone = Run({"--no-cross-check", model});
-    // One stored state decides neither property 1 nor property 3 (both need l1).
+    // One stored state decides neither the A[] property (it needs the whole zone graph,
+    // and the delay-line verdict differs) nor the train's entering (three jumps away).
     const SRun r = Run({"--cross-check-states", "1", model});
     EXPECT_EQ(r.status, alone.status) << r.err;
     EXPECT_EQ(r.out, alone.out);
     EXPECT_EQ(Occurrences(r.err, "Cross-check"), 1u) << r.err;
     EXPECT_TRUE(Contains(r.err,
                          "Cross-check: the zone graph reached its limit of 1 stored "
-                         "states before deciding properties No.1, No.3; not compared.\n"))
+                         "states before deciding properties No.1, No.2; not compared.\n"))
         << r.err;
     EXPECT_FALSE(Contains(r.err, "the delay-line generation says")) << r.err;
 }

@@ -204,9 +204,10 @@ class ZoneChecks : public QObject {
         QVERIFY(frame->m_wndStatusBar->currentMessage().contains("交叉检验：3 个性质中 2 个"));
         // The zone traces are in the "其它" tab.
         QVERIFY(frame->m_pOtherView->isVisibleTo(frame.get()));
-        QCOMPARE(frame->m_pOtherView->TraceCount(), 2);
+        // Every E<> TRUE and every A[] FALSE of the zone graph has one.
+        QCOMPARE(frame->m_pOtherView->TraceCount(), 3);
         QCOMPARE(frame->m_pOtherView->TraceProperty(0), 1);
-        QCOMPARE(frame->m_pOtherView->TraceProperty(1), 3);
+        QCOMPARE(frame->m_pOtherView->TraceProperty(2), 3);
         QVERIFY(frame->m_pOtherView->Table()->rowCount() >= 2);
         // 检测性质 over the delay-line nodes: no cross-check.
         frame->OnCommand(ID_CHECK_PROPERTY);
@@ -230,7 +231,8 @@ class ZoneChecks : public QObject {
         QVERIFY(test::ReadFile(model + "--check.txt").find("PropResult1=TRUE") !=
                 std::string::npos);
         QVERIFY(frame->m_wndStatusBar->currentMessage().startsWith("区域图检测完成"));
-        QCOMPARE(frame->m_pOtherView->TraceCount(), 2);
+        QCOMPARE(frame->m_pOtherView->TraceCount(), 3);
+        QCOMPARE(frame->m_pOtherView->Note(), QString("3 条区域图轨迹"));
         QVERIFY(frame->m_pOtherView->isVisibleTo(frame.get()));
         QCOMPARE(frame->m_pOtherView->Table()->item(0, 3)->text(), QString("P.l0"));
 
