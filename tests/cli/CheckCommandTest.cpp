@@ -173,19 +173,29 @@ TEST_F(CheckCommand, InvalidModelExitsThree) {
 TEST_F(CheckCommand, ProgressLineOnATerminal) {
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
     const std::string model = Copy("counter.obj", true);
-    // script(1) gives the program a terminal; its output holds both streams. The node
-    // limit keeps the generation going well past the first progress report (100 ms).
-    const std::string out = capture.File("tty");
-    const std::string command = "script -qec " +
-                                Quote(Quote(std::string(TEMPA_BIN_DIR) + "/tempa-check") +
-                                      " --max-nodes 100000 " + Quote(model)) +
-                                " /dev/null >" + Quote(out) + " 2>&1 </dev/null";
-    ASSERT_EQ(std::system(command.c_str()) == -1, false);
-    const std::string text = test::ReadFile(out);
-    EXPECT_TRUE(Contains(text, "\rgenerating: ")) << text;
-    EXPECT_TRUE(Contains(text, " nodes stored, ")) << text;
-    // Erased before the next message.
-    EXPECT_TRUE(Contains(text, "\r\033[KGeneration stopped after 100000 nodes")) << text;
+    // script(1) gives the program a terminal; its output holds both streams. The limits
+    // keep the generation (search) going well past the first progress report (100 ms).
+    const struct {
+        const char* options;
+        const char* next;  // what follows the erased line
+    } cases[] = {
+        {" --max-nodes 100000 ", "Generation stopped after 100000 nodes"},
+        {" --engine zones --max-nodes 1000000 ", "Do you want to output the whole state space"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const std::string out = capture.File("tty");
+        const std::string command =
+            "script -qec " +
+            Quote(Quote(std::string(TEMPA_BIN_DIR) + "/tempa-check") + c.options + Quote(model)) +
+            " /dev/null >" + Quote(out) + " 2>&1 </dev/null";
+        ASSERT_EQ(std::system(command.c_str()) == -1, false);
+        const std::string text = test::ReadFile(out);
+        EXPECT_TRUE(Contains(text, "\rgenerating: ")) << text;
+        EXPECT_TRUE(Contains(text, " nodes stored, ")) << text;
+        // Erased before the next message.
+        EXPECT_TRUE(Contains(text, std::string("\r\033[K") + c.next)) << text;
+    }
 }
 
 }  // namespace
