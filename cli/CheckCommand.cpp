@@ -64,6 +64,9 @@ constexpr const char* kUsage =
 
 constexpr const char* kEngineNames[] = {"delay-lines", "zones"};
 
+// The part of the room under --max-memory that a zone-graph search may count as its own.
+constexpr uint64_t kZoneMemoryShare = 3;
+
 // Why a zone-graph search ended early, for the summary.
 struct SOutcomeText {
     EZoneOutcome outcome;
@@ -314,7 +317,10 @@ int CCheckCommand::CheckZones(const SCheckOptions& options) {
             std::fprintf(m_err, "%s\n", refused.c_str());
             return kExitFailed;
         }
-        zone.maxMemoryBytes = guard->RoomBytes();
+        // The search counts the capacity of its lists, checked now and then; a list that
+        // grows meanwhile, and the move into its larger block, may take up to twice that
+        // again.
+        zone.maxMemoryBytes = std::max<uint64_t>(guard->RoomBytes() / kZoneMemoryShare, 1);
     }
     zone.progress = ZoneProgress(progress, "generating");
 

@@ -3,10 +3,12 @@
 // delay-line generation is wrong (K3: two jumps at one moment after a wait; K4: a jump
 // inside 0 < x < 1) and the train-gate model; their dense-time verdicts are known.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "CliTest.h"
+#include "reliability/ProcessRunner.h"
 
 namespace tempa {
 namespace {
@@ -108,6 +110,39 @@ TEST_F(ZoneCommand, UnreadableInvalidAndStoppedRuns) {
                          "; search stopped at the state limit; the verdicts cover only "
                          "the states found)\n"))
         << r.err;
+}
+
+// A sanitizer build keeps freed memory in a quarantine; the limit is about what the
+// program holds, so the program under test keeps none.
+void NoQuarantine() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string all = std::string(options ? options : "") +
+                            ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    ::setenv("ASAN_OPTIONS", all.c_str(), 1);
+}
+
+TEST_F(ZoneCommand, SearchStaysWithinTheMemoryLimit) {
+    TEMPA_NEEDS_ZONE_ENGINE();
+    // The counter's zone graph has no end.
+    const std::string model = Copy("counter.obj", true);
+    const std::string program = test::Program("tempa-check");
+    const test::SProcessResult small = test::RunProcess(
+        program, {"--engine", "zones", "--max-nodes", "1", model}, "", NoQuarantine);
+    ASSERT_EQ(small.status, 3) << small.err;
+    const long base = small.peakRssKb / 1024 + 1;
+    for (const long extra : {16L, 64L}) {
+        const long limit = base + extra;
+        SCOPED_TRACE("limit " + std::to_string(limit) + " MB");
+        const test::SProcessResult r = test::RunProcess(
+            program, {"--engine", "zones", "--max-memory", std::to_string(limit), model}, "",
+            NoQuarantine);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_LE(r.peakRssKb, limit * 1024);
+        EXPECT_TRUE(Contains(r.err, "tempa-check: the zone search stopped at the memory limit of " +
+                                        std::to_string(limit) + " MB\n"))
+            << r.err;
+        EXPECT_TRUE(Contains(r.err, model + "--check.txt")) << r.err;
+    }
 }
 
 TEST_F(ZoneCommand, CrossCheckNamesEachDisagreementAndExitsFour) {
