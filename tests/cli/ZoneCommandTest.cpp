@@ -58,7 +58,6 @@ std::vector<bool> Verdicts(const std::string& out) {
 }
 
 TEST_F(ZoneCommand, VerdictsExitStatusAndFiles) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     for (const SFixture& f : kFixtures) {
         for (const bool depthFirst : {false, true}) {
             SCOPED_TRACE(std::string(f.name) + (depthFirst ? " depth-first" : ""));
@@ -92,7 +91,6 @@ TEST_F(ZoneCommand, VerdictsExitStatusAndFiles) {
 }
 
 TEST_F(ZoneCommand, UnreadableInvalidAndStoppedRuns) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     SRun r = Run({"--engine", "zones", work.File("absent.xml")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
@@ -122,7 +120,6 @@ void NoQuarantine() {
 }
 
 TEST_F(ZoneCommand, SearchStaysWithinTheMemoryLimit) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     // The counter's zone graph has no end.
     const std::string model = Copy("counter.obj", true);
     const std::string program = test::Program("tempa-check");
@@ -146,7 +143,6 @@ TEST_F(ZoneCommand, SearchStaysWithinTheMemoryLimit) {
 }
 
 TEST_F(ZoneCommand, CrossCheckNamesEachDisagreementAndExitsFour) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     int disagreeing = 0;
     for (const SFixture& f : kFixtures) {
         SCOPED_TRACE(f.name);
@@ -190,7 +186,6 @@ TEST_F(ZoneCommand, CrossCheckNamesEachDisagreementAndExitsFour) {
 }
 
 TEST_F(ZoneCommand, CrossCheckNamesDisagreementsEvenWhenQuiet) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     const SRun r = Run({"--quiet", Model("k3.obj")});
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out, "OK,Property No.1-FALSE\n");
@@ -204,7 +199,6 @@ TEST_F(ZoneCommand, CrossCheckNamesDisagreementsEvenWhenQuiet) {
 }
 
 TEST_F(ZoneCommand, CrossCheckOutOfBudgetSaysSoOnceAndChangesNothingElse) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     const std::string model = Model("traingate.obj");
     const SRun alone = Run({"--no-cross-check", model});
     // One stored state decides neither the A[] property (it needs the whole zone graph,

@@ -23,9 +23,6 @@ using namespace tempa;
 
 namespace {
 
-#define NEEDS_ZONE_ENGINE() \
-    if (!test::ZoneEngineBuilt()) QSKIP("the zone engine is not built yet")
-
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -185,7 +182,6 @@ class ZoneChecks : public QObject {
     }
 
     void CrossCheckNamesTheDisagreementsInOneBox() {
-        NEEDS_ZONE_ENGINE();
         CRecordingMessageBox boxes;
         auto frame = test::MakeFrame();
         Open(*frame, "k4.obj");
@@ -218,7 +214,6 @@ class ZoneChecks : public QObject {
     }
 
     void ZoneCheckAndCheckPropertiesOverItsGraph() {
-        NEEDS_ZONE_ENGINE();
         QSettings().setValue("Check/ZoneEngine", true);
         CRecordingMessageBox boxes;
         boxes.answers = {EAnswer::No};
@@ -251,7 +246,6 @@ class ZoneChecks : public QObject {
     }
 
     void CancelInTheProgressDialogStopsAZoneSearch() {
-        NEEDS_ZONE_ENGINE();
         QSettings().setValue("Check/ZoneEngine", true);
         const std::string model = m_dir.File("counters.obj");
         test::WriteFile(model, test::ReadFile(test::Fixture("workbench/counters.obj")));
