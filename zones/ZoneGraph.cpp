@@ -35,6 +35,7 @@ struct CZoneGraph::SImpl {
         uint32_t parent = kNoState;
         int32_t transition = -1;
         uint32_t retired = 0;
+        uint32_t slot = 0;  // position of the zone; a retired state gives its slot back
     };
 
     int n = 1;
@@ -51,6 +52,7 @@ struct CZoneGraph::SImpl {
     std::deque<uint32_t> fifo;
     std::vector<uint32_t> stack;
     uint64_t liveCount = 0;
+    std::vector<uint32_t> freeSlots;
     std::function<void(const int32_t*, int32_t*)> fillBounds;
     // Scratch, reused by every expansion.
     std::vector<Bound> current, next, stored, piece;
@@ -69,6 +71,7 @@ struct CZoneGraph::SImpl {
         fifo.clear();
         stack.clear();
         liveCount = 0;
+        freeSlots.clear();
     }
 
     uint64_t MemoryBytes() const {
@@ -77,16 +80,17 @@ struct CZoneGraph::SImpl {
                (keys.capacity() + bounds.capacity()) * sizeof(int32_t) +
                live.capacity() * sizeof(std::vector<uint32_t>) + liveCount * 2 * sizeof(uint32_t) +
                table.capacity() * sizeof(uint32_t) +
-               (fifo.size() + stack.capacity()) * sizeof(uint32_t);
+               (fifo.size() + stack.capacity() + freeSlots.capacity()) * sizeof(uint32_t);
     }
 
     void Load(uint32_t id, Bound* out) const {
+        const size_t slot = records[id].slot;
         if (narrow) {
-            const int16_t* z = narrowZones.data() + id * cells;
+            const int16_t* z = narrowZones.data() + slot * cells;
             for (size_t k = 0; k < cells; ++k)
                 out[k] = z[k] == kNarrowInfinity ? kInfinity : static_cast<Bound>(z[k]);
         } else {
-            std::memcpy(out, wideZones.data() + id * cells, cells * sizeof(Bound));
+            std::memcpy(out, wideZones.data() + slot * cells, cells * sizeof(Bound));
         }
     }
 
@@ -98,12 +102,27 @@ struct CZoneGraph::SImpl {
         narrow = false;
     }
 
-    void Append(const Bound* z) {
+    // Stores z in a free slot or a new one; returns the slot.
+    uint32_t Append(const Bound* z) {
         if (narrow) {
             bool fits = true;
             for (size_t k = 0; k < cells && fits; ++k) fits = FitsNarrow(z[k]);
             if (!fits) Widen();
         }
+        if (!freeSlots.empty()) {
+            const size_t slot = freeSlots.back();
+            freeSlots.pop_back();
+            for (size_t k = 0; k < cells; ++k) {
+                if (narrow)
+                    narrowZones[slot * cells + k] =
+                        z[k] == kInfinity ? kNarrowInfinity : static_cast<int16_t>(z[k]);
+                else
+                    wideZones[slot * cells + k] = z[k];
+            }
+            return static_cast<uint32_t>(slot);
+        }
+        const uint32_t slot =
+            static_cast<uint32_t>((narrow ? narrowZones.size() : wideZones.size()) / cells);
         if (narrow) {
             for (size_t k = 0; k < cells; ++k)
                 narrowZones.push_back(z[k] == kInfinity ? kNarrowInfinity
@@ -111,6 +130,7 @@ struct CZoneGraph::SImpl {
         } else {
             wideZones.insert(wideZones.end(), z, z + cells);
         }
+        return slot;
     }
 
     uint32_t Group(const int32_t* key) {
@@ -248,6 +268,7 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
                                           : dbm::IsIncludedALU(s.stored.data(), zone, n, L, U);
             if (covers) {
                 s.records[list[k]].retired = 1;
+                s.freeSlots.push_back(s.records[list[k]].slot);
                 ++m_stats.retired;
                 --s.liveCount;
                 list[k] = list.back();
@@ -257,8 +278,8 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
             }
         }
         const uint32_t id = static_cast<uint32_t>(s.records.size());
-        s.records.push_back({g, from, t, 0});
-        s.Append(zone);
+        const uint32_t slot = s.Append(zone);
+        s.records.push_back({g, from, t, 0, slot});
         list.push_back(id);
         ++s.liveCount;
         if (options.depthFirst)
