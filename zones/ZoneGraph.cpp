@@ -35,6 +35,7 @@ struct CZoneGraph::SImpl {
         uint32_t parent = kNoState;
         int32_t transition = -1;
         uint32_t retired = 0;
+        uint32_t slot = 0;  // position of the zone; a retired state gives its slot back
     };
 
     int n = 1;
@@ -45,11 +46,14 @@ struct CZoneGraph::SImpl {
     std::vector<Bound> wideZones;
     std::vector<SRecord> records;
     std::vector<int32_t> keys;                // dsize entries per group
+    std::vector<int32_t> bounds;              // L then U (n each) per group
     std::vector<std::vector<uint32_t>> live;  // live state ids per group
     std::vector<uint32_t> table;              // group + 1, 0 empty; size a power of 2
     std::deque<uint32_t> fifo;
     std::vector<uint32_t> stack;
     uint64_t liveCount = 0;
+    std::vector<uint32_t> freeSlots;
+    std::function<void(const int32_t*, int32_t*)> fillBounds;
     // Scratch, reused by every expansion.
     std::vector<Bound> current, next, stored, piece;
     std::vector<int32_t> currentDiscrete, nextDiscrete;
@@ -61,28 +65,32 @@ struct CZoneGraph::SImpl {
         wideZones.clear();
         records.clear();
         keys.clear();
+        bounds.clear();
         live.clear();
         table.assign(1024, 0);
         fifo.clear();
         stack.clear();
         liveCount = 0;
+        freeSlots.clear();
     }
 
     uint64_t MemoryBytes() const {
         return narrowZones.capacity() * sizeof(int16_t) + wideZones.capacity() * sizeof(Bound) +
-               records.capacity() * sizeof(SRecord) + keys.capacity() * sizeof(int32_t) +
+               records.capacity() * sizeof(SRecord) +
+               (keys.capacity() + bounds.capacity()) * sizeof(int32_t) +
                live.capacity() * sizeof(std::vector<uint32_t>) + liveCount * 2 * sizeof(uint32_t) +
                table.capacity() * sizeof(uint32_t) +
-               (fifo.size() + stack.capacity()) * sizeof(uint32_t);
+               (fifo.size() + stack.capacity() + freeSlots.capacity()) * sizeof(uint32_t);
     }
 
     void Load(uint32_t id, Bound* out) const {
+        const size_t slot = records[id].slot;
         if (narrow) {
-            const int16_t* z = narrowZones.data() + id * cells;
+            const int16_t* z = narrowZones.data() + slot * cells;
             for (size_t k = 0; k < cells; ++k)
                 out[k] = z[k] == kNarrowInfinity ? kInfinity : static_cast<Bound>(z[k]);
         } else {
-            std::memcpy(out, wideZones.data() + id * cells, cells * sizeof(Bound));
+            std::memcpy(out, wideZones.data() + slot * cells, cells * sizeof(Bound));
         }
     }
 
@@ -94,12 +102,27 @@ struct CZoneGraph::SImpl {
         narrow = false;
     }
 
-    void Append(const Bound* z) {
+    // Stores z in a free slot or a new one; returns the slot.
+    uint32_t Append(const Bound* z) {
         if (narrow) {
             bool fits = true;
             for (size_t k = 0; k < cells && fits; ++k) fits = FitsNarrow(z[k]);
             if (!fits) Widen();
         }
+        if (!freeSlots.empty()) {
+            const size_t slot = freeSlots.back();
+            freeSlots.pop_back();
+            for (size_t k = 0; k < cells; ++k) {
+                if (narrow)
+                    narrowZones[slot * cells + k] =
+                        z[k] == kInfinity ? kNarrowInfinity : static_cast<int16_t>(z[k]);
+                else
+                    wideZones[slot * cells + k] = z[k];
+            }
+            return static_cast<uint32_t>(slot);
+        }
+        const uint32_t slot =
+            static_cast<uint32_t>((narrow ? narrowZones.size() : wideZones.size()) / cells);
         if (narrow) {
             for (size_t k = 0; k < cells; ++k)
                 narrowZones.push_back(z[k] == kInfinity ? kNarrowInfinity
@@ -107,6 +130,7 @@ struct CZoneGraph::SImpl {
         } else {
             wideZones.insert(wideZones.end(), z, z + cells);
         }
+        return slot;
     }
 
     uint32_t Group(const int32_t* key) {
@@ -121,6 +145,8 @@ struct CZoneGraph::SImpl {
         const uint32_t g = static_cast<uint32_t>(live.size());
         keys.insert(keys.end(), key, key + dsize);
         live.emplace_back();
+        bounds.resize(bounds.size() + 2 * static_cast<size_t>(n));
+        fillBounds(key, &bounds[bounds.size() - 2 * static_cast<size_t>(n)]);
         table[slot] = g + 1;
         if (live.size() * 2 > table.size()) Rehash();
         return g;
@@ -196,8 +222,16 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
         if (p.type == 0 || p.type == 1) ++undecided;
 
     const bool diagonals = m_model.HasDiagonals();
-    const int32_t* L = diagonals ? m_model.Maximum().data() : m_model.Lower().data();
-    const int32_t* U = diagonals ? m_model.Maximum().data() : m_model.Upper().data();
+    // Diagonals: the maximal constants everywhere; otherwise the bounds of each group's
+    // location vector.
+    s.fillBounds = [&](const int32_t* key, int32_t* lu) {
+        if (diagonals) {
+            std::copy_n(m_model.Maximum().data(), n, lu);
+            std::copy_n(m_model.Maximum().data(), n, lu + n);
+        } else {
+            m_model.LocalBounds(key, lu, lu + n);
+        }
+    };
 
     // Decides the undecided properties on a new state; true when all are decided.
     auto check = [&](const int32_t* discrete, const Bound* zone, uint32_t from, int t) {
@@ -216,6 +250,8 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
     // Stores one extrapolated zone unless a live state of its group covers it.
     auto store = [&](const int32_t* discrete, const Bound* zone, uint32_t from, int t) {
         const uint32_t g = s.Group(discrete);
+        const int32_t* L = &s.bounds[2 * static_cast<size_t>(n) * g];
+        const int32_t* U = L + n;
         auto& list = s.live[g];
         for (uint32_t id : list) {
             s.Load(id, s.stored.data());
@@ -232,6 +268,7 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
                                           : dbm::IsIncludedALU(s.stored.data(), zone, n, L, U);
             if (covers) {
                 s.records[list[k]].retired = 1;
+                s.freeSlots.push_back(s.records[list[k]].slot);
                 ++m_stats.retired;
                 --s.liveCount;
                 list[k] = list.back();
@@ -241,8 +278,8 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
             }
         }
         const uint32_t id = static_cast<uint32_t>(s.records.size());
-        s.records.push_back({g, from, t, 0});
-        s.Append(zone);
+        const uint32_t slot = s.Append(zone);
+        s.records.push_back({g, from, t, 0, slot});
         list.push_back(id);
         ++s.liveCount;
         if (options.depthFirst)
@@ -256,7 +293,9 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
     // Extrapolates a successor (splitting on diagonals first) and stores its parts.
     auto extrapolateAndStore = [&](const int32_t* discrete, Bound* zone, uint32_t from, int t) {
         if (!diagonals) {
-            dbm::ExtrapolateLU(zone, n, L, U);
+            const uint32_t g = s.Group(discrete);
+            const int32_t* L = &s.bounds[2 * static_cast<size_t>(n) * g];
+            dbm::ExtrapolateLU(zone, n, L, L + n);
             store(discrete, zone, from, t);
             return;
         }
@@ -292,7 +331,7 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
                     sideBounds.push_back(NegateBound(b));
                 }
             }
-            dbm::ExtrapolateLU(part.data(), n, L, U);
+            dbm::ExtrapolateLU(part.data(), n, m_model.Maximum().data(), m_model.Maximum().data());
             bool ok = true;
             for (size_t k = 0; k < sides.size() && ok; ++k)
                 ok = dbm::Constrain(part.data(), n, sides[k].first, sides[k].second, sideBounds[k]);
