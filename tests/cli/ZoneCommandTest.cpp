@@ -1,7 +1,9 @@
 // tempa-check with the zone graph: --engine zones, and the cross-check that follows the
-// delay-line check by default. The fixtures are the small models on which the
-// delay-line generation is wrong (K3: two jumps at one moment after a wait; K4: a jump
-// inside 0 < x < 1) and the train-gate model; their dense-time verdicts are known.
+// delay-line check by default. The fixtures are small models on which the delay-line
+// generation has been wrong (K1: a clock held at its ceiling; K2: clocks known equal;
+// K3: two jumps at one moment after a wait; K4: a jump inside 0 < x < 1; K5: time that
+// cannot pass; K6: constants of 32768) and the train-gate model, with their dense-time
+// verdicts.
 
 #include <cstdlib>
 #include <string>
@@ -29,8 +31,12 @@ struct SFixture {
 };
 
 const SFixture kFixtures[] = {
+    {"k1.obj", {false}, {0}},
+    {"k2.obj", {false}, {0}},
     {"k3.obj", {true}, {0}},
     {"k4.obj", {true, true, false}, {0, 0, 1}},
+    {"k5.obj", {false}, {0}},
+    {"k6.obj", {true}, {0}},
     {"traingate.obj", {true, true}, {1, 0}},
 };
 
@@ -181,7 +187,7 @@ TEST_F(ZoneCommand, CrossCheckNamesEachDisagreementAndExitsFour) {
             << r.err;
         if (differ > 0) ++disagreeing;
     }
-    // K3 and K4 are there because the delay-line generation gets them wrong.
+    // K3 and K4 at least: the delay-line generation's moments are integer ones.
     EXPECT_GE(disagreeing, 2);
 }
 
