@@ -84,11 +84,12 @@ TEST_F(ZoneCommand, VerdictsExitStatusAndFiles) {
                 EXPECT_TRUE(Contains(check, "PropResult" + std::to_string(i + 1) + "=" +
                                                 (f.zoneVerdicts[i] ? "TRUE" : "FALSE")))
                     << check;
-            // Every E<> TRUE and every A[] FALSE has a trace.
+            // Every E<> TRUE and every A[] FALSE has a trace; without one the file is empty.
             bool traced = false;
             for (size_t i = 0; i < f.types.size(); ++i)
                 traced = traced || (f.types[i] == 0) == f.zoneVerdicts[i];
-            EXPECT_EQ(std::filesystem::exists(model + "--trace.txt"), traced);
+            EXPECT_TRUE(Contains(r.err, "\n  " + model + "--trace.txt\n")) << r.err;
+            EXPECT_EQ(Contains(test::ReadFile(model + "--trace.txt"), "[Trace"), traced);
             // No cross-check after a zone-graph check.
             EXPECT_FALSE(Contains(r.err, "Cross-check")) << r.err;
             EXPECT_FALSE(Contains(r.err, "the delay-line generation says")) << r.err;
