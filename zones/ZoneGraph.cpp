@@ -164,6 +164,29 @@ struct CZoneGraph::SImpl {
         return static_cast<uint32_t>(slot);
     }
 
+    // Whether the zone z is covered by live state id, read in place.
+    bool Covered(const Bound* z, uint32_t id, bool diagonals, const int32_t* L,
+                 const int32_t* U) const {
+        const size_t slot = records[id].slot;
+        if (narrow) {
+            const int16_t* zp = narrowZones.At(slot);
+            return diagonals ? dbm::IsIncludedAs(z, zp, n) : dbm::IsIncludedALUAs(z, zp, n, L, U);
+        }
+        const Bound* zp = wideZones.At(slot);
+        return diagonals ? dbm::IsIncludedAs(z, zp, n) : dbm::IsIncludedALUAs(z, zp, n, L, U);
+    }
+    // Whether the zone z covers live state id, read in place.
+    bool Covers(const Bound* z, uint32_t id, bool diagonals, const int32_t* L,
+                const int32_t* U) const {
+        const size_t slot = records[id].slot;
+        if (narrow) {
+            const int16_t* zs = narrowZones.At(slot);
+            return diagonals ? dbm::IsIncludedAs(zs, z, n) : dbm::IsIncludedALUAs(zs, z, n, L, U);
+        }
+        const Bound* zs = wideZones.At(slot);
+        return diagonals ? dbm::IsIncludedAs(zs, z, n) : dbm::IsIncludedALUAs(zs, z, n, L, U);
+    }
+
     uint32_t Group(const int32_t* key) {
         const size_t mask = table.size() - 1;
         size_t slot = HashKey(key, dsize) & mask;
@@ -284,19 +307,13 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
         const int32_t* U = L + n;
         auto& list = s.live[g];
         for (uint32_t id : list) {
-            s.Load(id, s.stored.data());
-            const bool covered = diagonals ? dbm::IsIncluded(zone, s.stored.data(), n)
-                                           : dbm::IsIncludedALU(zone, s.stored.data(), n, L, U);
-            if (covered) {
+            if (s.Covered(zone, id, diagonals, L, U)) {
                 ++m_stats.covered;
                 return;
             }
         }
         for (size_t k = 0; k < list.size();) {
-            s.Load(list[k], s.stored.data());
-            const bool covers = diagonals ? dbm::IsIncluded(s.stored.data(), zone, n)
-                                          : dbm::IsIncludedALU(s.stored.data(), zone, n, L, U);
-            if (covers) {
+            if (s.Covers(zone, list[k], diagonals, L, U)) {
                 s.records[list[k]].retired = 1;
                 s.freeSlots.push_back(s.records[list[k]].slot);
                 ++m_stats.retired;
