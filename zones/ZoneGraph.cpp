@@ -301,9 +301,9 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
     };
 
     // Stores one extrapolated zone unless a live state of its group covers it.
-    auto store = [&](const int32_t* discrete, const Bound* zone, uint32_t from, int t) {
+    auto store = [&](const int32_t* discrete, const Bound* zone, uint32_t from, int t,
+                     const int32_t* L) {
         const uint32_t g = s.Group(discrete);
-        const int32_t* L = boundsOf(discrete);
         const int32_t* U = L + n;
         auto& list = s.live[g];
         for (uint32_t id : list) {
@@ -339,10 +339,10 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
 
     // Extrapolates a successor (splitting on diagonals first) and stores its parts.
     auto extrapolateAndStore = [&](const int32_t* discrete, Bound* zone, uint32_t from, int t) {
+        const int32_t* L = boundsOf(discrete);
         if (!diagonals) {
-            const int32_t* L = boundsOf(discrete);
             dbm::ExtrapolateLU(zone, n, L, L + n);
-            store(discrete, zone, from, t);
+            store(discrete, zone, from, t, L);
             return;
         }
         const int32_t* values = discrete + m_model.Processes();
@@ -381,7 +381,7 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
             bool ok = true;
             for (size_t k = 0; k < sides.size() && ok; ++k)
                 ok = dbm::Constrain(part.data(), n, sides[k].first, sides[k].second, sideBounds[k]);
-            if (ok) store(discrete, part.data(), from, t);
+            if (ok) store(discrete, part.data(), from, t, L);
         }
     };
 
