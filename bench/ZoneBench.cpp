@@ -7,7 +7,9 @@
 //   ZoneBench [FAMILY [N ...]]      default: fischer 4 5 6 7 8
 //
 // Prints one line per size: family, N, stored, visited, covered, retired, largest
-// waiting list, search time in ms, peak resident memory in MiB.
+// waiting list, search time in ms, peak resident memory in MiB and the search's own
+// account of its structures.and the search's own
+// account of its structures.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,11 +69,11 @@ int Measure(const std::string& bin, const std::string& family, int n) {
     const tempa::SZoneStatistics& s = r.stats;
     std::printf(
         "%-9s %3d stored %9llu visited %9llu covered %9llu retired %7llu waiting %8llu "
-        "time %9.0f ms peak %7.1f MiB\n",
+        "time %9.0f ms peak %7.1f MiB (search %7.1f MiB)\n",
         family.c_str(), n, static_cast<unsigned long long>(s.stored),
         static_cast<unsigned long long>(s.visited), static_cast<unsigned long long>(s.covered),
         static_cast<unsigned long long>(s.retired), static_cast<unsigned long long>(s.maxWaiting),
-        s.timeMs, PeakMiB());
+        s.timeMs, PeakMiB(), static_cast<double>(s.peakMemoryBytes) / (1024.0 * 1024.0));
     std::fflush(stdout);
     return 0;
 }

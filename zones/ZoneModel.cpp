@@ -493,6 +493,13 @@ void CZoneModel::ComputeBounds() {
     }
 }
 
+void CZoneModel::ActiveSet(const int32_t* discrete, uint8_t* active) const {
+    std::fill(active + 1, active + m_dim, uint8_t{0});
+    const int processes = Processes();
+    for (int p = 0; p < processes; ++p)
+        for (int k : ActiveClocks(p, discrete[p] - 1)) active[k] = 1;
+}
+
 bool CZoneModel::IsActive(const int32_t* discrete, int clock) const {
     const int processes = Processes();
     for (int p = 0; p < processes; ++p) {

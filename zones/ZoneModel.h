@@ -134,6 +134,9 @@ class CZoneModel {
 
     // Whether clock (zone index) is active with the locations of discrete.
     bool IsActive(const int32_t* discrete, int clock) const;
+    // active[k] = 1 for every clock k active with the locations of discrete, else 0 (Dim
+    // entries; entry 0 untouched).
+    void ActiveSet(const int32_t* discrete, uint8_t* active) const;
     const SCondition& Invariant(int process, int location) const {
         return m_invariants[m_locationBase[process] + location];
     }
