@@ -99,7 +99,7 @@ struct CZoneGraph::SImpl {
     std::vector<uint32_t> freeSlots;
     std::vector<int32_t> lu;  // L then U of the discrete part being stored
     // Scratch, reused by every expansion.
-    std::vector<Bound> current, next, stored, piece;
+    std::vector<Bound> current, next;
     std::vector<int32_t> currentDiscrete, nextDiscrete;
     std::vector<std::vector<Bound>> parts;
 
@@ -230,8 +230,6 @@ CZoneGraph::CZoneGraph(const CZoneModel& model)
     s.dsize = model.DiscreteSize();
     s.current.resize(s.cells);
     s.next.resize(s.cells);
-    s.stored.resize(s.cells);
-    s.piece.resize(s.cells);
     s.currentDiscrete.resize(static_cast<size_t>(s.dsize));
     s.nextDiscrete.resize(static_cast<size_t>(s.dsize));
     s.Clear();
