@@ -35,14 +35,19 @@ class CZonePages {
   public:
     void Reset(size_t cells) {
         m_cells = cells;
-        m_perPage = std::max<size_t>(1, (size_t{1} << 20) / (cells * sizeof(T)));
+        // A power of 2 of zones per page (about 1 MiB), so that finding a slot is a shift.
+        m_shift = 0;
+        while ((size_t{2} << m_shift) * cells * sizeof(T) <= (size_t{1} << 20)) ++m_shift;
+        m_perPage = size_t{1} << m_shift;
         m_pages.clear();
         m_slots = 0;
     }
     size_t Slots() const { return m_slots; }
-    T* At(size_t slot) { return m_pages[slot / m_perPage].get() + (slot % m_perPage) * m_cells; }
+    T* At(size_t slot) {
+        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
+    }
     const T* At(size_t slot) const {
-        return m_pages[slot / m_perPage].get() + (slot % m_perPage) * m_cells;
+        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
     }
     // A new slot at the end; its entries are the caller's to write.
     size_t Add() {
@@ -62,6 +67,7 @@ class CZonePages {
   private:
     size_t m_cells = 1;
     size_t m_perPage = 1;
+    unsigned m_shift = 0;
     size_t m_slots = 0;
     std::vector<std::unique_ptr<T[]>> m_pages;
 };
@@ -93,7 +99,7 @@ struct CZoneGraph::SImpl {
     std::vector<uint32_t> freeSlots;
     std::vector<int32_t> lu;  // L then U of the discrete part being stored
     // Scratch, reused by every expansion.
-    std::vector<Bound> current, next, stored, piece;
+    std::vector<Bound> current, next;
     std::vector<int32_t> currentDiscrete, nextDiscrete;
     std::vector<std::vector<Bound>> parts;
 
@@ -224,8 +230,6 @@ CZoneGraph::CZoneGraph(const CZoneModel& model)
     s.dsize = model.DiscreteSize();
     s.current.resize(s.cells);
     s.next.resize(s.cells);
-    s.stored.resize(s.cells);
-    s.piece.resize(s.cells);
     s.currentDiscrete.resize(static_cast<size_t>(s.dsize));
     s.nextDiscrete.resize(static_cast<size_t>(s.dsize));
     s.Clear();
