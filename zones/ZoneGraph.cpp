@@ -310,8 +310,9 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
         const uint32_t g = s.Group(discrete);
         const int32_t* U = L + n;
         auto& list = s.live[g];
-        for (uint32_t id : list) {
-            if (s.Covered(zone, id, diagonals, L, U)) {
+        // The newest zones first: a new zone is most often covered by a recent one.
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            if (s.Covered(zone, *it, diagonals, L, U)) {
                 ++m_stats.covered;
                 return;
             }
