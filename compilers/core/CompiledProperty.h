@@ -31,6 +31,7 @@ struct CCompiledProperty {
     int type = 0;  // 0: some reachable state satisfies it (E<>); 1: every one does (A[])
     std::vector<std::vector<CPropAtom>> terms;  // no terms: false
     CSourcePos pos;
+    std::string text;  // the source line without comments, trimmed (empty: unknown)
 };
 
 // The "R" value that the property reader translates into rel (the inverse of its table:

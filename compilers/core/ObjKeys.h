@@ -50,6 +50,9 @@ inline constexpr const char* kPropN = "N%d-%d-%d";
 inline constexpr const char* kPropV = "V%d-%d-%d";
 inline constexpr const char* kPropB = "B%d-%d-%d";
 inline constexpr const char* kPropR = "R%d-%d-%d";
+// Extra keys the engine's reader passes by: the property's source text and line.
+inline constexpr const char* kPropText = "Text%d";
+inline constexpr const char* kPropLine = "Line%d";
 
 inline constexpr const char* kSystemName = "SystemName";
 inline constexpr const char* kModelMax = "ModelMax%d";

@@ -451,6 +451,11 @@ bool CPropertyCompiler::Compile(std::string_view text, std::vector<CCompiledProp
             CCompiledProperty prop;
             prop.type = e ? 0 : 1;
             prop.pos = pos;
+            {
+                const size_t b = line.find_first_not_of(" \t\r");
+                const size_t e2 = line.find_last_not_of(" \t\r");
+                if (b != std::string_view::npos) prop.text = line.substr(b, e2 - b + 1);
+            }
             tokens.erase(tokens.begin(), tokens.begin() + 3);
             CExprParser parser(std::move(tokens), m_file, m_diags);
             CExpr formula;
