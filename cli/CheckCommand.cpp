@@ -350,8 +350,8 @@ void CCheckCommand::PrintSummary(const SCheckRunResult& result, const SCrossChec
             if (verdict != 1) ++falseCount;
         if (result.stopped)
             std::fprintf(m_err,
-                         "nodes: %d (generation stopped; the verdicts cover only the nodes "
-                         "found)\n",
+                         "nodes: %d (partial: generation stopped; the verdicts cover only the "
+                         "nodes found)\n",
                          result.nodes);
         else if (!result.generated)
             std::fprintf(m_err, "nodes: %d (generation failed)\n", result.nodes);

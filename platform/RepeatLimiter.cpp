@@ -35,7 +35,8 @@ void CRepeatLimiter::Box(ERepeatable id, const std::string& text, const std::str
     }
     SRepeatRecord record;
     record.id = id;
-    record.text = text;
+    // Context and summary follow on the text's own line, not after an empty one.
+    record.text = text.substr(0, text.find_last_not_of('\n') + 1);
     std::string context;
     if (m_context) {
         const SRepeatContext c = m_context();
@@ -46,7 +47,7 @@ void CRepeatLimiter::Box(ERepeatable id, const std::string& text, const std::str
     if (!detail.empty()) context += (context.empty() ? "" : ", ") + detail;
     index = static_cast<int>(m_records.size());
     m_records.push_back(record);
-    InformationBox(context.empty() ? text : text + "\n" + context);
+    InformationBox(context.empty() ? text : record.text + "\n" + context);
 }
 
 void CRepeatLimiter::Reset() {
