@@ -1,0 +1,161 @@
+// What a check leaves for the user: the results table of the "其它" tab, one box for a
+// message that came once per state, partial and stale results said as such.
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "WorkbenchTestSupport.h"
+#include "platform/RecordingMessageBox.h"
+#include "support/TestSupport.h"
+#include "workbench/ChildFrame.h"
+#include "workbench/InterfaceDoc.h"
+#include "workbench/InterfaceView.h"
+#include "workbench/OtherInfoView.h"
+
+using namespace tempa;
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Copies the example name (.obj and .pro) into dir; returns the compiled model's path.
+std::string CopyExample(const test::CTempDir& dir, const std::string& name) {
+    const std::string examples = std::string(TEMPA_SOURCE_DIR) + "/examples/";
+    for (const char* extension : {".obj", ".pro"})
+        if (std::filesystem::exists(examples + name + extension))
+            test::WriteFile(dir.File(name + extension),
+                            test::ReadFile(examples + name + extension));
+    return dir.File(name + ".obj");
+}
+
+size_t Containing(const std::vector<std::string>& texts, const std::string& part) {
+    size_t n = 0;
+    for (const std::string& text : texts)
+        if (text.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace
+
+class Results : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() { test::UseTestSettings(); }
+
+    void MessageOfEveryStateGivesOneBoxAndOneSummary() {
+        test::CTempDir dir;
+        test::WriteFile(dir.File("flood.tck"),
+                        test::ReadFile(test::Fixture("check/flood-dining4.tck")));
+        const std::string compile = "cd '" + dir.path() + "' && '" + TEMPA_BIN_DIR +
+                                    "/modc.tab.exe' flood.tck >/dev/null 2>&1";
+        QCOMPARE(std::system(compile.c_str()), 0);
+        CRecordingMessageBox boxes;
+        auto frame = test::MakeFrame();
+        QVERIFY(frame->OpenDocumentFile(Q(dir.File("flood.obj"))));
+        frame->OnCommand(ID_CHECK_CROSS);  // the cross-check off: its boxes are not counted
+        frame->OnCommand(ID_CHECK_STATESPACE);
+        const std::string text =
+            "ERROR.GetDelayLength(),生成新状态的程序出错。生成新状态不符合不变量约束。";
+        QCOMPARE(Containing(boxes.infos, text), size_t{2});
+        QCOMPARE(Containing(boxes.infos, text + "\nnode "), size_t{1});
+        QCOMPARE(Containing(boxes.infos, text + " shown once, 3 more times, first at node "),
+                 size_t{1});
+        frame->OnCommand(ID_CHECK_CROSS);
+    }
+
+    void ResultsTableNamesThePropertiesAndJumpsToTheirLines() {
+        test::CTempDir dir;
+        const std::string model = CopyExample(dir, "fischer2");
+        CRecordingMessageBox boxes;
+        auto frame = test::MakeFrame();
+        QVERIFY(frame->OpenDocumentFile(Q(model)));
+        frame->OnCommand(ID_CHECK_STATESPACE);
+        // The verdict boxes keep their text.
+        QCOMPARE(Containing(boxes.infos, "OK,Property No.2-FALSE"), size_t{1});
+        CResultsView* table = frame->m_pOtherView->Results();
+        QVERIFY(table->isVisibleTo(frame.get()));
+        QCOMPARE(table->rowCount(), 4);
+        const struct {
+            int row;
+            const char* text;
+            const char* verdict;
+        } rows[] = {{0, "A[] !(P1.cs && P2.cs)", "TRUE"},
+                    {1, "E<> P1.cs && P2.cs", "FALSE"},
+                    {3, "E<> cs2", "TRUE"}};
+        for (const auto& r : rows) {
+            QCOMPARE(table->item(r.row, 2)->text(), QString::fromUtf8(r.text));
+            QCOMPARE(table->item(r.row, 3)->text(), QString::fromUtf8(r.verdict));
+            QCOMPARE(table->item(r.row, 4)->text(), QStringLiteral("delay-lines"));
+        }
+        // Without a trace, the property's line in its source.
+        table->Activate(1);
+        CChildFrame* child = frame->ActiveChild();
+        QVERIFY(child);
+        QVERIFY(child->GetDocument()->GetPathName().endsWith("fischer2.pro"));
+        QCOMPARE(child->GetActiveView()->textCursor().blockNumber() + 1, 5);
+    }
+
+    void ChangedCompiledModelOffersANewCheck() {
+        test::CTempDir dir;
+        const std::string model = CopyExample(dir, "fischer2");
+        CRecordingMessageBox boxes;
+        auto frame = test::MakeFrame();
+        QVERIFY(frame->OpenDocumentFile(Q(model)));
+        frame->OnCommand(ID_CHECK_STATESPACE);
+        QCOMPARE(boxes.questions.size(), size_t{1});
+        // Unchanged: 检测性质 decides over the nodes without asking.
+        frame->OnCommand(ID_CHECK_PROPERTY);
+        QCOMPARE(boxes.questions.size(), size_t{1});
+        std::filesystem::last_write_time(
+            model, std::filesystem::last_write_time(model) + std::chrono::seconds(5));
+        // No: nothing is decided over the old nodes.
+        const size_t verdicts = Containing(boxes.infos, "OK,Property No.");
+        frame->OnCommand(ID_CHECK_PROPERTY);
+        QCOMPARE(boxes.questions.size(), size_t{2});
+        QVERIFY(boxes.questions[1].find("已改变") != std::string::npos);
+        QCOMPARE(Containing(boxes.infos, "OK,Property No."), verdicts);
+        // Yes: a new check, with its own question.
+        boxes.answers = {EAnswer::Yes, EAnswer::No};
+        frame->OnCommand(ID_CHECK_PROPERTY);
+        QCOMPARE(boxes.questions.size(), size_t{4});
+        QCOMPARE(boxes.questions[3], std::string("Do you want to output the whole state space？"));
+        QCOMPARE(Containing(boxes.infos, "OK,Property No."), verdicts + 4);
+        QVERIFY(frame->LastCheck().generated);
+    }
+
+    void CancelledRunSaysSoWithItsOwnTime() {
+        test::CTempDir dir;
+        const std::string model = dir.File("counters.obj");
+        test::WriteFile(model, test::ReadFile(test::Fixture("workbench/counters.obj")));
+        CRecordingMessageBox boxes;
+        auto frame = test::MakeFrame();
+        QVERIFY(frame->OpenDocumentFile(Q(model)));
+        QTimer canceller;
+        connect(&canceller, &QTimer::timeout, [&] {
+            for (auto* dialog : frame->findChildren<QProgressDialog*>())
+                if (dialog->isVisible()) dialog->cancel();
+        });
+        canceller.start(20);
+        frame->OnCommand(ID_CHECK_STATESPACE);
+        canceller.stop();
+        QVERIFY(frame->LastCheck().stopped);
+        const QString status = frame->m_wndStatusBar->currentMessage();
+        QVERIFY2(status.startsWith(QStringLiteral("检测中止")), qPrintable(status));
+        // This run's time, which is more than the 0 that no run before it left.
+        QVERIFY(frame->LastCheck().genTime > 0);
+        QVERIFY2(status.contains(QString::number(frame->LastCheck().genTime)), qPrintable(status));
+        const std::string check = test::ReadFile(model + "--check.txt");
+        QVERIFY2(check.find("[Coverage]\nVerdicts=partial: ") != std::string::npos, check.c_str());
+    }
+};
+
+QTEST_MAIN(Results)
+#include "ResultsTest.moc"
