@@ -155,6 +155,36 @@ class Results : public QObject {
         const std::string check = test::ReadFile(model + "--check.txt");
         QVERIFY2(check.find("[Coverage]\nVerdicts=partial: ") != std::string::npos, check.c_str());
     }
+
+    void FileChangedOnDiskIsOfferedForReloading() {
+        test::CTempDir dir;
+        const std::string source = dir.File("m.pro");
+        test::WriteFile(source, "E<> P.a\n");
+        CRecordingMessageBox boxes;
+        auto frame = test::MakeFrame();
+        QVERIFY(frame->OpenDocumentFile(Q(source)));
+        CTEMPA_InterfaceView* view = frame->ActiveChild()->GetActiveView();
+        // The document's own save is no change.
+        view->insertPlainText(QStringLiteral("// saved\n"));
+        QVERIFY(view->SaveText(Q(source)));
+        QTest::qWait(200);
+        QVERIFY(boxes.questions.empty());
+        // No keeps the text; Yes loads what the file now holds.
+        const struct {
+            EAnswer answer;
+            const char* written;
+            const char* shown;
+        } cases[] = {{EAnswer::No, "E<> P.b\n", "// saved\nE<> P.a\n"},
+                     {EAnswer::Yes, "E<> P.cc\n", "E<> P.cc\n"}};
+        for (const auto& c : cases) {
+            boxes.answers = {c.answer};
+            const size_t asked = boxes.questions.size();
+            test::WriteFile(source, c.written);
+            QTRY_COMPARE(boxes.questions.size(), asked + 1);
+            QVERIFY(boxes.questions.back().find("已在磁盘上被改变") != std::string::npos);
+            QCOMPARE(view->toPlainText(), QString::fromUtf8(c.shown));
+        }
+    }
 };
 
 QTEST_MAIN(Results)
