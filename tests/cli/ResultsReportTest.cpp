@@ -128,5 +128,21 @@ TEST_F(CheckReport, WarnsOfASourceNewerThanTheCompiledModel) {
     EXPECT_FALSE(Contains(r.err, "warning")) << r.err;
 }
 
+TEST_F(CheckReport, ModelCompilerRejectsAConstantOutsideItsRange) {
+    test::WriteFile(work.File("r.txt"),
+                    "system:r\nevent:e\nint:1:0:3:0:n\nint:1:0:9:0:m\nprocess:P\n"
+                    "location:P:l{initial:}\nedge:P:l:l:e{do: n = 5}\nedge:P:l:l:e{do: n = m}\n");
+    const std::string command = "cd " + Quote(work.path()) + " && " +
+                                Quote(std::string(TEMPA_BIN_DIR) + "/modc.tab.exe") +
+                                " r.txt >" + Quote(capture.File("err")) + " 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    const std::string err = test::ReadFile(capture.File("err"));
+    EXPECT_TRUE(Contains(err, "r.txt:7:18: error: assigned value 5 of 'n' is outside its range 0..3"))
+        << err;
+    EXPECT_TRUE(Contains(err, "r.txt:8:18: warning: assignment to 'n' can give 0..9, outside its "
+                              "range 0..3"))
+        << err;
+}
+
 }  // namespace
 }  // namespace tempa
