@@ -133,15 +133,34 @@ TEST_F(CheckReport, ModelCompilerRejectsAConstantOutsideItsRange) {
                     "system:r\nevent:e\nint:1:0:3:0:n\nint:1:0:9:0:m\nprocess:P\n"
                     "location:P:l{initial:}\nedge:P:l:l:e{do: n = 5}\nedge:P:l:l:e{do: n = m}\n");
     const std::string command = "cd " + Quote(work.path()) + " && " +
-                                Quote(std::string(TEMPA_BIN_DIR) + "/modc.tab.exe") +
-                                " r.txt >" + Quote(capture.File("err")) + " 2>&1";
+                                Quote(std::string(TEMPA_BIN_DIR) + "/modc.tab.exe") + " r.txt >" +
+                                Quote(capture.File("err")) + " 2>&1";
     EXPECT_NE(std::system(command.c_str()), 0);
     const std::string err = test::ReadFile(capture.File("err"));
-    EXPECT_TRUE(Contains(err, "r.txt:7:18: error: assigned value 5 of 'n' is outside its range 0..3"))
+    EXPECT_TRUE(
+        Contains(err, "r.txt:7:18: error: assigned value 5 of 'n' is outside its range 0..3"))
         << err;
-    EXPECT_TRUE(Contains(err, "r.txt:8:18: warning: assignment to 'n' can give 0..9, outside its "
-                              "range 0..3"))
+    EXPECT_TRUE(Contains(err,
+                         "r.txt:8:18: warning: assignment to 'n' can give 0..9, outside its "
+                         "range 0..3"))
         << err;
+}
+
+TEST_F(CheckReport, ValueOutsideItsRangeIsWarnedOnceWithVariableValueAndRange) {
+    test::WriteFile(work.File("o.txt"),
+                    "system:r\nevent:e\nint:1:0:3:0:n\nprocess:P\nlocation:P:l{initial:}\n"
+                    "edge:P:l:l:e{provided: n < 5 : do: n = n + 1}\n");
+    const std::string compile = "cd " + Quote(work.path()) + " && " +
+                                Quote(std::string(TEMPA_BIN_DIR) + "/modc.tab.exe") +
+                                " o.txt >/dev/null 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    const SRun r = Run({"--no-cross-check", work.File("o.obj")});
+    const std::string text = "Warning: an integer variable left its declared range";
+    // The generation goes on as before: n reaches 5.
+    EXPECT_TRUE(Contains(r.err, "nodes: 6, ")) << r.err;
+    EXPECT_TRUE(Contains(r.err, ", n = 4, range 0..3\n")) << r.err;
+    EXPECT_FALSE(Contains(r.err, "n = 5")) << r.err;
+    EXPECT_TRUE(Contains(r.err, " shown once, 1 more times, first at node 3\n")) << r.err;
 }
 
 }  // namespace

@@ -307,7 +307,12 @@ TEST(Generation, ProgressCallbackCanStop) {
     EXPECT_EQ(static_cast<size_t>(seen.stored), storedThen);
     EXPECT_EQ(static_cast<size_t>(seen.waiting), waitingThen);
     EXPECT_EQ(space.passed.size(), storedThen);
-    EXPECT_EQ(boxes.infos, (std::vector<std::string>{StoppedText(seen.stored)}));
+    // The counter leaves its range 0..1000 (told once, and summed up at the end).
+    ASSERT_EQ(boxes.infos.size(), 3u);
+    EXPECT_EQ(boxes.infos[1], StoppedText(seen.stored));
+    for (size_t i : {size_t{0}, size_t{2}})
+        EXPECT_EQ(boxes.infos[i].rfind("Warning: an integer variable left its declared range", 0),
+                  0u);
 }
 
 TEST(Generation, BoundsThatAreNotReachedChangeNothing) {
