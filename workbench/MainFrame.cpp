@@ -227,6 +227,18 @@ bool CMainFrame::BuildOutputBar() {
     connect(m_pCompileView, &CCompileResultView::GoToLineRequested, this, &CMainFrame::OnGoToLine);
     connect(m_pOtherView->Results(), &CResultsView::SourceLineRequested, this,
             &CMainFrame::OnPropertyLine);
+    // A trace's steps are shown in the model picture, which a trace from the results
+    // table opens.
+    connect(m_pOtherView, &CTraceView::StepChosen, this, [this](const QStringList& locations) {
+        if (m_picture) m_picture->HighlightLocations(locations);
+    });
+    connect(m_pOtherView->Results(), &CResultsView::TraceRequested, this, [this] {
+        CTEMPA_InterfaceDoc* doc = ActiveDocument();
+        if (!doc || CModelPictureWindow::SourceOf(doc->GetPathName()).isEmpty()) return;
+        OnViewModelPicture();
+        if (m_picture)
+            m_picture->HighlightLocations(m_pOtherView->StepLocations(m_pOtherView->CurrentStep()));
+    });
     connect(m_pCompileView, &CCompileResultView::RowCountChanged, this,
             [this] { UpdateCommandUI(); });
     connect(m_wndOutputBar, &QDockWidget::visibilityChanged, this, [this] { UpdateCommandUI(); });

@@ -111,6 +111,8 @@ inline constexpr const char* kCrossCheckDisagree = "交叉检验：%1 个性质�
 inline constexpr const char* kTraceProperty = "性质 %1";
 inline constexpr const char* kTraceColumns[] = {"步骤", "延迟", "跳转", "位置", "变量", "时钟"};
 inline constexpr const char* kTraceNone = "没有轨迹";
+inline constexpr const char* kTracePrevious = "上一步";
+inline constexpr const char* kTraceNext = "下一步";
 inline constexpr const char* kResultColumns[] = {"编号", "类型", "性质",
                                                  "结论", "引擎", "轨迹文件"};
 inline constexpr const char* kCheckStoppedStatus =

@@ -1,8 +1,10 @@
 // What a check leaves for the user: the results table of the "其它" tab, one box for a
 // message that came once per state, partial and stale results said as such.
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +18,8 @@
 #include "workbench/ChildFrame.h"
 #include "workbench/InterfaceDoc.h"
 #include "workbench/InterfaceView.h"
+#include "workbench/ModelPictureView.h"
+#include "workbench/ModelPictureWindow.h"
 #include "workbench/OtherInfoView.h"
 
 using namespace tempa;
@@ -184,6 +188,51 @@ class Results : public QObject {
             QVERIFY(boxes.questions.back().find("已在磁盘上被改变") != std::string::npos);
             QCOMPARE(view->toPlainText(), QString::fromUtf8(c.shown));
         }
+    }
+
+    void ZoneTraceStepsThroughTheModelPicture() {
+        test::CTempDir dir;
+        const std::string model = CopyExample(dir, "fischer2");
+        const std::string source = dir.File("fischer2.txt");
+        test::WriteFile(source,
+                        test::ReadFile(std::string(TEMPA_SOURCE_DIR) + "/examples/fischer2.txt"));
+        CRecordingMessageBox boxes;
+        auto frame = test::MakeFrame();
+        QVERIFY(frame->OpenDocumentFile(Q(source)));
+        frame->OnCommand(ID_CHECK_ZONES);
+        frame->OnCommand(ID_CHECK_STATESPACE);
+        frame->OnCommand(ID_CHECK_ZONES);  // the setting as it was
+        CResultsView* table = frame->m_pOtherView->Results();
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(table->item(2, 4)->text(), QStringLiteral("zones"));
+        QCOMPARE(table->item(2, 5)->text(), Q(model + "--trace.txt"));
+        // The trace of property 3 opens below the table and in the picture.
+        table->Activate(2);
+        COtherInfoView* traces = frame->m_pOtherView;
+        QCOMPARE(traces->TraceProperty(traces->PropertyList()->currentIndex()), 3);
+        QVERIFY(frame->ModelPicture());
+        QCOMPARE(frame->ModelPicture()->TabCount(), 2);
+        QCOMPARE(traces->CurrentStep(), 0);
+        QVERIFY(!traces->PreviousButton()->isEnabled());
+        auto shown = [&] {
+            return QStringList{frame->ModelPicture()->View(0)->HighlightedLocation(),
+                               frame->ModelPicture()->View(1)->HighlightedLocation()};
+        };
+        QCOMPARE(shown(), (QStringList{"A", "A"}));
+        // Step by step to the end, where cs1 is reached, and one back.
+        const int last = traces->Table()->rowCount() - 1;
+        QVERIFY(last >= 1);
+        for (int step = 1; step <= last; ++step) {
+            QVERIFY(traces->NextButton()->isEnabled());
+            QTest::mouseClick(traces->NextButton(), Qt::LeftButton);
+            QCOMPARE(traces->CurrentStep(), step);
+            QCOMPARE(shown(), traces->StepLocations(step));
+        }
+        QVERIFY(!traces->NextButton()->isEnabled());
+        QCOMPARE(shown()[0], QStringLiteral("cs"));
+        QTest::mouseClick(traces->PreviousButton(), Qt::LeftButton);
+        QCOMPARE(traces->CurrentStep(), last - 1);
+        QCOMPARE(shown(), traces->StepLocations(last - 1));
     }
 };
 
