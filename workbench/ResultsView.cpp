@@ -13,6 +13,8 @@ CResultsView::CResultsView(QWidget* parent)
     for (const char* heading : res::kResultColumns) headings << QString::fromUtf8(heading);
     setHorizontalHeaderLabels(headings);
     verticalHeader()->hide();
+    // One text line a row: the table sits above the trace in a short bar.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);

@@ -33,6 +33,7 @@ CTraceView::CTraceView(QWidget* parent) : QWidget(parent) {
     for (const char* heading : res::kTraceColumns) headings << QString::fromUtf8(heading);
     m_table->setHorizontalHeaderLabels(headings);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->horizontalHeader()->setStretchLastSection(true);
