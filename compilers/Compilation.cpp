@@ -8,6 +8,7 @@
 #include "compilers/core/ModelNames.h"
 #include "compilers/core/ObjWriter.h"
 #include "compilers/core/SourceFiles.h"
+#include "compilers/core/UrgencyEncoding.h"
 #include "compilers/property/PropertyCompiler.h"
 #include "model/Profile.h"
 
@@ -35,6 +36,7 @@ bool CompileModelFile(const std::string& source, const CModelCompileOptions& opt
     CNetwork network;
     network.sourcePath = source;
     if (!front->Read(source, text, network, diags)) return false;
+    CUrgencyEncoding::Apply(network);
     CAnalysisOptions analysis;
     analysis.reduceClocks = options.reduceClocks;
     if (!CAnalysis::Run(network, analysis, diags)) return false;

@@ -1,5 +1,6 @@
 #include "compilers/tck/TcheckerReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -56,12 +57,15 @@ struct CRawEdge {
     CNetEdge edge;
 };
 
+// One sync vector: (process index, event) per process, the first one sending.
 struct CVector {
-    int sender = 0;  // process indices
-    int receiver = 0;
-    std::string senderEvent;
-    std::string receiverEvent;
+    std::vector<std::pair<int, std::string>> parts;
+    std::string name;  // "P@a:Q@b"
+    CSourcePos pos;
 };
+
+// Most edge combinations one vector of three or more processes may stand for.
+constexpr int64_t kMaxCombinations = 4096;
 
 class CParse {
   public:
@@ -361,9 +365,9 @@ class CParse {
                 for (const CField& label : Split(a.value.text, a.value.column, ','))
                     if (!label.text.empty() && Name(label)) loc.labels.push_back(label.text);
             } else if (key == "committed") {
-                Error(m_line, a.key.column, EMessage::CommittedLocation, {loc.name});
+                loc.committed = true;
             } else if (key == "urgent") {
-                Error(m_line, a.key.column, EMessage::UrgentLocation, {loc.name});
+                loc.urgent = true;
             } else {
                 m_diags.Warning(m_path, {m_line, a.key.column}, EMessage::AttributeIgnored, {key});
             }
@@ -441,40 +445,93 @@ class CParse {
             Error(m_line, kind.column, EMessage::SyncTooShort);
             return;
         }
-        if (items.size() > 2) {
-            Error(m_line, items[2].column, EMessage::SyncTooLong, {std::to_string(items.size())});
-            return;
+        if (!ok || parts.size() != items.size()) return;
+        CVector vec;
+        for (const auto& [p, e] : parts) {
+            if (!vec.name.empty()) vec.name += ":";
+            vec.name += m_net.processes[p].name + "@" + e;
         }
-        if (!ok || parts.size() != 2) return;
-        CNetChannel ch;
-        ch.name = m_net.processes[parts[0].first].name + "@" + parts[0].second + ":" +
-                  m_net.processes[parts[1].first].name + "@" + parts[1].second;
-        ch.pos = {m_line, kind.column};
-        m_net.channels.push_back(std::move(ch));
-        m_vectors.push_back({parts[0].first, parts[1].first, parts[0].second, parts[1].second});
+        vec.parts = std::move(parts);
+        vec.pos = {m_line, kind.column};
+        m_vectors.push_back(std::move(vec));
     }
 
-    // Places every edge now that all sync vectors are known: once per vector its
-    // (process, event) takes part in, or once unsynchronised.
+    // Places every edge now that all sync vectors are known. A two-process vector
+    // becomes one binary channel and each of its edges is added once on it. A vector of
+    // more processes becomes one broadcast channel per combination of one edge of each
+    // of its processes (the compiled broadcast needs every receiver to take part, so it
+    // is the synchronisation of all of them); each edge is added once per combination
+    // it stands in. An edge whose (process, event) stands in no vector is added once,
+    // unsynchronised.
     void Finish() {
-        for (CRawEdge& raw : m_edges) {
+        // uses[raw edge] = the (channel, direction) of each of its copies, in order.
+        std::vector<std::vector<std::pair<int, ESyncDir>>> uses(m_edges.size());
+        for (const CVector& vec : m_vectors) {
+            std::vector<std::vector<size_t>> edges(vec.parts.size());
+            for (size_t r = 0; r < m_edges.size(); ++r)
+                for (size_t i = 0; i < vec.parts.size(); ++i)
+                    if (m_edges[r].process == vec.parts[i].first &&
+                        m_edges[r].event == vec.parts[i].second)
+                        edges[i].push_back(r);
+            if (vec.parts.size() == 2) {
+                const int channel = AddChannel(vec.name, false, vec.pos);
+                for (size_t i = 0; i < 2; ++i)
+                    for (size_t r : edges[i])
+                        uses[r].emplace_back(channel, i == 0 ? ESyncDir::Send : ESyncDir::Receive);
+                continue;
+            }
+            int64_t combinations = 1;  // saturates far above the limit
+            for (const auto& list : edges)
+                combinations = std::min<int64_t>(combinations * static_cast<int64_t>(list.size()),
+                                                 int64_t{1} << 40);
+            if (combinations > kMaxCombinations) {
+                Error(vec.pos.line, vec.pos.column, EMessage::SyncTooManyCopies,
+                      {vec.name, std::to_string(combinations), std::to_string(kMaxCombinations)});
+                continue;
+            }
+            std::vector<size_t> pick(vec.parts.size(), 0);  // the last part runs fastest
+            for (int64_t k = 0; k < combinations; ++k) {
+                const std::string name =
+                    combinations == 1 ? vec.name : vec.name + "#" + std::to_string(k + 1);
+                const int channel = AddChannel(name, true, vec.pos);
+                for (size_t i = 0; i < pick.size(); ++i)
+                    uses[edges[i][pick[i]]].emplace_back(
+                        channel, i == 0 ? ESyncDir::Send : ESyncDir::Receive);
+                for (size_t i = pick.size(); i-- > 0;) {
+                    if (++pick[i] < edges[i].size()) break;
+                    pick[i] = 0;
+                }
+            }
+        }
+        for (size_t r = 0; r < m_edges.size(); ++r) {
+            CRawEdge& raw = m_edges[r];
             CNetProcess& proc = m_net.processes[raw.process];
-            bool synced = false;
-            for (size_t v = 0; v < m_vectors.size(); ++v) {
-                const CVector& vec = m_vectors[v];
-                ESyncDir dir = ESyncDir::None;
-                if (vec.sender == raw.process && vec.senderEvent == raw.event) dir = ESyncDir::Send;
-                if (vec.receiver == raw.process && vec.receiverEvent == raw.event)
-                    dir = ESyncDir::Receive;
-                if (dir == ESyncDir::None) continue;
+            for (const auto& [channel, dir] : uses[r]) {
                 CNetEdge e = raw.edge;
-                e.channel = static_cast<int>(v);
+                e.channel = channel;
                 e.dir = dir;
                 proc.edges.push_back(std::move(e));
-                synced = true;
             }
-            if (!synced) proc.edges.push_back(std::move(raw.edge));
+            if (uses[r].empty() && !InSomeVector(raw)) proc.edges.push_back(std::move(raw.edge));
         }
+    }
+
+    int AddChannel(const std::string& name, bool broadcast, CSourcePos pos) {
+        CNetChannel ch;
+        ch.name = name;
+        ch.broadcast = broadcast;
+        ch.pos = pos;
+        m_net.channels.push_back(std::move(ch));
+        return static_cast<int>(m_net.channels.size()) - 1;
+    }
+
+    // Whether the edge's (process, event) takes part in a vector (an edge of a vector
+    // with no combination, or one refused, is not added at all).
+    bool InSomeVector(const CRawEdge& raw) const {
+        for (const CVector& vec : m_vectors)
+            for (const auto& [p, e] : vec.parts)
+                if (p == raw.process && e == raw.event) return true;
+        return false;
     }
 
     const std::string& m_path;
@@ -484,7 +541,7 @@ class CParse {
     std::set<std::string> m_events;
     std::set<std::string> m_arrays;  // names declared with a size other than 1
     std::vector<CRawEdge> m_edges;
-    std::vector<CVector> m_vectors;  // parallel to m_net.channels
+    std::vector<CVector> m_vectors;
 };
 
 }  // namespace

@@ -139,7 +139,6 @@ void CReader::Location(const pugi::xml_node& e, CLocationSyntax& loc) {
             loc.urgent = true;
         } else if (name == "committed") {
             loc.committed = true;
-            loc.committedPos = PosOf(c);
         } else if (name == "label") {
             const std::string_view kind = c.attribute("kind").value();
             if (kind == "invariant") {

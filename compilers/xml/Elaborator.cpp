@@ -10,7 +10,6 @@ namespace {
 
 constexpr int64_t kPlainIntMin = -32768;
 constexpr int64_t kPlainIntMax = 32767;
-constexpr const char* kUrgentClock = "$urgent";
 
 bool Fits32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
@@ -558,14 +557,13 @@ void CElaborator::BuildProcess(const CPlan& plan) {
     Declare(t.declarations, scope, pi, prefix, false);
 
     std::map<std::string, int> ids;
-    std::vector<bool> urgent;
     for (const CLocationSyntax& loc : t.locations) {
         CNetLocation l;
         l.name = loc.name.empty() ? "_" + loc.id : loc.name;
         l.labels = loc.labels;
         l.pos = loc.pos;
-        if (loc.committed)
-            m_reporter.Unsupported(loc.committedPos, EConstruct::CommittedLocations, l.name);
+        l.committed = loc.committed;
+        l.urgent = loc.urgent;
         if (!loc.invariant.empty()) {
             CDnf dnf;
             m_eval.Begin(scope, EMode::Invariant);
@@ -587,7 +585,6 @@ void CElaborator::BuildProcess(const CPlan& plan) {
         if (process.FindLocation(l.name) >= 0)
             m_reporter.Error(loc.pos, EMessage::LocationNameTwice, {l.name});
         process.locations.push_back(std::move(l));
-        urgent.push_back(loc.urgent);
     }
     auto init = ids.find(t.init);
     if (t.init.empty() || init == ids.end()) {
@@ -608,30 +605,6 @@ void CElaborator::BuildProcess(const CPlan& plan) {
             continue;
         }
         BuildTransition(tr, scope, from->second, to->second, m_net.processes[pi]);
-    }
-    AddUrgentClock(m_net.processes[pi], urgent);
-}
-
-void CElaborator::AddUrgentClock(CNetProcess& process, const std::vector<bool>& urgent) {
-    bool any = false;
-    for (bool u : urgent) any |= u;
-    if (!any) return;
-    const std::string name = process.name + "." + kUrgentClock;
-    const int clock = AddVariable(name, EVarKind::Clock, 0, 0, 0, -1, process.pos);
-    if (clock < 0) return;
-    CLinearExpr z;
-    z.terms.push_back({1, clock});
-    for (std::size_t i = 0; i < urgent.size(); ++i) {
-        if (urgent[i])
-            process.locations[i].invariant.push_back(
-                MakeComparison(z, ERel::Le, CLinearExpr(), process.locations[i].pos));
-    }
-    for (CNetEdge& e : process.edges) {
-        if (!urgent[e.to]) continue;
-        CUpdate reset;
-        reset.target = clock;
-        reset.pos = e.pos;
-        e.updates.push_back(std::move(reset));
     }
 }
 

@@ -11,10 +11,8 @@
 // "<process>.<name>", channel array elements "c[1]", "c[0][2]". A location without a
 // name is named "_" followed by its id ("_id5").
 //
-// Urgent locations. A process with urgent locations gets one clock of its own,
-// "<process>.$urgent", reset on every edge into an urgent location and bounded by
-// "<= 0" in the invariant of each urgent location, so time cannot pass there. Clocks
-// start at 0, so an urgent initial location needs nothing more.
+// Urgent and committed locations are marked on the network's locations; the model
+// compilation encodes them (compilers/core/UrgencyEncoding.h).
 //
 // Splitting. A transition whose channel index, clock bound, non-linear arithmetic or
 // clock reset value needs the value of a bounded integer variable is written once per
@@ -98,7 +96,6 @@ class CElaborator {
                           std::string& skipped);
     EEval TransitionOnce(const CTransitionSyntax& tr, const CScope& scope, int from, int to,
                          const std::vector<CSplit>& splits, std::vector<CNetEdge>& out);
-    void AddUrgentClock(CNetProcess& process, const std::vector<bool>& urgent);
 
     CNetwork& m_net;
     CReporter& m_reporter;

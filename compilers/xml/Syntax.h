@@ -129,7 +129,6 @@ struct CLocationSyntax {
     std::vector<CExpr> invariant;     // zero or one expression
     std::vector<std::string> labels;  // names properties may use for the location
     CSourcePos pos;
-    CSourcePos committedPos;
 };
 
 struct CTransitionSyntax {

@@ -178,12 +178,9 @@ TEST(TcheckerText, ReportsRejectedConstructsAtTheirPosition) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"location:P:c{committed:}", "committed", EMessage::CommittedLocation, {"c"}},
-        {"location:P:c{urgent:}", "urgent", EMessage::UrgentLocation, {"c"}},
         {"location:P:c{initial:}", "initial", EMessage::SecondInitialLocation, {"P"}},
         {"clock:2:w", "2", EMessage::ClockArraySize, {"2"}},
         {"int:3:0:1:0:w", "3", EMessage::IntegerArraySize, {"3"}},
-        {"sync:P@e:Q@e:R@e", "R@e", EMessage::SyncTooLong, {"3"}},
         {"sync:P@e:Q@e?", "?", EMessage::WeakSync, {"Q@e?"}},
         {"sync:P@e", "sync", EMessage::SyncTooShort, {}},
         {"sync:P@e:P@e", "P@e", EMessage::SyncProcessTwice, {"P"}},
@@ -270,8 +267,8 @@ TEST(TcheckerText, KeepsOnlyTheLastResetOfAClockOnAnEdge) {
     EXPECT_TRUE(run.readerMessages.empty());
 }
 
-// The public corpus: every TChecker model without committed locations compiles; the
-// others are rejected, naming what they lack.
+// The public corpus: every TChecker model without integer arrays compiles; the others
+// are rejected, naming what they lack.
 TEST(TcheckerText, CompilesTheCorpusModels) {
     const std::filesystem::path corpus =
         std::filesystem::path(TEMPA_SOURCE_DIR) / ".." / "shared" / "models" / "tchecker";
@@ -286,7 +283,7 @@ TEST(TcheckerText, CompilesTheCorpusModels) {
         {"fischer_3_10_10.tck", EMessage::Count, {}},
         {"dining-philosophers_3_3_10_0.tck", EMessage::Count, {}},
         {"critical-region_2_10.tck", EMessage::Count, {}},
-        {"csmacd_3.tck", EMessage::CommittedLocation, {"Loop"}},
+        {"csmacd_3.tck", EMessage::Count, {}},
         {"train_gate_2.tck", EMessage::IntegerArraySize, {"2"}},
     };
     for (const Case& c : cases) {

@@ -394,9 +394,6 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {one(Loc("b", "b", "", "@<committed/>")),
-         EMessage::UnsupportedNamed,
-         {"committed locations", "b"}},
         {one("", "system P;", "", "urgent chan @u;"),
          EMessage::UnsupportedNamed,
          {"urgent channels", "u"}},
@@ -498,9 +495,8 @@ TEST(XmlFrontEnd, ReportsEveryRejectedConstructAndWritesNothing) {
     // Two constructs in one file: both are reported, no compiled file appears, and an
     // older one stays as it was.
     const std::string xml =
-        Nta("urgent chan u;\n",
-            Tmpl("P", "", "", Loc("a", "a", "", "<committed/>") + Tr("a", "a", "", "u!"), "a"),
-            "system P;");
+        Nta("urgent chan u;\nint arr[3];\n",
+            Tmpl("P", "", "", Loc("a", "a", "") + Tr("a", "a", "", "u!"), "a"), "system P;");
     tempa::test::CTempDir dir;
     tempa::test::WriteFile(dir.File("m.obj"), "[General]\nProcessNumber=0\n");
     const auto run = CompileXml(dir, xml);
