@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/CheckRun.h"
+#include "check/PropertyChecker.h"
 #include "check/ZoneCheckRun.h"
 #include "compilers/Compilation.h"
 #include "compilers/core/Diagnostics.h"
@@ -64,7 +65,8 @@ inline std::string Printed(const CDiagnostics& diags) {
 }
 
 // The verdicts of the delay-line check run on the compiled model of source, one letter
-// per property ('T' or 'F'); the question about the whole state space is answered No.
+// per property ('T' or 'F'), then one '!' per information box that is not a verdict;
+// the question about the whole state space is answered No.
 inline std::string DelayLineVerdicts(const std::string& source) {
     CRecordingMessageBox boxes;
     CSystem system;
@@ -73,6 +75,9 @@ inline std::string DelayLineVerdicts(const std::string& source) {
     CCheckRun run{system, space, checked};
     std::string letters;
     for (int v : run.RunCheck(source).verdicts) letters += v == 1 ? 'T' : 'F';
+    // Any other box than a verdict (an engine complaint) shows as '!'.
+    for (const std::string& text : boxes.infos)
+        if (text.rfind(kVerdictPrefix, 0) != 0) letters += '!';
     return letters;
 }
 
