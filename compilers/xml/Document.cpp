@@ -95,6 +95,8 @@ bool CReader::Read(CModelSyntax& out) {
             Template(e, out.templates.back());
         } else if (name == "instantiation" || name == "system") {
             CParser(TextOf(e), m_reporter).Declarations(out.system, true);
+        } else if (name == "lsc") {
+            m_reporter.Unsupported(PosOf(e), EConstruct::LscTemplates, Trimmed(e.child("name")));
         } else if (name == "imports") {
             m_reporter.Unsupported(PosOf(e), EConstruct::Imports);
         }

@@ -29,6 +29,11 @@ constexpr const char* kConstructs[] = {
     "array initialisers",
     "reference parameters to arrays",
     "update functions",
+    "clock rates",
+    "minimum and maximum operators",
+    "power operators",
+    "dynamic templates",
+    "LSC templates",
 };
 static_assert(sizeof(kConstructs) / sizeof(kConstructs[0]) == static_cast<int>(EConstruct::Count));
 

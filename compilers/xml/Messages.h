@@ -31,6 +31,11 @@ enum class EConstruct {
     ArrayInitialisers,
     ReferenceParametersToArrays,
     UpdateFunctions,
+    ClockRates,
+    MinMaxOperators,
+    PowerOperators,
+    DynamicTemplates,
+    LscTemplates,
     Count
 };
 
