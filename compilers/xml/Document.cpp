@@ -195,8 +195,7 @@ void CReader::Transition(const pugi::xml_node& e, CTransitionSyntax& tr) {
         } else if (slot == 2) {
             ok = parser.Updates(tr.updates);
         } else if (kind == "select") {
-            if (!text.IsBlank()) m_reporter.Unsupported(PosOf(c), EConstruct::Select);
-            ok = text.IsBlank();
+            ok = parser.Selects(tr.selects);
         } else if (!QuietLabel(kind)) {
             m_reporter.Warning(PosOf(c), EMessage::LabelIgnored, {kind});
         }

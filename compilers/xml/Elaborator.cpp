@@ -610,6 +610,46 @@ void CElaborator::BuildProcess(const CPlan& plan) {
 
 void CElaborator::BuildTransition(const CTransitionSyntax& tr, const CScope& scope, int from,
                                   int to, CNetProcess& process) {
+    if (!tr.selects.empty()) {
+        // One transition per combination of the selected values, each name bound as a
+        // constant (the last binding running fastest).
+        std::vector<CResolvedType> types(tr.selects.size());
+        int64_t copies = 1;
+        for (size_t i = 0; i < tr.selects.size(); ++i) {
+            const CSelectSyntax& s = tr.selects[i];
+            if (!ResolveType(s.type, scope, types[i])) return;
+            if (types[i].base != EBaseType::Int || !types[i].bounded) {
+                m_reporter.Error(s.type.pos, EMessage::NotType, {Word(EWord::Int)});
+                return;
+            }
+            copies *= types[i].max - types[i].min + 1;
+            if (copies > kMaxCopies) {
+                m_reporter.Error(s.pos, EMessage::SplitTooLarge,
+                                 {s.name, std::to_string(kMaxCopies)});
+                return;
+            }
+        }
+        std::vector<int64_t> values(types.size());
+        for (size_t i = 0; i < types.size(); ++i) values[i] = types[i].min;
+        CTransitionSyntax once = tr;
+        once.selects.clear();
+        for (int64_t k = 0; k < copies; ++k) {
+            CScope inner(&scope);
+            for (size_t i = 0; i < types.size(); ++i) {
+                CSymbol bound;
+                bound.kind = ESymbol::Constant;
+                bound.value = values[i];
+                bound.pos = tr.selects[i].pos;
+                inner.Add(tr.selects[i].name, bound);
+            }
+            BuildTransition(once, inner, from, to, process);
+            for (size_t i = types.size(); i-- > 0;) {
+                if (++values[i] <= types[i].max) break;
+                values[i] = types[i].min;
+            }
+        }
+        return;
+    }
     std::vector<CSplit> splits;
     std::vector<CNetEdge> edges;
     std::string skipped;

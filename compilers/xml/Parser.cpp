@@ -384,6 +384,18 @@ bool CParser::Updates(std::vector<CExpr>& out) {
     }
 }
 
+bool CParser::Selects(std::vector<CSelectSyntax>& out) {
+    if (!m_lexOk) return false;
+    if (AtEnd()) return true;
+    for (;;) {
+        CSelectSyntax s;
+        if (!ExpectName(s.name, s.pos) || !Expect(":") || !Type(s.type)) return false;
+        out.push_back(std::move(s));
+        if (AtEnd()) return true;
+        if (!Expect(",")) return false;
+    }
+}
+
 bool CParser::Sync(std::vector<CExpr>& out, bool& send, CSourcePos& pos) {
     if (!m_lexOk) return false;
     if (AtEnd()) return true;

@@ -45,6 +45,8 @@ class CParser {
     // "channel!" or "channel?" where channel is a name with optional indices; out gets
     // the channel expression, send whether it was "!".
     bool Sync(std::vector<CExpr>& out, bool& send, CSourcePos& pos);
+    // A select label: a comma-separated list of "name : type".
+    bool Selects(std::vector<CSelectSyntax>& out);
 
   private:
     const CToken& Peek(std::size_t ahead = 0) const;

@@ -131,18 +131,26 @@ struct CLocationSyntax {
     CSourcePos pos;
 };
 
+// One binding of a select label: name : type.
+struct CSelectSyntax {
+    std::string name;
+    CType type;
+    CSourcePos pos;
+};
+
 struct CTransitionSyntax {
     std::string source;
     std::string target;
-    std::vector<CExpr> guard;    // zero or one expression
-    std::vector<CExpr> channel;  // zero or one channel expression
+    std::vector<CSelectSyntax> selects;  // the select label's bindings, in order
+    std::vector<CExpr> guard;            // zero or one expression
+    std::vector<CExpr> channel;          // zero or one channel expression
     bool send = false;
     CSourcePos syncPos;
     std::vector<CExpr> updates;
     CSourcePos pos;
     CSourcePos sourcePos;
     CSourcePos targetPos;
-    bool rejected = false;  // a label had an error or a select: already reported
+    bool rejected = false;  // a label had an error: already reported
 };
 
 struct CTemplateSyntax {

@@ -340,6 +340,31 @@ TEST(XmlFrontEnd, CompilesUrgentLocationsWithAClockOfTheirOwn) {
     EXPECT_TRUE(s.processes[1].locations[0].activeClocks.empty());
 }
 
+TEST(XmlFrontEnd, SelectGivesOneJumpPerCombinationOfValues) {
+    // The last binding runs fastest; the bound names are constants, usable as channel
+    // indices and in guards and updates; a combination whose guard folds to false is
+    // left out.
+    const std::string p =
+        Tmpl("P", "", "",
+             Loc("a", "a") +
+                 "<transition><source ref=\"a\"/><target ref=\"a\"/><label "
+                 "kind=\"select\">i : int[0,1], k : range</label><label kind=\"guard\">v != i "
+                 "&amp;&amp; k != 3</label><label kind=\"synchronisation\">c[i]!</label><label "
+                 "kind=\"assignment\">v = k</label></transition>",
+             "a");
+    const std::string q = Tmpl("Q", "", "", Loc("q", "q") + Tr("q", "q", "", "c[1]?"), "q");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(
+        dir, Nta("int[0,3] v; chan c[2]; typedef int[1,3] range;", p + q, "system P, Q;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(Jumps(run.system, run.obj, 1), std::vector<std::string>({
+                                                 "a -> a [v != 0] c[0]! {v := 1}",
+                                                 "a -> a [v != 0] c[0]! {v := 2}",
+                                                 "a -> a [v != 1] c[1]! {v := 1}",
+                                                 "a -> a [v != 1] c[1]! {v := 2}",
+                                             }));
+}
+
 TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
     // A value parameter the template assigns becomes a variable of the process; clocks
     // and channels passed by reference are the global ones.
@@ -414,10 +439,14 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          EMessage::Unsupported,
          {"priorities"}},
         {one("", "system P @&lt; P;"), EMessage::Unsupported, {"priorities"}},
-        {one("<transition><source ref=\"a\"/><target ref=\"a\"/>@<label kind=\"select\">i : "
-             "int[0,1]</label></transition>"),
-         EMessage::Unsupported,
-         {"select labels"}},
+        {one("<transition><source ref=\"a\"/><target ref=\"a\"/><label kind=\"select\">i : "
+             "int[0,99], @j : int[0,99]</label></transition>"),
+         EMessage::SplitTooLarge,
+         {"j", "4096"}},
+        {one("<transition><source ref=\"a\"/><target ref=\"a\"/><label kind=\"select\">i : "
+             "@chan</label></transition>"),
+         EMessage::NotType,
+         {"int"}},
         {one("@<branchpoint id=\"bp\"/>"), EMessage::Unsupported, {"branchpoints"}},
         {one("", "@Q(const int i) = P();\nsystem P;"),
          EMessage::UnsupportedNamed,
