@@ -74,10 +74,8 @@ bool CElaborator::ResolveType(const CType& type, const CScope& scope, CResolvedT
     out.isConst = type.isConst;
     out.broadcast = type.isBroadcast;
     out.urgent = type.isUrgent;
-    if (type.isMeta) {
-        m_reporter.Unsupported(type.pos, EConstruct::MetaVariables);
-        return false;
-    }
+    // A meta variable is kept in the state like any other: the reachable locations and
+    // values are the same, only states that differ in it alone are told apart.
     if (type.isHybrid) {
         m_reporter.Unsupported(type.pos, EConstruct::HybridClocks);
         return false;

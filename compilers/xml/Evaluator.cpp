@@ -635,6 +635,28 @@ EEval CEvaluator::Store(int var, const CLinearExpr& value, CSourcePos pos,
     return EEval::Ok;
 }
 
+namespace {
+
+// Assignments whose value is their target's new value, so that they may stand on the
+// right of another assignment.
+bool IsChainable(EOp op) {
+    switch (op) {
+        case EOp::Assign:
+        case EOp::AddAssign:
+        case EOp::SubAssign:
+        case EOp::MulAssign:
+        case EOp::DivAssign:
+        case EOp::ModAssign:
+        case EOp::PreInc:
+        case EOp::PreDec:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 EEval CEvaluator::Update(const CExpr& e, std::vector<CUpdate>& out) {
     EEval r = EEval::Ok;
     int var = -1;
@@ -642,6 +664,18 @@ EEval CEvaluator::Update(const CExpr& e, std::vector<CUpdate>& out) {
     switch (e.op) {
         case EOp::Assign:
             if ((r = Target(e.args[0], var)) != EEval::Ok) return r;
+            if (IsChainable(e.args[1].op)) {
+                // a = b = v: b first, then a takes b's new value (a clock's reset value).
+                int inner = -1;
+                if ((r = Target(e.args[1].args[0], inner)) != EEval::Ok) return r;
+                if ((r = Update(e.args[1], out)) != EEval::Ok) return r;
+                if (IsClock(inner)) {
+                    value = out.back().value;
+                } else {
+                    value.terms.push_back({1, inner});
+                }
+                return Store(var, value, e.pos, out);
+            }
             if ((r = Linear(e.args[1], value)) != EEval::Ok) return r;
             return Store(var, value, e.pos, out);
         case EOp::AddAssign:

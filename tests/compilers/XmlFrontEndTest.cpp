@@ -365,6 +365,24 @@ TEST(XmlFrontEnd, SelectGivesOneJumpPerCombinationOfValues) {
                                              }));
 }
 
+TEST(XmlFrontEnd, ChainsAssignmentsAndKeepsMetaVariables) {
+    // Each target takes the new value of the one to its right; a meta variable is an
+    // ordinary variable of the state.
+    const std::string p = Tmpl("P", "", "clock x, y;",
+                               Loc("a", "a") + Tr("a", "a", "", "", "v = w = m = 2, x = y = 0") +
+                                   Tr("a", "a", "x &gt; 1", "", "v = w += 1"),
+                               "a");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta("int[0,3] v, w; meta int[0,3] m;", p, "system P;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(run.system.variables[2].Name, "m");
+    EXPECT_EQ(Jumps(run.system, run.obj, 1),
+              std::vector<std::string>({
+                  "a -> a {m := 2; w := m; v := w; P.y := 0; P.x := 0}",
+                  "a -> a [P.x > 1] {w := w + 1; v := w}",
+              }));
+}
+
 TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
     // A value parameter the template assigns becomes a variable of the process; clocks
     // and channels passed by reference are the global ones.
