@@ -147,6 +147,7 @@ constexpr CMessageRow kMessages[] = {
     {EMessage::InvariantDisjunction, "an invariant must be a conjunction"},
     {EMessage::InvariantClockVariable,
      "the invariant compares a clock with an expression over variable '%s'"},
+    {EMessage::ArrayInitialiserSize, "'%s' has %s elements, its initialiser %s"},
     {EMessage::NotAssignable, "'%s' cannot be assigned"},
     {EMessage::NotUpdate, "an assignment label holds assignments, '++' and '--' only"},
     {EMessage::AssignInExpression, "assignment inside an expression"},

@@ -125,6 +125,7 @@ enum class EMessage {
     ClockResetNotConstant,
     InvariantDisjunction,
     InvariantClockVariable,
+    ArrayInitialiserSize,
     NotAssignable,
     NotUpdate,
     AssignInExpression,

@@ -216,11 +216,12 @@ void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owne
             continue;
         }
         if (!d.dims.empty()) {
-            m_reporter.Unsupported(
-                d.pos,
-                t.base == EBaseType::Clock ? EConstruct::ClockArrays : EConstruct::IntegerArrays,
-                d.name);
-            AddInvalid(scope, d.name);
+            if (t.base == EBaseType::Clock) {
+                m_reporter.Unsupported(d.pos, EConstruct::ClockArrays, d.name);
+                AddInvalid(scope, d.name);
+            } else {
+                DeclareIntArray(t, d, scope, owner, prefix);
+            }
             continue;
         }
         CSymbol s;
@@ -233,7 +234,9 @@ void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owne
             continue;
         }
         if (d.initIsList) {
-            m_reporter.Unsupported(d.pos, EConstruct::ArrayInitialisers, d.name);
+            m_reporter.Error(d.init.empty() ? d.pos : d.init.front().pos,
+                             EMessage::ArrayInitialiserSize,
+                             {d.name, "1", std::to_string(d.init.size())});
             AddInvalid(scope, d.name);
             continue;
         }
@@ -279,6 +282,89 @@ void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owne
     }
 }
 
+bool CElaborator::ArrayShape(const CDeclarator& d, const CScope& scope, std::size_t room,
+                             EWord what, CSymbol& s, int64_t& total) {
+    total = 1;
+    for (const CExpr& dim : d.dims) {
+        int64_t low = 0;
+        int64_t size = 0;
+        const CSymbol* named = dim.op == EOp::Name ? scope.Find(dim.name) : nullptr;
+        if (named && named->kind == ESymbol::Type) {
+            low = named->min;
+            size = named->max - named->min + 1;
+        } else {
+            m_eval.Begin(scope, EMode::Constant);
+            if (m_eval.Constant(dim, size) != EEval::Ok) return false;
+            if (size < 1) {
+                m_reporter.Error(dim.pos, EMessage::EmptyRange, {"0", std::to_string(size - 1)});
+                return false;
+            }
+        }
+        // Checked before multiplying, so that the product cannot overflow.
+        if (size > static_cast<int64_t>(room) / total) {
+            m_reporter.Error(d.pos, EMessage::TooMany, {std::to_string(kMaxEntries), Word(what)});
+            return false;
+        }
+        total *= size;
+        s.dimLow.push_back(low);
+        s.dimSize.push_back(size);
+    }
+    return true;
+}
+
+void CElaborator::DeclareIntArray(const CResolvedType& t, const CDeclarator& d, CScope& scope,
+                                  int owner, const std::string& prefix) {
+    CSymbol s;
+    s.pos = d.pos;
+    int64_t total = 1;
+    const std::size_t room = t.isConst ? kMaxEntries : kMaxEntries - m_net.variables.size();
+    if (!ArrayShape(d, scope, room, EWord::VariablesAndClocks, s, total))
+        return AddInvalid(scope, d.name);
+    const int64_t fallback = 0 >= t.min && 0 <= t.max ? 0 : t.min;
+    std::vector<int64_t> values(static_cast<std::size_t>(total), fallback);
+    if (!d.init.empty()) {
+        if (!d.initIsList || static_cast<int64_t>(d.init.size()) != total) {
+            m_reporter.Error(d.init.front().pos, EMessage::ArrayInitialiserSize,
+                             {d.name, std::to_string(total), std::to_string(d.init.size())});
+            return AddInvalid(scope, d.name);
+        }
+        for (std::size_t i = 0; i < d.init.size(); ++i) {
+            m_eval.Begin(scope, EMode::Constant);
+            if (m_eval.Constant(d.init[i], values[i]) != EEval::Ok)
+                return AddInvalid(scope, d.name);
+            if ((!t.isConst || t.bounded) && (values[i] < t.min || values[i] > t.max)) {
+                m_reporter.Error(d.init[i].pos, EMessage::InitOutOfRange,
+                                 {std::to_string(values[i]), d.name, std::to_string(t.min),
+                                  std::to_string(t.max)});
+                return AddInvalid(scope, d.name);
+            }
+        }
+    } else if (t.isConst) {
+        m_reporter.Error(d.pos, EMessage::NotConstant);
+        return AddInvalid(scope, d.name);
+    }
+    if (t.isConst) {
+        s.kind = ESymbol::ConstArray;
+        s.values = std::move(values);
+        AddSymbol(scope, d.name, s);
+        return;
+    }
+    s.kind = ESymbol::IntArray;
+    std::vector<int64_t> at(s.dimLow);
+    for (int64_t n = 0; n < total; ++n) {
+        const int v = AddVariable(prefix + d.name + Join(at, "[", "][", "]"), EVarKind::Int, t.min,
+                                  t.max, values[static_cast<std::size_t>(n)], owner, d.pos);
+        if (v < 0) return AddInvalid(scope, d.name);
+        if (n == 0) s.index = v;
+        // The next index tuple, the last dimension running fastest.
+        for (std::size_t k = at.size(); k-- > 0;) {
+            if (++at[k] < s.dimLow[k] + s.dimSize[k]) break;
+            at[k] = s.dimLow[k];
+        }
+    }
+    AddSymbol(scope, d.name, s);
+}
+
 void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                                   const std::string& prefix) {
     if (type.urgent) {
@@ -290,32 +376,8 @@ void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& 
     s.broadcast = type.broadcast;
     s.pos = d.pos;
     int64_t total = 1;
-    for (const CExpr& dim : d.dims) {
-        int64_t low = 0;
-        int64_t size = 0;
-        const CSymbol* named = dim.op == EOp::Name ? scope.Find(dim.name) : nullptr;
-        if (named && named->kind == ESymbol::Type) {
-            low = named->min;
-            size = named->max - named->min + 1;
-        } else {
-            m_eval.Begin(scope, EMode::Constant);
-            if (m_eval.Constant(dim, size) != EEval::Ok) return AddInvalid(scope, d.name);
-            if (size < 1) {
-                m_reporter.Error(dim.pos, EMessage::EmptyRange, {"0", std::to_string(size - 1)});
-                return AddInvalid(scope, d.name);
-            }
-        }
-        // Checked before multiplying, so that the product cannot overflow.
-        const int64_t room = static_cast<int64_t>(kMaxEntries - m_net.channels.size());
-        if (size > room / total) {
-            m_reporter.Error(d.pos, EMessage::TooMany,
-                             {std::to_string(kMaxEntries), Word(EWord::Channels)});
-            return AddInvalid(scope, d.name);
-        }
-        total *= size;
-        s.dimLow.push_back(low);
-        s.dimSize.push_back(size);
-    }
+    if (!ArrayShape(d, scope, kMaxEntries - m_net.channels.size(), EWord::Channels, s, total))
+        return AddInvalid(scope, d.name);
     if (m_net.channels.size() >= kMaxEntries) {
         m_reporter.Error(d.pos, EMessage::TooMany,
                          {std::to_string(kMaxEntries), Word(EWord::Channels)});

@@ -74,6 +74,14 @@ class CElaborator {
                  const std::string& prefix, bool global);
     void DeclareVariables(const CStatement& st, CScope& scope, int owner, const std::string& prefix,
                           bool global);
+    // The dimensions of array d into s (dimLow, dimSize) and their product into total;
+    // false (reported) for an empty dimension or more than room elements.
+    bool ArrayShape(const CDeclarator& d, const CScope& scope, std::size_t room, EWord what,
+                    CSymbol& s, int64_t& total);
+    // An integer or boolean array (constant or variable), its elements initialised from
+    // the declarator's list or to the type's default.
+    void DeclareIntArray(const CResolvedType& type, const CDeclarator& d, CScope& scope, int owner,
+                         const std::string& prefix);
     void DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                          const std::string& prefix);
     void DeclareTypedef(const CStatement& st, CScope& scope, bool global);

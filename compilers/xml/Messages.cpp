@@ -24,7 +24,6 @@ constexpr const char* kConstructs[] = {
     "bit operations on variables",
     "sum expressions",
     "quantifiers outside guards",
-    "array initialisers",
     "reference parameters to arrays",
     "update functions",
     "clock rates",

@@ -26,7 +26,6 @@ enum class EConstruct {
     BitOperations,
     Sums,
     Quantifiers,
-    ArrayInitialisers,
     ReferenceParametersToArrays,
     UpdateFunctions,
     ClockRates,

@@ -324,6 +324,26 @@ bool CParser::Type(CType& type) {
     return true;
 }
 
+bool CParser::InitList(std::vector<CExpr>& out) {
+    const CNest nest(m_nesting);
+    if (m_nesting > kMaxNesting) {
+        m_reporter.Error(Here(), EMessage::TooDeep, {std::to_string(kMaxNesting)});
+        return false;
+    }
+    if (!Expect("{")) return false;
+    if (Accept("}")) return true;
+    for (;;) {
+        if (Is("{")) {
+            if (!InitList(out)) return false;
+        } else {
+            out.emplace_back();
+            if (!Imply(out.back())) return false;
+        }
+        if (Accept("}")) return true;
+        if (!Expect(",")) return false;
+    }
+}
+
 bool CParser::Declarator(CDeclarator& d, bool allowInit) {
     d.isReference = Accept("&");
     if (!ExpectName(d.name, d.pos)) return false;
@@ -335,8 +355,7 @@ bool CParser::Declarator(CDeclarator& d, bool allowInit) {
     if (allowInit && (Accept("=") || Accept(":="))) {
         if (Is("{")) {
             d.initIsList = true;
-            SkipBalanced();
-            return true;
+            return InitList(d.init);
         }
         CExpr init;
         if (!Imply(init)) return false;

@@ -67,6 +67,8 @@ class CParser {
     bool Instantiation(CStatement& st);
     bool Type(CType& type);
     bool Declarator(CDeclarator& d, bool allowInit);
+    // "{ e, { e, e }, ... }": every element, nested lists flattened in order.
+    bool InitList(std::vector<CExpr>& out);
 
     bool Assignment(CExpr& e);
     using Operand = bool (CParser::*)(CExpr&);

@@ -95,8 +95,8 @@ struct CDeclarator {
     std::string name;
     bool isReference = false;
     std::vector<CExpr> dims;  // array sizes: [N] or [type]
-    std::vector<CExpr> init;  // the initialiser, if any
-    bool initIsList = false;  // { ... }
+    std::vector<CExpr> init;  // the initialiser, if any; a list's elements in row-major order
+    bool initIsList = false;  // { ... } (nested braces flattened)
     CSourcePos pos;
 };
 

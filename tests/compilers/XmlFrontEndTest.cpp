@@ -383,6 +383,30 @@ TEST(XmlFrontEnd, ChainsAssignmentsAndKeepsMetaVariables) {
               }));
 }
 
+TEST(XmlFrontEnd, CompilesArraysElementByElement) {
+    // One variable per element, named with its indices (row-major, from the index
+    // type's lower end); a constant array is folded; a variable index splits the
+    // transition over its values, and a copy whose index lies outside is left out.
+    const std::string p =
+        Tmpl("P", "", "",
+             Loc("a", "a") + Tr("a", "a", "g[i][1] == 1", "", "g[i][0] = k[i], i = k[2 - i]"), "a");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta("typedef int[1,2] id_t; int[0,2] i; bool g[id_t][2] = "
+                                         "{{0, 1}, {1, 0}}; const int k[3] = {2, 1, 0};",
+                                         p, "system P;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    const CSystem& s = run.system;
+    ASSERT_EQ(s.variables.size(), 5u);
+    EXPECT_EQ(s.variables[1].Name, "g[1][0]");
+    EXPECT_EQ(s.variables[4].Name, "g[2][1]");
+    EXPECT_EQ(s.variables[2].InitValue, 1);
+    EXPECT_EQ(s.variables[4].Max, 1);
+    EXPECT_EQ(Jumps(s, run.obj, 1), std::vector<std::string>({
+                                        "a -> a [g[1][1] == 1 && i == 1] {g[1][0] := 1; i := 1}",
+                                        "a -> a [g[2][1] == 1 && i == 2] {g[2][0] := 0; i := 2}",
+                                    }));
+}
+
 TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
     // A value parameter the template assigns becomes a variable of the process; clocks
     // and channels passed by reference are the global ones.
@@ -444,9 +468,18 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          EMessage::UnsupportedNamed,
          {"functions", "f"}},
         {one(Tr("a", "a", "", "", "@f()")), EMessage::UnsupportedNamed, {"functions", "f"}},
-        {one("", "system P;", "", "int @arr[3];"),
-         EMessage::UnsupportedNamed,
-         {"arrays of integers", "arr"}},
+        {one("", "system P;", "", "int arr[3] = {@1, 2};"),
+         EMessage::ArrayInitialiserSize,
+         {"arr", "3", "2"}},
+        {one("", "system P;", "", "int[0,3] arr[2] = {1, @4};"),
+         EMessage::InitOutOfRange,
+         {"4", "arr", "0", "3"}},
+        {one(Tr("a", "a", "", "", "v = v + @arr[1][0]"), "system P;", "", "int arr[2];"),
+         EMessage::IndexCount,
+         {"arr", "1"}},
+        {one(Tr("a", "a", "", "", "arr[@2] = 1"), "system P;", "", "int arr[2];"),
+         EMessage::IndexRange,
+         {"2", "arr"}},
         {one("", "system P;", "", "clock @cs[2];"),
          EMessage::UnsupportedNamed,
          {"arrays of clocks", "cs"}},
@@ -562,7 +595,7 @@ TEST(XmlFrontEnd, ReportsEveryRejectedConstructAndWritesNothing) {
     // Two constructs in one file: both are reported, no compiled file appears, and an
     // older one stays as it was.
     const std::string xml =
-        Nta("urgent chan u;\nint arr[3];\n",
+        Nta("urgent chan u;\ndouble d;\n",
             Tmpl("P", "", "", Loc("a", "a", "") + Tr("a", "a", "", "u!"), "a"), "system P;");
     tempa::test::CTempDir dir;
     tempa::test::WriteFile(dir.File("m.obj"), "[General]\nProcessNumber=0\n");
