@@ -48,6 +48,8 @@ class CState {
 
     // Empties the four vectors (capacity may stay).
     void Clear();
+    // Equal when all four arrays are, entry by entry. Not counted.
+    bool operator==(const CState& other) const = default;
 
     // this = from delayed by steps, no ceiling. ns1_NByDelay, ts1_NextByDelay.
     void NextByDelay(const CState& from, int steps, int period, const ClockMap& clocks);
@@ -68,7 +70,8 @@ class CState {
     int GetPeriod() const;
     // Renumbers the priorities densely, keeping their order. ns4_NormPrior, ts4_NormPrior.
     void NormPrior();
-    // Largest step count after which every clock is still at most its Max; -1 if none.
+    // Largest step count after which every clock is still at most its Max (however long,
+    // up to INT_MAX - 1); -1 if none.
     // Shows "ERROR.计算MaxLength越界。函数CState::GetDelayLengthInState()\n" for a clock
     // already beyond its Max. Not counted.
     int GetDelayLengthInState(const std::vector<CVariable>& variables, int period,

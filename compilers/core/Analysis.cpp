@@ -91,8 +91,7 @@ class CPass {
         }
         UseClock(t.var, p, c.pos);
         CNetVariable& clock = m_net.variables[t.var];
-        if (Fits32(c.bound))
-            clock.clockMax = std::max(clock.clockMax, static_cast<int>(c.bound));
+        if (Fits32(c.bound)) clock.clockMax = std::max(clock.clockMax, static_cast<int>(c.bound));
         return true;
     }
 
@@ -304,6 +303,10 @@ class CPass {
 bool CAnalysis::Run(CNetwork& network, const CAnalysisOptions& options, CDiagnostics& diags) {
     CPass pass(network, diags);
     return pass.Run(options);
+}
+
+int CAnalysis::Ceiling(int largest) {
+    return largest < std::numeric_limits<int>::max() ? largest + 1 : largest;
 }
 
 std::string CAnalysis::ComparisonText(const CNetwork& network, const CComparison& c) {

@@ -8,6 +8,7 @@
 #include "compilers/core/FrontEnd.h"
 #include "compilers/tck/TcheckerReader.h"
 #include "model/Profile.h"
+#include "support/Corpus.h"
 #include "tests/compilers/CompilerFixture.h"
 
 namespace tempa::compiler {
@@ -66,7 +67,7 @@ TEST(TcheckerText, CompilesEveryConstructAndReadsBack) {
         int type, min, max, init;
     };
     const Var vars[] = {
-        {"a", 0, -2, 5, 1}, {"b", 0, 0, 3, 0}, {"x", 1, 0, 4, 0}, {"y", 1, 0, 7, 0}};
+        {"a", 0, -2, 5, 1}, {"b", 0, 0, 3, 0}, {"x", 1, 0, 5, 0}, {"y", 1, 0, 8, 0}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(vars[i].name);
         EXPECT_EQ(s.variables[i].Name, vars[i].name);
@@ -247,7 +248,7 @@ TEST(TcheckerText, FoldsConstantsAndDropsAnAlwaysFalseEdge) {
     ASSERT_EQ(a.jumps[0].guard.lower.size(), 1u);
     EXPECT_EQ(a.jumps[0].guard.lower[0].B, 4);
     EXPECT_TRUE(a.jumps[0].guard.upper.empty());
-    EXPECT_EQ(run.system.variables[0].Max, 52);
+    EXPECT_EQ(run.system.variables[0].Max, 53);
 }
 
 TEST(TcheckerText, KeepsOnlyTheLastResetOfAClockOnAnEdge) {
@@ -270,9 +271,8 @@ TEST(TcheckerText, KeepsOnlyTheLastResetOfAClockOnAnEdge) {
 // The public corpus: every TChecker model without integer arrays compiles; the others
 // are rejected, naming what they lack.
 TEST(TcheckerText, CompilesTheCorpusModels) {
-    const std::filesystem::path corpus =
-        std::filesystem::path(TEMPA_SOURCE_DIR) / ".." / "shared" / "models" / "tchecker";
-    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    const std::filesystem::path corpus = tempa::test::CorpusPath("tchecker");
+    TEMPA_REQUIRE_CORPUS(corpus);
     struct Case {
         const char* file;
         EMessage firstError;  // Count: compiles

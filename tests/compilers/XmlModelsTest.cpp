@@ -1,5 +1,5 @@
-// Real XML models: the public models kept beside the project (../shared/models/xml)
-// and the bundled examples, compiled in a scratch folder and checked with tempa-check.
+// Real XML models: the public corpus (TEMPA_CORPUS_DIR/xml) and the bundled examples, compiled in a
+// scratch folder and checked with tempa-check.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compilers/Compilation.h"
+#include "support/Corpus.h"
 #include "support/TestSupport.h"
 #include "tests/compilers/CompilerFixture.h"
 
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Printed;
 
-const std::string kModels = std::string(TEMPA_SOURCE_DIR) + "/../shared/models/xml/";
+const std::string kModels = tempa::test::CorpusPath("xml");
 const std::string kExamples = std::string(TEMPA_SOURCE_DIR) + "/examples/";
 const std::string kChecker = std::string(TEMPA_BIN_DIR) + "/tempa-check";
 
@@ -47,7 +48,7 @@ std::string Verdicts(const std::string& doc) {
 }
 
 TEST(XmlModels, CompilesEveryModelThatFitsAndNamesWhatTheOthersLack) {
-    if (!fs::is_directory(kModels)) GTEST_SKIP() << "no " << kModels;
+    TEMPA_REQUIRE_CORPUS(kModels);
     struct Case {
         const char* file;
         EMessage error;  // Count when the model compiles
@@ -98,7 +99,7 @@ TEST(XmlModels, CompilesEveryModelThatFitsAndNamesWhatTheOthersLack) {
 }
 
 TEST(XmlModels, GivesTheVerdictsTheirSourcesState) {
-    if (!fs::is_directory(kModels)) GTEST_SKIP() << "no " << kModels;
+    TEMPA_REQUIRE_CORPUS(kModels);
     if (!fs::exists(kChecker)) GTEST_SKIP() << "no " << kChecker;
     const std::string q = tempa::test::Fixture("compilers/xml/");
     struct Case {
