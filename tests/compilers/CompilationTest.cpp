@@ -38,7 +38,7 @@ TEST(Compilation, AnErrorLeavesTheExistingObjUntouched) {
         const char* pro;
     };
     const Case cases[] = {
-        {"event:e\nprocess:P\nlocation:P:a{}\nint:2:0:1:0:w\n", ""},  // model error
+        {"event:e\nprocess:P\nlocation:P:a{}\nclock:2:w\n", ""},  // model error
         {kTwoLocations, "E<> P.zz\n"},                                // property error
     };
     for (const Case& c : cases) {
@@ -120,11 +120,11 @@ TEST(Compilation, ProgramsPrintDiagnosticsAndSetTheExitStatus) {
     const std::string folder = dir.File("my models");
     std::filesystem::create_directory(folder);
     const std::string source = folder + "/m.txt";
-    tempa::test::WriteFile(source, "event:e\nprocess:P\nlocation:P:a{}\nint:2:0:1:0:w\n");
+    tempa::test::WriteFile(source, "event:e\nprocess:P\nlocation:P:a{}\nclock:2:w\n");
 
     std::ostringstream out, err;
     EXPECT_EQ(ModelCompilerMain({dir.File("my"), "models/m.txt"}, out, err), 1);
-    EXPECT_EQ(out.str(), source + ":4:5: error: integer arrays (size 2) are not supported\n");
+    EXPECT_EQ(out.str(), source + ":4:7: error: clock arrays (size 2) are not supported\n");
 
     tempa::test::WriteFile(source, kTwoLocations);
     out.str("");
