@@ -284,7 +284,6 @@ void CWalkIndex::Clear() {
     m_refs.clear();
     m_wideRefs = false;
     m_trie.Clear();
-    m_newestTwin.clear();
     m_twinSetOf.clear();
     m_twinSets.clear();
     m_freeTwinSets.clear();
@@ -455,16 +454,15 @@ void CWalkIndex::File(int32_t n, uint32_t b, const CState& s) {
     group.nodes.insert(at, n);
     InsertCells(group, pos, s);
     uint32_t t = CTrie::kNone;
-    uint64_t key = 0;
-    if (!TreeNode(bk, g, s, true, t, key)) {
+    if (!TreeNode(bk, g, s, true, t)) {
         InsertSorted(group.always, n);
         return;
     }
-    FileTwin(t, key, g, n, s);
+    FileTwin(t, g, n, s);
 }
 
-bool CWalkIndex::TreeNode(const SBucket& bk, uint32_t g, const CState& s, bool create, uint32_t& t,
-                          uint64_t& key) {
+bool CWalkIndex::TreeNode(const SBucket& bk, uint32_t g, const CState& s, bool create,
+                          uint32_t& t) {
     uint64_t root = 0;
     if (!Keys(bk, g, s, root, m_scratchLabels)) return false;
     // Once, under its whole list: later nodes find it on the path of their own list,
@@ -472,11 +470,6 @@ bool CWalkIndex::TreeNode(const SBucket& bk, uint32_t g, const CState& s, bool c
     t = m_trie.Root(root, create);
     for (size_t i = 0; i < m_scratchLabels.size() && t != CTrie::kNone; ++i)
         t = m_trie.Child(t, m_scratchLabels[i], create, create && i + 1 < m_scratchLabels.size());
-    key = Mix(0xC10C5, g);
-    for (size_t j = 0; j < s.clockValues.size(); ++j) {
-        key = Mix(key, static_cast<uint32_t>(s.clockValues[j]));
-        key = Mix(key, s.priorities[j]);
-    }
     return true;
 }
 
@@ -487,15 +480,23 @@ bool CWalkIndex::SameClocks(int32_t m, uint32_t g, const CState& s) {
            m_scratchClocks.priorities == s.priorities;
 }
 
-void CWalkIndex::FileTwin(uint32_t t, uint64_t key, uint32_t g, int32_t n, const CState& s) {
-    const auto [it, alone] = m_newestTwin.try_emplace(key, n);
-    // A digest shared with other clock arrays files the node alone, outside the twins:
-    // it is only one more candidate.
-    if (alone || it->second == n || !SameClocks(it->second, g, s)) {
+void CWalkIndex::FileTwin(uint32_t t, uint32_t g, int32_t n, const CState& s) {
+    // The twin is looked for among the newest nodes that stand in t only: one missed
+    // leaves the node filed alone, which adds a candidate and changes no count.
+    int32_t newest = -1;
+    int32_t chain = m_trie.Head(t);
+    for (size_t looked = 0; chain != -1 && looked < kTwinLooks; ++looked) {
+        const int32_t m = m_trie.Node(chain);
+        if (m != n && SameClocks(m, g, s)) {
+            newest = m;
+            break;
+        }
+        chain = m_trie.Next(chain);
+    }
+    if (newest < 0) {
         m_trie.File(t, n);
         return;
     }
-    const int32_t newest = it->second;
     uint32_t set;
     if (const auto found = m_twinSetOf.find(newest); found != m_twinSetOf.end()) {
         set = found->second;
@@ -515,30 +516,24 @@ void CWalkIndex::FileTwin(uint32_t t, uint64_t key, uint32_t g, int32_t n, const
     if (n > newest) {
         m_trie.Unfile(t, newest);
         m_trie.File(t, n);
-        it->second = n;
     }
 }
 
-void CWalkIndex::UnfileTwin(uint32_t t, uint64_t key, int32_t n) {
-    const auto newest = m_newestTwin.find(key);
-    const bool stands = newest != m_newestTwin.end() && newest->second == n;
+void CWalkIndex::UnfileTwin(uint32_t t, int32_t n) {
     const auto found = m_twinSetOf.find(n);
     if (found == m_twinSetOf.end()) {
-        // Alone (or outside the twins by a shared digest).
         if (t != CTrie::kNone) m_trie.Unfile(t, n);
-        if (stands) m_newestTwin.erase(newest);
         return;
     }
     const uint32_t set = found->second;
     std::vector<int32_t>& twins = m_twinSets[set];
     m_twinSetOf.erase(found);
+    const bool stands = twins.back() == n;
     EraseValue(twins, n);
-    if (stands) {
-        if (t != CTrie::kNone) {
-            m_trie.Unfile(t, n);
-            m_trie.File(t, twins.back());
-        }
-        newest->second = twins.back();
+    if (stands && t != CTrie::kNone) {
+        // The newest twin left takes its place.
+        m_trie.Unfile(t, n);
+        m_trie.File(t, twins.back());
     }
     if (twins.size() == 1) {
         m_twinSetOf.erase(twins.back());
@@ -660,8 +655,7 @@ void CWalkIndex::Update(int32_t n, const CState& before, const CNode& node) {
         // Out of the tree under its old clock arrays (a node filed without a key is in
         // the always-list only).
         uint32_t t = CTrie::kNone;
-        uint64_t key = 0;
-        if (TreeNode(bk, ref, before, false, t, key)) UnfileTwin(t, key, n);
+        if (TreeNode(bk, ref, before, false, t)) UnfileTwin(t, n);
         SPeriodGroup& group = m_periodGroups[ref];
         const auto at = std::lower_bound(group.nodes.begin(), group.nodes.end(), n);
         if (at != group.nodes.end() && *at == n) {

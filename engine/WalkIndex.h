@@ -30,12 +30,12 @@
 // GetInclusionOffset's test without counting, and only the candidate it relates is handed
 // to GetInclusionOffset itself. Nodes of one period group with equal clock arrays (a merge
 // copies a node's clocks into a stored one, so a generation may hold many) stand in the
-// tree by their newest one only: whether a node is related depends on nothing else, so
-// the newest of such twins is related exactly when every older one is, and the walk,
-// which stops at the newest related node, never needs an older twin as a candidate. A node or
-// bucket the model does not fit (unusual array sizes, unnormalised priorities, nodes with and
-// without reset clocks in one bucket) makes the walk go entry by entry or the node a candidate
-// always.
+// tree by their newest one only (twins are found among the newest nodes of a tree node): whether a
+// node is related depends on nothing else, so the newest of such twins is related exactly when
+// every older one is, and the walk, which stops at the newest related node, never needs an older
+// twin as a candidate. A node or bucket the model does not fit (unusual array sizes, unnormalised
+// priorities, nodes with and without reset clocks in one bucket) makes the walk go entry by entry
+// or the node a candidate always.
 
 #include <cstdint>
 #include <cstring>
@@ -305,16 +305,16 @@ class CWalkIndex {
     // Files node n of bucket b in its period group and in the tree.
     void File(int32_t n, uint32_t b, const CState& s);
     // The tree node of clock arrays s in period group g of bucket bk (made when create is
-    // set; kNone when there is none), with key the digest of g and s's clock arrays;
-    // false when s has no key (it is filed in the always-list).
-    bool TreeNode(const SBucket& bk, uint32_t g, const CState& s, bool create, uint32_t& t,
-                  uint64_t& key);
-    // Enters node n, whose clock arrays are s, in tree node t: as the newest of its twins
-    // when a filed node has the same clock arrays, else alone.
-    void FileTwin(uint32_t t, uint64_t key, uint32_t g, int32_t n, const CState& s);
-    // Takes node n, filed in tree node t with clock arrays of digest key, out of the tree
-    // and of its twins; the newest twin left takes its place in the tree.
-    void UnfileTwin(uint32_t t, uint64_t key, int32_t n);
+    // set; kNone when there is none); false when s has no key (it is filed in the
+    // always-list).
+    bool TreeNode(const SBucket& bk, uint32_t g, const CState& s, bool create, uint32_t& t);
+    // Enters node n of period group g, whose clock arrays are s, in tree node t: as the
+    // newest of its twins when one of the kTwinLooks newest nodes standing there has the
+    // same clock arrays, else alone.
+    void FileTwin(uint32_t t, uint32_t g, int32_t n, const CState& s);
+    // Takes node n, filed in tree node t, out of the tree and of its twins; the newest
+    // twin left takes its place in the tree.
+    void UnfileTwin(uint32_t t, int32_t n);
     // Whether stored node m is in period group g and has the clock arrays of s.
     bool SameClocks(int32_t m, uint32_t g, const CState& s);
     // Sorts the blocks of slot up to (not including) block end.
@@ -350,11 +350,10 @@ class CWalkIndex {
     bool m_scratchMissing = false;  // PeriodGroup gave a value group its own list
     std::vector<char> m_scratchSeen;
 
-    // Twins: per digest of (period group, clock arrays) the newest filed node, which alone
-    // stands in the tree; the nodes that have twins, with their set (node numbers
-    // ascending, at least two); the sets, with the numbers of those emptied for reuse.
+    // Twins: the nodes that have twins, with their set (node numbers ascending, at least
+    // two; the newest stands in the tree), and the sets, with those emptied for reuse.
+    static constexpr size_t kTwinLooks = 8;
     const CNodeStore* m_store = nullptr;
-    std::unordered_map<uint64_t, int32_t> m_newestTwin;
     std::unordered_map<int32_t, uint32_t> m_twinSetOf;
     std::vector<std::vector<int32_t>> m_twinSets;
     std::vector<uint32_t> m_freeTwinSets;
