@@ -30,6 +30,8 @@ SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& path,
     return RunCheck(path, options);
 }
 
-bool CZoneCheckRun::HasGraph() const { return false; }
+bool CZoneCheckRun::HasGraph() const {
+    return false;
+}
 
 }  // namespace tempa
