@@ -28,14 +28,14 @@
 // new node finds the later nodes on the prefixes of its path and the earlier ones in the
 // subtree below its end. What the look-up returns is only a superset: Related repeats
 // GetInclusionOffset's test without counting, and only the candidate it relates is handed
-// to GetInclusionOffset itself. Nodes of one period group with equal clock arrays (a merge
-// copies a node's clocks into a stored one, so a generation may hold many) stand in the
-// tree by their newest one only (twins are found among the newest nodes of a tree node): whether a
-// node is related depends on nothing else, so the newest of such twins is related exactly when
-// every older one is, and the walk, which stops at the newest related node, never needs an older
-// twin as a candidate. A node or bucket the model does not fit (unusual array sizes, unnormalised
-// priorities, nodes with and without reset clocks in one bucket) makes the walk go entry by entry
-// or the node a candidate always.
+// to GetInclusionOffset itself. Nodes of one period group with equal clock arrays (a
+// merge copies a node's clocks into a stored one, so a generation may hold many) stand in
+// the tree by their newest one only (twins are found among the newest nodes of a tree
+// node): whether a node is related depends on nothing else, so the newest of such twins
+// is related exactly when every older one is, and the walk, which stops at the newest
+// related node, never needs an older twin as a candidate. A node or bucket the model does
+// not fit (unusual array sizes, unnormalised priorities, nodes with and without reset
+// clocks in one bucket) makes the walk go entry by entry or the node a candidate always.
 
 #include <cstdint>
 #include <cstring>
