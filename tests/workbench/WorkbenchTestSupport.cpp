@@ -65,4 +65,18 @@ CDialogScript::~CDialogScript() {
     CFileDialogs::SetDialogFunction(std::move(m_previous));
 }
 
+CSavePromptScript::CSavePromptScript() {
+    m_previous = CSavePrompt::SetPromptFunction([this](QWidget*, const QString& title) {
+        titles << title;
+        if (answers.empty()) return ESaveAnswer::Cancel;
+        const ESaveAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    });
+}
+
+CSavePromptScript::~CSavePromptScript() {
+    CSavePrompt::SetPromptFunction(std::move(m_previous));
+}
+
 }  // namespace tempa::test

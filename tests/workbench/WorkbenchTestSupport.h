@@ -10,6 +10,7 @@
 
 #include "workbench/FileDialogs.h"
 #include "workbench/MainFrame.h"
+#include "workbench/SavePrompt.h"
 
 namespace tempa::test {
 
@@ -37,6 +38,22 @@ class CDialogScript {
 
   private:
     FileDialogFunction m_previous;
+};
+
+// Answers the save prompt from a script (Cancel when used up) and keeps the document
+// titles it was asked about. Restores the real prompt when destroyed.
+class CSavePromptScript {
+  public:
+    CSavePromptScript();
+    ~CSavePromptScript();
+    CSavePromptScript(const CSavePromptScript&) = delete;
+    CSavePromptScript& operator=(const CSavePromptScript&) = delete;
+
+    std::deque<ESaveAnswer> answers;
+    QStringList titles;
+
+  private:
+    SavePromptFunction m_previous;
 };
 
 }  // namespace tempa::test
