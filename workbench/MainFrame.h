@@ -3,7 +3,8 @@
 // toolbar, the status bar (message pane and the indicators "大写", "数字", "滚动"), the
 // output bar "输出" with its tabs "编译" and "其它", and the two menus (128 without a
 // document, 129 with one). It owns the one CSystem and the one CStateSpace of the check
-// runs and the checked flag.
+// runs and the checked flag; CCheckRunner runs the check commands on them (the engine
+// and cross-check settings), and the "其它" tab shows the zone traces they leave.
 //
 // Commands: every menu item, toolbar button and accelerator is an action bound to a
 // command id. OnCommand runs a command when its rule enables it; CommandState is the one
@@ -31,6 +32,7 @@ class QToolBar;
 
 namespace tempa {
 
+class CCheckRunner;
 class CChildFrame;
 class CCompileResultView;
 class COtherInfoView;
@@ -109,8 +111,10 @@ class CMainFrame : public QMainWindow {
     CModelPictureWindow* ModelPicture() const { return m_picture; }
     // The status-bar pane with the caret's line and column.
     QLabel* CaretPane() const { return m_caretPane; }
-    // What the last check command reported.
-    const SCheckRunResult& LastCheck() const { return m_lastCheck; }
+    // What the last delay-line check command reported.
+    const SCheckRunResult& LastCheck() const;
+    // The check commands' runner: engine and cross-check settings, the last results.
+    CCheckRunner& Checks() const { return *m_checks; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -160,6 +164,8 @@ class CMainFrame : public QMainWindow {
     void OnModelInput();
     void OnCheckStateSpace();
     void OnCheckProperty();
+    void OnCheckZones();
+    void OnCheckCross();
     void OnWindowNew();
     void OnWindowCascade();
     void OnWindowTileHorz();
@@ -186,6 +192,8 @@ class CMainFrame : public QMainWindow {
     CModelPictureWindow* m_picture = nullptr;
     QLabel* m_caretPane = nullptr;
     SCheckRunResult m_lastCheck;
+    QStringList m_recentFiles;
+    std::unique_ptr<CCheckRunner> m_checks;
     int m_currentMenu = 0;
     int m_newCount = 0;
     bool m_bRunning = false;

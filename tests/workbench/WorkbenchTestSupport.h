@@ -14,7 +14,8 @@
 
 namespace tempa::test {
 
-// Settings go to Qt's test location and start empty. Call once in initTestCase.
+// Settings go to Qt's test location, in a file of this test program's own, and start
+// empty. Call once in initTestCase.
 void UseTestSettings();
 
 // A created and shown main window with no editor window.
