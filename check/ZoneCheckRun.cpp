@@ -1,35 +1,393 @@
 #include "check/ZoneCheckRun.h"
 
-// Placeholder until the zone engine lands: every run is refused.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "check/CheckRun.h"
+#include "check/ResultWriter.h"
+#include "engine/StateSpace.h"
+#include "platform/MessageBox.h"
+#include "zones/Dbm.h"
+#include "zones/TraceBuilder.h"
+#include "zones/ZoneGraph.h"
+#include "zones/ZoneModel.h"
 
 namespace tempa {
 
-struct CZoneCheckRun::SImpl {};
+namespace {
 
-SZoneRunResult DecideOnZoneGraph(const CSystem& system, const SZoneRunOptions&) {
+using zones::Bound;
+
+constexpr const char* kCannotOpenText = "Cannot open the compiled model file ";
+constexpr const char* kEchoSuffix = "--out.txt";
+constexpr const char* kStateSuffix = "--state.txt";
+constexpr const char* kCheckSuffix = "--check.txt";
+constexpr const char* kVerdictText[2] = {"OK,Property No.%d-FALSE", "OK,Property No.%d-TRUE"};
+
+// The statistics section of the state file, in the order written.
+constexpr const char* kStatisticsSection = "ZoneStatistics";
+enum EStatKey { kVisited, kStored, kCovered, kRetired, kMaxWaiting, kTimeMs, kPeakMemory };
+constexpr const char* kStatKeys[] = {"visited",         "stored",  "covered",          "retired",
+                                     "largest-waiting", "time-ms", "peak-memory-bytes"};
+constexpr const char* kOutcomeKey = "outcome";
+constexpr const char* kOutcomeText[] = {"complete",
+                                        "all properties decided",
+                                        "stopped at the state limit",
+                                        "stopped at the memory limit",
+                                        "stopped at the time limit",
+                                        "cancelled",
+                                        "refused"};
+
+bool CanRead(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    return in.good();
+}
+
+// Writes text to path through a temporary file beside it, so that a reader never sees a
+// half-written file. False when it could not be written.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text;
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+EZoneOutcome OutcomeOf(zones::ESearchEnd end) {
+    switch (end) {
+        case zones::ESearchEnd::Complete:
+            return EZoneOutcome::Complete;
+        case zones::ESearchEnd::AllDecided:
+            return EZoneOutcome::AllDecided;
+        case zones::ESearchEnd::StoppedStates:
+            return EZoneOutcome::StoppedStates;
+        case zones::ESearchEnd::StoppedMemory:
+            return EZoneOutcome::StoppedMemory;
+        case zones::ESearchEnd::StoppedTime:
+            return EZoneOutcome::StoppedTime;
+        case zones::ESearchEnd::Cancelled:
+            return EZoneOutcome::Cancelled;
+        case zones::ESearchEnd::Failed:
+            return EZoneOutcome::Refused;
+    }
+    return EZoneOutcome::Refused;
+}
+
+// "x1 <= 10 && x1 - x2 < 3"; "true" for the zone of all valuations.
+std::string ZoneText(const zones::CZoneModel& model, const Bound* d) {
+    const int n = model.Dim();
+    std::string text;
+    auto add = [&](const std::string& part) {
+        if (!text.empty()) text += " && ";
+        text += part;
+    };
+    auto constant = [](Bound b) { return std::to_string(zones::BoundConstant(b)); };
+    for (int i = 1; i < n; ++i) {
+        const Bound up = d[i * n], low = d[i];
+        const std::string& x = model.ClockName(i);
+        if (up != zones::kInfinity && !zones::IsStrict(up) && !zones::IsStrict(low) &&
+            zones::BoundConstant(low) == -zones::BoundConstant(up)) {
+            add(x + " == " + constant(up));
+            continue;
+        }
+        if (low != zones::kLeZero)
+            add(x + (zones::IsStrict(low) ? " > " : " >= ") +
+                std::to_string(-zones::BoundConstant(low)));
+        if (up != zones::kInfinity) add(x + (zones::IsStrict(up) ? " < " : " <= ") + constant(up));
+    }
+    for (int i = 1; i < n; ++i)
+        for (int j = 1; j < n; ++j) {
+            if (i == j) continue;
+            const Bound b = d[i * n + j];
+            if (b == zones::kInfinity) continue;
+            // Implied by the bounds against 0: leave it out.
+            if (zones::AddBounds(d[i * n], d[j]) <= b) continue;
+            add(model.ClockName(i) + " - " + model.ClockName(j) +
+                (zones::IsStrict(b) ? " < " : " <= ") + constant(b));
+        }
+    return text.empty() ? "true" : text;
+}
+
+std::string JumpText(const CSystem& system, const zones::STraceJump& j) {
+    const CProcess& p = system.processes[static_cast<size_t>(j.process)];
+    const CLocation& from = p.locations[static_cast<size_t>(j.location)];
+    const CJump& jump = from.jumps[static_cast<size_t>(j.jump)];
+    const std::string to = jump.To >= 1 && jump.To <= static_cast<int>(p.locations.size())
+                               ? p.locations[static_cast<size_t>(jump.To - 1)].Name
+                               : std::to_string(jump.To);
+    return p.Name + ": " + from.Name + " -> " + to + " (jump " + std::to_string(jump.Index) + ")";
+}
+
+}  // namespace
+
+struct CZoneCheckRun::SImpl {
+    CSystem system;
+    std::unique_ptr<zones::CZoneModel> model;
+    std::unique_ptr<zones::CZoneGraph> graph;
+    bool hasGraph = false;
+};
+
+namespace {
+
+// Runs the search on model and fills result's outcome, verdicts (with traces) and stats.
+void Decide(const zones::CZoneModel& model, zones::CZoneGraph& graph,
+            const SZoneRunOptions& options, SZoneRunResult& result) {
+    zones::SSearchOptions search;
+    search.depthFirst = options.depthFirst;
+    search.maxStates = options.maxStates;
+    search.maxMemoryBytes = options.maxMemoryBytes;
+    search.maxSeconds = options.maxSeconds;
+    search.progress = options.progress;
+    const zones::ESearchEnd end = graph.Run(search);
+    result.outcome = OutcomeOf(end);
+    if (end == zones::ESearchEnd::Failed) result.refusal = graph.Error();
+    const bool complete =
+        end == zones::ESearchEnd::Complete || end == zones::ESearchEnd::AllDecided;
+    const zones::CTraceBuilder builder(model);
+    const auto& props = model.Properties();
+    result.verdicts.assign(props.size(), {});
+    for (size_t p = 0; p < props.size(); ++p) {
+        SZoneVerdict& v = result.verdicts[p];
+        const zones::SPropertyHit& hit = graph.Hits()[p];
+        const int type = props[p].type;
+        if (hit.hit) {
+            v.decided = true;
+            v.holds = type == 0;
+            std::vector<int> path;
+            if (hit.from != zones::CZoneGraph::kNoState) {
+                path = graph.PathTo(hit.from);
+                path.push_back(hit.transition);
+            }
+            v.trace = builder.Build(static_cast<int>(p), path);
+        } else {
+            v.decided = complete;
+            v.holds = complete && type == 1;
+        }
+    }
+    const zones::SSearchStatistics& s = graph.Statistics();
+    result.stats = {s.visited,    s.stored, s.covered,        s.retired,
+                    s.maxWaiting, s.timeMs, s.peakMemoryBytes};
+}
+
+std::string StateFileText(const zones::CZoneModel& model, const zones::CZoneGraph& graph,
+                          const SZoneRunResult& result, bool whole) {
+    std::ostringstream out;
+    const SZoneStatistics& s = result.stats;
+    const uint64_t values[] = {s.visited,        s.stored,
+                               s.covered,        s.retired,
+                               s.maxWaiting,     static_cast<uint64_t>(s.timeMs + 0.5),
+                               s.peakMemoryBytes};
+    out << "[" << kStatisticsSection << "]\n";
+    for (int k = kVisited; k <= kPeakMemory; ++k) out << kStatKeys[k] << "=" << values[k] << "\n";
+    out << kOutcomeKey << "=" << kOutcomeText[static_cast<int>(result.outcome)] << "\n";
+    if (!whole) return out.str();
+    const int processes = model.Processes();
+    std::vector<Bound> zone(static_cast<size_t>(model.Dim() * model.Dim()));
+    uint32_t number = 0;
+    for (uint32_t id = 0; id < graph.StateCount(); ++id) {
+        if (graph.IsRetired(id)) continue;
+        const int32_t* d = graph.Discrete(id);
+        out << "\n[State" << number++ << "]\nlocation=(";
+        for (int p = 0; p < processes; ++p) out << " " << d[p];
+        out << " )\n";
+        for (int v = 0; v < model.Values(); ++v)
+            out << "+  " << model.ValueName(v) << "=" << d[processes + v] << "\n";
+        graph.LoadZone(id, zone.data());
+        out << "zone=" << ZoneText(model, zone.data()) << "\n";
+    }
+    return out.str();
+}
+
+std::string TraceFileText(const zones::CZoneModel& model, const SZoneRunResult& result) {
+    std::ostringstream out;
+    const CSystem& system = model.System();
+    for (size_t p = 0; p < result.verdicts.size(); ++p) {
+        const auto& trace = result.verdicts[p].trace;
+        if (!trace) continue;
+        out << "[Trace" << p + 1 << "]\n";
+        out << "property=" << p + 1 << "\n";
+        out << "type=" << model.Properties()[p].type << "\n";
+        out << "verdict=" << (result.verdicts[p].holds ? "TRUE" : "FALSE") << "\n";
+        out << "steps=" << trace->steps.size() << "\n";
+        for (size_t k = 0; k < trace->steps.size(); ++k) {
+            const zones::STraceStep& step = trace->steps[k];
+            out << "step" << k + 1 << "=delay " << zones::FormatRational(step.delay) << " | ";
+            if (step.jumps.empty()) out << "-";
+            for (size_t j = 0; j < step.jumps.size(); ++j)
+                out << (j ? ", " : "") << JumpText(system, step.jumps[j]);
+            out << " |";
+            for (size_t q = 0; q < step.locations.size(); ++q) {
+                const CProcess& proc = system.processes[q];
+                out << " " << proc.Name << "."
+                    << proc.locations[static_cast<size_t>(step.locations[q])].Name;
+            }
+            out << " |";
+            for (size_t v = 0; v < step.values.size(); ++v)
+                out << " " << model.ValueName(static_cast<int>(v)) << "=" << step.values[v];
+            out << " |";
+            for (size_t c = 0; c < step.clocks.size(); ++c)
+                out << " " << model.ClockName(static_cast<int>(c) + 1) << "="
+                    << zones::FormatRational(step.clocks[c]);
+            out << "\n";
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace
+
+SZoneRunResult DecideOnZoneGraph(const CSystem& system, const SZoneRunOptions& options) {
     SZoneRunResult result;
     result.modelOpened = true;
     result.modelInvalid = system.invalid;
-    result.outcome = EZoneOutcome::Refused;
-    result.refusal = "The zone engine is not built yet.";
+    result.verdicts.assign(system.properties.size(), {});
+    if (system.invalid) {
+        result.outcome = EZoneOutcome::Refused;
+        return result;
+    }
+    const zones::CZoneModel model(system);
+    if (!model.Refusal().empty()) {
+        result.outcome = EZoneOutcome::Refused;
+        result.refusal = model.Refusal();
+        return result;
+    }
+    zones::CZoneGraph graph(model);
+    Decide(model, graph, options, result);
     return result;
 }
 
 CZoneCheckRun::CZoneCheckRun() : m_impl(std::make_unique<SImpl>()) {}
 CZoneCheckRun::~CZoneCheckRun() = default;
 
-SZoneRunResult CZoneCheckRun::RunCheck(const std::string&, const SZoneRunOptions&) {
+bool CZoneCheckRun::HasGraph() const {
+    return m_impl->hasGraph;
+}
+
+namespace {
+
+void ShowVerdicts(const SZoneRunResult& result) {
+    for (size_t k = 0; k < result.verdicts.size(); ++k) {
+        char text[64];
+        std::snprintf(text, sizeof text, kVerdictText[result.verdicts[k].holds ? 1 : 0],
+                      static_cast<int>(k) + 1);
+        InformationBox(text);
+    }
+}
+
+void WriteCheckAndTrace(const CSystem& system, const zones::CZoneModel& model,
+                        const std::string& modelPath, SZoneRunResult& result) {
+    CStateSpace space;
+    space.SetSystem(const_cast<CSystem*>(&system));
+    for (const SZoneVerdict& v : result.verdicts) space.verdicts.push_back(v.holds ? 1 : 0);
+    const std::string checkPath = modelPath + kCheckSuffix;
+    if (CResultWriter(space).OutputCheckResult(checkPath)) result.filesWritten.push_back(checkPath);
+    const std::string tracePath = modelPath + kTraceSuffix;
+    if (ReplaceFile(tracePath, TraceFileText(model, result)))
+        result.filesWritten.push_back(tracePath);
+}
+
+}  // namespace
+
+SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
+                                       const SZoneRunOptions& options) {
     SZoneRunResult result;
-    result.outcome = EZoneOutcome::Refused;
-    result.refusal = "The zone engine is not built yet.";
+    SImpl& impl = *m_impl;
+    const std::string modelPath = CompiledModelPath(documentPath);
+    if (!CanRead(modelPath)) {
+        InformationBox(kCannotOpenText + modelPath + ".");
+        return result;
+    }
+    result.modelOpened = true;
+    impl.graph.reset();
+    impl.model.reset();
+    impl.hasGraph = false;
+    impl.system = CSystem();
+    impl.system.ImportSystem(modelPath);
+    impl.system.ReadProperties(modelPath);
+    const std::string echoPath = modelPath + kEchoSuffix;
+    if (impl.system.OutputSystem(echoPath)) result.filesWritten.push_back(echoPath);
+    result.verdicts.assign(impl.system.properties.size(), {});
+    if (impl.system.invalid) {
+        result.modelInvalid = true;
+        result.outcome = EZoneOutcome::Refused;
+        return result;
+    }
+    impl.model = std::make_unique<zones::CZoneModel>(impl.system);
+    if (!impl.model->Refusal().empty()) {
+        result.outcome = EZoneOutcome::Refused;
+        result.refusal = impl.model->Refusal();
+        InformationBox(result.refusal);
+        return result;
+    }
+    impl.graph = std::make_unique<zones::CZoneGraph>(*impl.model);
+    Decide(*impl.model, *impl.graph, options, result);
+    impl.hasGraph = true;
+    if (!result.refusal.empty()) InformationBox(result.refusal);
+
+    const bool whole = QuestionBox(kWholeSpaceQuestion) == EAnswer::Yes;
+    const std::string statePath = modelPath + kStateSuffix;
+    if (ReplaceFile(statePath, StateFileText(*impl.model, *impl.graph, result, whole)))
+        result.filesWritten.push_back(statePath);
+    ShowVerdicts(result);
+    WriteCheckAndTrace(impl.system, *impl.model, modelPath, result);
     return result;
 }
 
-SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& path,
+SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& documentPath,
                                                  const SZoneRunOptions& options) {
-    return RunCheck(path, options);
+    SZoneRunResult result;
+    SImpl& impl = *m_impl;
+    const std::string modelPath = CompiledModelPath(documentPath);
+    if (!CanRead(modelPath)) {
+        InformationBox(kCannotOpenText + modelPath + ".");
+        return result;
+    }
+    result.modelOpened = true;
+    // The document's model and properties are read and echoed again; the properties are
+    // decided over the model the kept zone graph was built from.
+    CSystem fresh;
+    fresh.ImportSystem(modelPath);
+    fresh.ReadProperties(modelPath);
+    const std::string echoPath = modelPath + kEchoSuffix;
+    if (fresh.OutputSystem(echoPath)) result.filesWritten.push_back(echoPath);
+    result.verdicts.assign(fresh.properties.size(), {});
+    if (fresh.invalid) {
+        result.modelInvalid = true;
+        result.outcome = EZoneOutcome::Refused;
+        return result;
+    }
+    if (!impl.hasGraph) return RunCheck(documentPath, options);
+    impl.system.properties = fresh.properties;
+    impl.system.PropNum = fresh.PropNum;
+    impl.graph.reset();
+    impl.model = std::make_unique<zones::CZoneModel>(impl.system);
+    if (!impl.model->Refusal().empty()) {
+        result.outcome = EZoneOutcome::Refused;
+        result.refusal = impl.model->Refusal();
+        InformationBox(result.refusal);
+        return result;
+    }
+    // The bounds depend on the properties' constants, so the graph is searched again.
+    impl.graph = std::make_unique<zones::CZoneGraph>(*impl.model);
+    Decide(*impl.model, *impl.graph, options, result);
+    if (!result.refusal.empty()) InformationBox(result.refusal);
+    ShowVerdicts(result);
+    WriteCheckAndTrace(impl.system, *impl.model, modelPath, result);
+    return result;
 }
-
-bool CZoneCheckRun::HasGraph() const { return false; }
 
 }  // namespace tempa

@@ -1,0 +1,30 @@
+#pragma once
+// Compiles model sources with the built model compiler and decides them on the zone graph.
+
+#include <string>
+
+#include "check/ZoneCheckRun.h"
+#include "model/System.h"
+#include "support/TestSupport.h"
+
+namespace tempa::test {
+
+// Writes source (and properties into the .pro beside it) as dir/name.<ext>, compiles it
+// with modc.tab.exe and returns the compiled model's path; "" when the compiler refused
+// it (its output in diagnostics).
+std::string CompileSource(const CTempDir& dir, const std::string& name, const std::string& ext,
+                          const std::string& source, const std::string& properties,
+                          std::string* diagnostics = nullptr);
+// Compiles an existing source file (its .pro, when there is one, comes along) copied
+// into dir together with propertiesFile (copied as <name>.pro when not empty).
+std::string CompileFile(const CTempDir& dir, const std::string& sourcePath,
+                        const std::string& propertiesText, std::string* diagnostics = nullptr);
+// Reads a compiled model with its properties.
+void LoadSystem(const std::string& objPath, CSystem& system);
+// Loads objPath and decides it breadth-first (depth-first when asked). Every decided
+// type-0 TRUE and type-1 FALSE must come with a trace, and every trace must replay.
+SZoneRunResult DecideFile(const std::string& objPath, bool depthFirst = false);
+// The trace checks of DecideFile on a result for system.
+void ExpectTracesReplay(const CSystem& system, const SZoneRunResult& result);
+
+}  // namespace tempa::test
