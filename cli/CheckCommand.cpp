@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "cli/CliMessageBox.h"
 #include "cli/MemoryGuard.h"
 #include "cli/ProgressLine.h"
+#include "platform/Ticks.h"
 
 namespace tempa {
 
@@ -25,12 +27,24 @@ constexpr const char* kUsage =
     "  M--state.txt  the search statistics (and every node with --whole-state-space)\n"
     "  M--check.txt  type and verdict of every property; a property without a verdict\n"
     "                is written FALSE\n"
+    "  M--trace.txt  (--engine zones) a witness trace for every property that has one\n"
     "Verdicts go to stdout, one line each; messages and the summary go to stderr.\n"
+    "After the delay-line check the zone graph decides the same properties within a\n"
+    "budget (the cross-check); each property on which the two disagree is named on\n"
+    "stderr with the zone graph's trace.\n"
     "\n"
     "Options:\n"
-    "  --whole-state-space  write every stored node into M--state.txt\n"
+    "  --engine NAME        delay-lines (default): the delay-line generation;\n"
+    "                       zones: the zone graph (exact dense time, with traces)\n"
+    "  --depth-first        (--engine zones) search depth-first, not breadth-first\n"
+    "  --no-cross-check     no cross-check after the delay-line check\n"
+    "  --cross-check-states N\n"
+    "                       the cross-check's limit of stored zone-graph states\n"
+    "                       (default 200000; its time is at most the generation's,\n"
+    "                       at least 1 s)\n"
+    "  --whole-state-space  write every stored node (symbolic state) into M--state.txt\n"
     "                       (default: the statistics only)\n"
-    "  --max-nodes N        stop the generation after N stored nodes (0: no limit)\n"
+    "  --max-nodes N        stop after N stored nodes (symbolic states) (0: no limit)\n"
     "  --max-memory MB      keep the process within MB megabytes: stop the generation\n"
     "                       while the result files still fit, and refuse a compiled\n"
     "                       model too large to read within it (0: no limit)\n"
@@ -44,7 +58,26 @@ constexpr const char* kUsage =
     "  2  usage error, or the compiled model file cannot be read\n"
     "  3  the model is invalid, or the generation failed or was stopped (the verdicts\n"
     "     then cover only the nodes found), or the compiled model is too large to read\n"
-    "     within --max-memory\n";
+    "     within --max-memory\n"
+    "  4  the delay-line run completed and the cross-check found a property on which\n"
+    "     the zone graph decides otherwise\n";
+
+constexpr const char* kEngineNames[] = {"delay-lines", "zones"};
+
+// The part of the room under --max-memory that a zone-graph search may count as its own.
+constexpr uint64_t kZoneMemoryShare = 3;
+
+// Why a zone-graph search ended early, for the summary.
+struct SOutcomeText {
+    EZoneOutcome outcome;
+    const char* text;
+};
+constexpr SOutcomeText kZoneStops[] = {
+    {EZoneOutcome::StoppedStates, "stopped at the state limit"},
+    {EZoneOutcome::StoppedMemory, "stopped at the memory limit"},
+    {EZoneOutcome::StoppedTime, "stopped at the time limit"},
+    {EZoneOutcome::Cancelled, "cancelled"},
+};
 
 // A whole non-negative decimal number that fits in limit.
 bool ParseCount(const std::string& text, long limit, long& value) {
@@ -57,6 +90,20 @@ bool ParseCount(const std::string& text, long limit, long& value) {
     return true;
 }
 
+// The zone graph's progress reports as the progress line shows them.
+CCrossCheck::FProgress ZoneProgress(CProgressLine& line, const char* label) {
+    if (!line.Enabled()) return {};
+    const uint32_t start = TickCount();
+    return [&line, label, start](uint64_t stored, uint64_t waiting) {
+        SGenerationProgress p;
+        p.stored = static_cast<int>(std::min<uint64_t>(stored, INT_MAX));
+        p.waiting = static_cast<int>(std::min<uint64_t>(waiting, INT_MAX));
+        p.elapsedMs = TickCount() - start;
+        line.Show(p, label);
+        return true;
+    };
+}
+
 }  // namespace
 
 int CCheckCommand::ExitStatus(const SCheckRunResult& result) {
@@ -64,6 +111,16 @@ int CCheckCommand::ExitStatus(const SCheckRunResult& result) {
     if (result.modelInvalid || !result.generated || result.stopped) return kExitFailed;
     for (int verdict : result.verdicts)
         if (verdict != 1) return kExitSomeFalse;
+    return kExitCompleted;
+}
+
+int CCheckCommand::ExitStatus(const SZoneRunResult& result) {
+    if (!result.modelOpened) return kExitUsage;
+    if (result.modelInvalid) return kExitFailed;
+    if (result.outcome != EZoneOutcome::Complete && result.outcome != EZoneOutcome::AllDecided)
+        return kExitFailed;
+    for (const SZoneVerdict& verdict : result.verdicts)
+        if (!verdict.decided || !verdict.holds) return kExitSomeFalse;
     return kExitCompleted;
 }
 
@@ -96,10 +153,19 @@ CCheckCommand::EParse CCheckCommand::Parse(const std::vector<std::string>& args,
             options.quiet = true;
             continue;
         }
+        if (arg == "--depth-first") {
+            options.depthFirst = true;
+            continue;
+        }
+        if (arg == "--no-cross-check") {
+            options.crossCheck = false;
+            continue;
+        }
         // Options with a value: "--name VALUE" or "--name=VALUE".
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        if (name != "--max-nodes" && name != "--max-memory") {
+        if (name != "--max-nodes" && name != "--max-memory" && name != "--engine" &&
+            name != "--cross-check-states") {
             error = "unknown option: " + arg;
             return EParse::Error;
         }
@@ -112,18 +178,37 @@ CCheckCommand::EParse CCheckCommand::Parse(const std::vector<std::string>& args,
             error = name + " needs a value";
             return EParse::Error;
         }
+        if (name == "--engine") {
+            const auto* found = std::find(std::begin(kEngineNames), std::end(kEngineNames), value);
+            if (found == std::end(kEngineNames)) {
+                error = "unknown engine: " + value + " (delay-lines or zones)";
+                return EParse::Error;
+            }
+            options.engine =
+                found == std::begin(kEngineNames) ? EEngine::DelayLines : EEngine::Zones;
+            continue;
+        }
+        long limit = LONG_MAX;
+        if (name == "--max-nodes") limit = INT_MAX;
+        if (name == "--max-memory") limit = LONG_MAX / (1024 * 1024);
         long n = 0;
-        if (!ParseCount(value, name == "--max-nodes" ? INT_MAX : LONG_MAX / (1024 * 1024), n)) {
+        if (!ParseCount(value, limit, n)) {
             error = "not a valid number for " + name + ": " + value;
             return EParse::Error;
         }
         if (name == "--max-nodes")
             options.maxNodes = static_cast<int>(n);
-        else
+        else if (name == "--max-memory")
             options.maxMemoryMb = n;
+        else
+            options.crossCheckStates = static_cast<uint64_t>(n);
     }
     if (!documentGiven) {
         error = "no document given";
+        return EParse::Error;
+    }
+    if (options.depthFirst && options.engine != EEngine::Zones) {
+        error = "--depth-first needs --engine zones";
         return EParse::Error;
     }
     return EParse::Run;
@@ -145,10 +230,10 @@ int CCheckCommand::Run(const std::vector<std::string>& args) {
         case EParse::Run:
             break;
     }
-    return Check(options);
+    return options.engine == EEngine::Zones ? CheckZones(options) : CheckDelayLines(options);
 }
 
-int CCheckCommand::Check(const SCheckOptions& options) {
+int CCheckCommand::CheckDelayLines(const SCheckOptions& options) {
     CProgressLine progress(m_err, ::isatty(::fileno(m_err)) == 1);
     CCliMessageBox boxes(options.wholeStateSpace ? EAnswer::Yes : EAnswer::No, options.quiet,
                          &progress, m_out, m_err);
@@ -186,11 +271,70 @@ int CCheckCommand::Check(const SCheckOptions& options) {
                      "tempa-check: %d nodes are what the memory limit of %ld MB leaves "
                      "room for\n",
                      guard->NodeBudget(), guard->LimitMb());
-    if (!options.quiet && result.modelOpened) PrintSummary(result);
+    // The nodes are written and checked: the cross-check may have their memory.
+    space.ClearSpace();
+    SCrossCheckResult cross;
+    const bool disagree =
+        options.crossCheck && CrossCheck(options, system, result, progress, guard.get(), cross);
+    if (!options.quiet && result.modelOpened)
+        PrintSummary(result, options.crossCheck && cross.searched ? &cross : nullptr);
+    const int status = ExitStatus(result);
+    return disagree ? kExitDisagree : status;
+}
+
+bool CCheckCommand::CrossCheck(const SCheckOptions& options, const CSystem& system,
+                               const SCheckRunResult& result, CProgressLine& progress,
+                               const CMemoryGuard* guard, SCrossCheckResult& cross) const {
+    SCrossCheckBudget budget;
+    budget.maxStates = options.crossCheckStates;
+    if (guard)
+        budget.maxMemoryBytes = std::min<uint64_t>(budget.maxMemoryBytes, guard->RoomBytes());
+    cross = CCrossCheck().Run(system, result, budget, ZoneProgress(progress, "cross-checking"));
+    progress.Erase();
+    for (const std::string& line : CCrossCheck::DisagreementLines(system, cross))
+        std::fprintf(m_err, "%s\n", line.c_str());
+    if (!cross.note.empty()) std::fprintf(m_err, "%s\n", cross.note.c_str());
+    std::fflush(m_err);
+    return !cross.disagreements.empty();
+}
+
+int CCheckCommand::CheckZones(const SCheckOptions& options) {
+    CProgressLine progress(m_err, ::isatty(::fileno(m_err)) == 1);
+    CCliMessageBox boxes(options.wholeStateSpace ? EAnswer::Yes : EAnswer::No, options.quiet,
+                         &progress, m_out, m_err);
+    SZoneRunOptions zone;
+    zone.depthFirst = options.depthFirst;
+    zone.maxStates = static_cast<uint64_t>(options.maxNodes);
+    std::unique_ptr<CMemoryGuard> guard;
+    if (options.maxMemoryMb > 0) {
+        // The guard's pre-check of the model's size holds for both engines; the zone
+        // search keeps its own account of the memory it may use.
+        CStateSpace unused;
+        guard =
+            std::make_unique<CMemoryGuard>(options.maxMemoryMb, unused, options.wholeStateSpace);
+        const std::string refused = guard->Start(CompiledModelPath(options.document));
+        if (!refused.empty()) {
+            std::fprintf(m_err, "%s\n", refused.c_str());
+            return kExitFailed;
+        }
+        // The search counts the capacity of its lists, checked now and then; a list that
+        // grows meanwhile, and the move into its larger block, may take up to twice that
+        // again.
+        zone.maxMemoryBytes = std::max<uint64_t>(guard->RoomBytes() / kZoneMemoryShare, 1);
+    }
+    zone.progress = ZoneProgress(progress, "generating");
+
+    const SZoneRunResult result = CZoneCheckRun().RunCheck(options.document, zone);
+    progress.Erase();
+    if (guard && result.outcome == EZoneOutcome::StoppedMemory)
+        std::fprintf(m_err, "tempa-check: the zone search stopped at the memory limit of %ld MB\n",
+                     guard->LimitMb());
+    if (!options.quiet && result.modelOpened) PrintSummary(result, options);
     return ExitStatus(result);
 }
 
-void CCheckCommand::PrintSummary(const SCheckRunResult& result) const {
+void CCheckCommand::PrintSummary(const SCheckRunResult& result,
+                                 const SCrossCheckResult* cross) const {
     if (result.modelInvalid) {
         std::fputs("the model is invalid: no state space generated\n", m_err);
     } else {
@@ -209,10 +353,50 @@ void CCheckCommand::PrintSummary(const SCheckRunResult& result) const {
                          result.genTime);
         std::fprintf(m_err, "properties: %zu checked, %d FALSE\n", result.verdicts.size(),
                      falseCount);
+        if (cross && cross->zone.outcome != EZoneOutcome::Refused)
+            std::fprintf(m_err, "%s\n",
+                         CrossCheckText(ECrossCheckText::Summary,
+                                        {std::to_string(cross->compared),
+                                         std::to_string(cross->disagreements.size())})
+                             .c_str());
     }
+    PrintFiles(result.filesWritten);
+}
+
+void CCheckCommand::PrintSummary(const SZoneRunResult& result, const SCheckOptions& options) const {
+    if (result.modelInvalid) {
+        std::fputs("the model is invalid: no zone graph searched\n", m_err);
+    } else if (result.outcome == EZoneOutcome::Refused) {
+        std::fputs(
+            "the model has a constraint the zone graph cannot take: no zone graph "
+            "searched\n",
+            m_err);
+    } else {
+        const char* stop = nullptr;
+        for (const SOutcomeText& entry : kZoneStops)
+            if (entry.outcome == result.outcome) stop = entry.text;
+        const SZoneStatistics& s = result.stats;
+        std::fprintf(m_err, "states: %llu stored, %llu visited (zone graph, %s",
+                     static_cast<unsigned long long>(s.stored),
+                     static_cast<unsigned long long>(s.visited),
+                     options.depthFirst ? "depth-first" : "breadth-first");
+        if (stop)
+            std::fprintf(m_err, "; search %s; the verdicts cover only the states found)\n", stop);
+        else
+            std::fprintf(m_err, "), search time: %.0f ms\n", s.timeMs);
+        int falseCount = 0;
+        for (const SZoneVerdict& verdict : result.verdicts)
+            if (!verdict.decided || !verdict.holds) ++falseCount;
+        std::fprintf(m_err, "properties: %zu checked, %d FALSE\n", result.verdicts.size(),
+                     falseCount);
+    }
+    PrintFiles(result.filesWritten);
+}
+
+void CCheckCommand::PrintFiles(const std::vector<std::string>& files) const {
     std::fputs("files written:", m_err);
-    if (result.filesWritten.empty()) std::fputs(" none", m_err);
-    for (const std::string& file : result.filesWritten) std::fprintf(m_err, "\n  %s", file.c_str());
+    if (files.empty()) std::fputs(" none", m_err);
+    for (const std::string& file : files) std::fprintf(m_err, "\n  %s", file.c_str());
     std::fputc('\n', m_err);
     std::fflush(m_err);
 }

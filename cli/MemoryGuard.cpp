@@ -117,6 +117,11 @@ bool CMemoryGuard::StoppedByBudget(int nodes, int userLimit) const {
     return nodes >= m_nodeBudget && (userLimit <= 0 || m_nodeBudget < userLimit);
 }
 
+unsigned long long CMemoryGuard::RoomBytes() const {
+    const long long room = m_limit - ResidentBytes() - kBaseReserve;
+    return room > 0 ? static_cast<unsigned long long>(room) : 1ULL;
+}
+
 std::string CMemoryGuard::Check() {
     const long long resident = ResidentBytes();
     if (resident == 0) return std::string();  // nothing to judge by

@@ -37,6 +37,10 @@ class CMemoryGuard {
     // resident memory exceeds the limit, or the rest of the run may exceed it.
     std::string Check();
 
+    // What a search that keeps its own account of memory (the zone graph) may use now:
+    // the limit less the resident memory and the base reserve; at least 1 byte.
+    unsigned long long RoomBytes() const;
+
     int NodeBudget() const { return m_nodeBudget; }
     long LimitMb() const { return m_limitMb; }
 

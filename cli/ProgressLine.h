@@ -18,9 +18,9 @@ class CProgressLine {
     CProgressLine& operator=(const CProgressLine&) = delete;
 
     bool Enabled() const { return m_enabled; }
-    // Draws nodes stored, waiting, nodes per second and elapsed time, at most once per
-    // 100 ms of generation time.
-    void Show(const SGenerationProgress& progress);
+    // Draws "<label>: " with nodes stored, waiting, nodes per second and elapsed time, at
+    // most once per 100 ms of generation time; label "generating" unless given.
+    void Show(const SGenerationProgress& progress, const char* label = "generating");
     // Removes the line if it is shown.
     void Erase();
 

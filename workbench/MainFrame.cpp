@@ -24,7 +24,7 @@
 #include <QToolBar>
 
 #include "workbench/AboutDlg.h"
-#include "workbench/CheckProgress.h"
+#include "workbench/CheckRunner.h"
 #include "workbench/ChildFrame.h"
 #include "workbench/CompileResultView.h"
 #include "workbench/ExternalTools.h"
@@ -188,6 +188,8 @@ const std::map<int, CMainFrame::Handler>& CMainFrame::Handlers() {
         {ID_MODEL_INPUT, &CMainFrame::OnModelInput},
         {ID_CHECK_STATESPACE, &CMainFrame::OnCheckStateSpace},
         {ID_CHECK_PROPERTY, &CMainFrame::OnCheckProperty},
+        {ID_CHECK_ZONES, &CMainFrame::OnCheckZones},
+        {ID_CHECK_CROSS, &CMainFrame::OnCheckCross},
         {ID_WINDOW_NEW, &CMainFrame::OnWindowNew},
         {ID_WINDOW_CASCADE, &CMainFrame::OnWindowCascade},
         {ID_WINDOW_TILE_HORZ, &CMainFrame::OnWindowTileHorz},
@@ -196,7 +198,8 @@ const std::map<int, CMainFrame::Handler>& CMainFrame::Handlers() {
     return handlers;
 }
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame()
+    : m_checks(std::make_unique<CCheckRunner>(m_system, m_stateSpace, m_bChecked)) {
     setWindowTitle(Utf8(res::kAppTitle));
     m_tools = new CExternalTools(this);
     connect(m_tools, &CExternalTools::CompilerFinished, this, &CMainFrame::OnCompilerFinished);
@@ -552,7 +555,14 @@ CMainFrame::SCommandUI CMainFrame::CommandState(int id) const {
             ui.enabled = idle && kind >= 1 && kind <= 4;
             break;
         case ID_CHECK_PROPERTY:
-            ui.enabled = idle && m_bChecked == 1;
+            ui.enabled = idle && m_checks->CanCheckProperties();
+            break;
+        case ID_CHECK_ZONES:
+            ui = {idle, true, m_checks->ZoneEngine()};
+            break;
+        case ID_CHECK_CROSS:
+            // The cross-check follows a delay-line check only.
+            ui = {idle && !m_checks->ZoneEngine(), true, m_checks->CrossCheckOn()};
             break;
         default:
             // ID_NEXT_PANE, ID_PREV_PANE: an editor window has no split panes.
@@ -817,18 +827,16 @@ void CMainFrame::RunCheckCommand(bool generate) {
     const std::string path = QFile::encodeName(doc->GetPathName()).toStdString();
     m_bRunning = true;
     UpdateCommandUI();
-    {
-        CCheckProgress progress(m_stateSpace, this);
-        CCheckRun run(m_system, m_stateSpace, m_bChecked);
-        m_lastCheck = generate ? run.RunCheck(path) : run.RunCheckProperties(path);
-    }
+    m_checks->Run(generate, path, this);
     m_bRunning = false;
-    if (m_lastCheck.modelOpened)
-        m_wndStatusBar->showMessage(Utf8(res::kCheckDone)
-                                        .arg(m_lastCheck.nodes)
-                                        .arg(m_lastCheck.verdicts.size())
-                                        .arg(m_lastCheck.genTime));
+    if (!m_checks->StatusText().isEmpty()) m_wndStatusBar->showMessage(m_checks->StatusText());
+    m_pOtherView->ShowTraces(m_checks->TraceNames(), m_checks->Traces(), m_checks->TraceNote());
+    if (!m_checks->Traces().empty()) m_pOutputTabs->setCurrentWidget(m_pOtherView);
     UpdateCommandUI();
+}
+
+const SCheckRunResult& CMainFrame::LastCheck() const {
+    return m_checks->LastCheck();
 }
 
 void CMainFrame::OnCheckStateSpace() {
@@ -837,6 +845,14 @@ void CMainFrame::OnCheckStateSpace() {
 
 void CMainFrame::OnCheckProperty() {
     RunCheckCommand(false);
+}
+
+void CMainFrame::OnCheckZones() {
+    m_checks->SetZoneEngine(!m_checks->ZoneEngine());
+}
+
+void CMainFrame::OnCheckCross() {
+    m_checks->SetCrossCheck(!m_checks->CrossCheckOn());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

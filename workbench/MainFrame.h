@@ -31,6 +31,7 @@ class QToolBar;
 
 namespace tempa {
 
+class CCheckRunner;
 class CChildFrame;
 class CCompileResultView;
 class COtherInfoView;
@@ -101,8 +102,10 @@ class CMainFrame : public QMainWindow {
     const QStringList& RecentFiles() const { return m_recentFiles; }
     // Puts path first in the recent-file list (at most 4) and stores the list.
     void AddToRecentFileList(const QString& path);
-    // What the last check command reported.
-    const SCheckRunResult& LastCheck() const { return m_lastCheck; }
+    // What the last delay-line check command reported.
+    const SCheckRunResult& LastCheck() const;
+    // The check commands' runner: engine and cross-check settings, the last results.
+    CCheckRunner& Checks() const { return *m_checks; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -150,6 +153,8 @@ class CMainFrame : public QMainWindow {
     void OnModelInput();
     void OnCheckStateSpace();
     void OnCheckProperty();
+    void OnCheckZones();
+    void OnCheckCross();
     void OnWindowNew();
     void OnWindowCascade();
     void OnWindowTileHorz();
@@ -169,7 +174,7 @@ class CMainFrame : public QMainWindow {
     std::vector<QAction*> m_recentActions;
     QList<CChildFrame*> m_children;
     QStringList m_recentFiles;
-    SCheckRunResult m_lastCheck;
+    std::unique_ptr<CCheckRunner> m_checks;
     int m_currentMenu = 0;
     int m_newCount = 0;
     bool m_bRunning = false;

@@ -1,14 +1,15 @@
 #pragma once
-// COtherInfoView: the "其它" tab of the output bar, an empty list that nothing fills.
+// COtherInfoView: the "其它" tab of the output bar. It shows the zone graph's witness
+// traces of the last check (CTraceView).
 
-#include <QListWidget>
+#include "workbench/TraceView.h"
 
 namespace tempa {
 
-class COtherInfoView : public QListWidget {
+class COtherInfoView : public CTraceView {
     Q_OBJECT
   public:
-    explicit COtherInfoView(QWidget* parent = nullptr) : QListWidget(parent) {}
+    explicit COtherInfoView(QWidget* parent = nullptr) : CTraceView(parent) {}
 };
 
 }  // namespace tempa

@@ -42,6 +42,8 @@ constexpr SPrompt kPromptTable[] = {
     {ID_VIEW_OUTPUTBAR, "Show or hide Output\nToggle Output"},
     {ID_OUTPUT_CLEAR, "清空"},
     {ID_OUTPUT_HIDE, "hide the output bar"},
+    {ID_CHECK_ZONES, "检测时搜索区域图（稠密时间），给出见证轨迹\n区域图检测"},
+    {ID_CHECK_CROSS, "延迟线检测之后用区域图在预算内复核每个性质\n交叉检验"},
     {61184, "改变窗口大小"},
     {61185, "改变窗口位置"},
     {61186, "将窗口缩小成图标"},
@@ -113,6 +115,9 @@ constexpr SMenuItem kCheck129[] = {
     kSep,
     {"检测(生成状态空间)", ID_CHECK_STATESPACE},
     {"检测性质", ID_CHECK_PROPERTY},
+    kSep,
+    {"用区域图检测", ID_CHECK_ZONES},
+    {"交叉检验", ID_CHECK_CROSS},
 };
 constexpr SMenuItem kWindow[] = {
     {"新建窗口(&N)", ID_WINDOW_NEW},

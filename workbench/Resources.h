@@ -59,6 +59,8 @@ enum ECommandId : int {
     ID_CHECK_STATESPACE = 32779,
     ID_CHECK_PROPERTY = 32783,
     ID_PROPERTY_COMPILE = 32784,
+    ID_CHECK_ZONES = 32785,      // checkable: 检测 searches the zone graph
+    ID_CHECK_CROSS = 32786,      // checkable: the cross-check after a delay-line check
     ID_WINDOW_ACTIVATE = 61215,  // prompt of the window list entries of "窗口(&W)"
 };
 
@@ -95,6 +97,24 @@ inline constexpr const char* kProgressText =
     "正在生成状态空间……\n已存储节点：%1\n等待节点：%2\n已用时间：%3 秒";
 inline constexpr const char* kProgressCancel = "取消";
 inline constexpr const char* kCheckDone = "检测完成：%1 个节点，%2 个性质，生成用时 %3 毫秒";
+inline constexpr const char* kZoneProgressText =
+    "正在搜索区域图……\n已存储状态：%1\n等待状态：%2\n已用时间：%3 秒";
+inline constexpr const char* kCrossProgressText =
+    "正在用区域图交叉检验……\n已存储状态：%1\n等待状态：%2\n已用时间：%3 秒";
+inline constexpr const char* kZoneCheckDone =
+    "区域图检测完成：%1 个符号状态，%2 个性质，搜索用时 %3 毫秒";
+inline constexpr const char* kZoneCheckStopped = "区域图检测中止：%1 个符号状态，%2 个性质";
+inline constexpr const char* kCrossCheckAgree = "交叉检验：%1 个性质与区域图一致";
+inline constexpr const char* kCrossCheckDisagree = "交叉检验：%1 个性质中 %2 个与区域图不一致";
+// The trace table of the "其它" tab: the property list's entries and the six columns.
+inline constexpr const char* kTraceProperty = "性质 %1";
+inline constexpr const char* kTraceColumns[] = {"步骤", "延迟", "跳转", "位置", "变量", "时钟"};
+inline constexpr const char* kTraceNone = "没有轨迹";
+inline constexpr const char* kTraceCount = "%1 条区域图轨迹";
+// Settings of the check commands (under the settings key).
+inline constexpr const char* kCheckGroup = "Check";
+inline constexpr const char* kZoneEngineKey = "ZoneEngine";
+inline constexpr const char* kCrossCheckKey = "CrossCheck";
 inline constexpr const char* kOutputHideLabel = "隐藏";
 inline constexpr const char* kOutputClearLabel = "清空";
 

@@ -1,67 +1,20 @@
 // Runs the tempa-check program itself: exit statuses, verdict lines on stdout, messages
 // on stderr, result files.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/TestSupport.h"
+#include "CliTest.h"
 
 namespace tempa {
 namespace {
 
-struct SRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test::Contains;
+using test::Quote;
+using test::SRun;
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class CheckCommand : public ::testing::Test {
-  protected:
-    // Runs tempa-check with args, stdout and stderr captured apart (stderr is no terminal).
-    SRun Run(const std::vector<std::string>& args) const {
-        std::string command = Quote(std::string(TEMPA_BIN_DIR) + "/tempa-check");
-        for (const std::string& a : args) command.append(1, ' ').append(Quote(a));
-        const std::string out = capture.File("out"), err = capture.File("err");
-        command.append(" >").append(Quote(out)).append(" 2>").append(Quote(err));
-        command.append(" </dev/null");
-        const int raw = std::system(command.c_str());
-        SRun r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = test::ReadFile(out);
-        r.err = test::ReadFile(err);
-        return r;
-    }
-    // Copies an example (or, with fixture, a test fixture) into the work folder.
-    std::string Copy(const std::string& name, bool fixture = false) const {
-        const std::string source = fixture ? test::Fixture("check/" + name)
-                                           : std::string(TEMPA_SOURCE_DIR) + "/examples/" + name;
-        const std::string target = work.File(name);
-        test::WriteFile(target, test::ReadFile(source));
-        return target;
-    }
-    size_t FilesInWork() const {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(work.path()),
-                                                 std::filesystem::directory_iterator()));
-    }
-
-    test::CTempDir work;
-    test::CTempDir capture;
-};
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+class CheckCommand : public test::CliTest {};
 
 TEST_F(CheckCommand, ExamplesPrintTheirVerdicts) {
     const struct {
@@ -100,10 +53,17 @@ TEST_F(CheckCommand, AllTrueExitsZero) {
     const std::string count = "PropertyNum=5";
     text.replace(text.find(count), count.size(), "PropertyNum=1");
     test::WriteFile(model, text);
-    const SRun r = Run({"--quiet", model});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "OK,Property No.1-TRUE\n");
-    EXPECT_EQ(r.err, "");
+    // With the cross-check (the zone graph agrees) and without it.
+    for (const bool cross : {true, false}) {
+        SCOPED_TRACE(cross ? "cross-check" : "no cross-check");
+        if (cross && !test::ZoneEngineBuilt()) continue;
+        std::vector<std::string> args = {"--quiet", model};
+        if (!cross) args.insert(args.begin(), "--no-cross-check");
+        const SRun r = Run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "OK,Property No.1-TRUE\n");
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 TEST_F(CheckCommand, WholeStateSpaceAnswersYes) {
@@ -134,6 +94,13 @@ TEST_F(CheckCommand, UsageErrorsExitTwo) {
         {"--max-nodes=-1", model},
         {"--max-memory", "1x", model},
         {model, model},
+        {"--engine", model},
+        {"--engine", "zone", model},
+        {"--engine="},
+        {"--depth-first", model},
+        {"--engine", "delay-lines", "--depth-first", model},
+        {"--cross-check-states", "-5", model},
+        {"--cross-check", model},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
@@ -150,6 +117,9 @@ TEST_F(CheckCommand, HelpAndVersion) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(Contains(r.out, "Exit status:\n  0 "));
     EXPECT_TRUE(Contains(r.out, "  3  the model is invalid, or the generation failed or was"));
+    for (const char* option : {"--engine NAME", "--depth-first", "--no-cross-check",
+                               "--cross-check-states N", "  4  the delay-line run completed"})
+        EXPECT_TRUE(Contains(r.out, option)) << option;
     EXPECT_EQ(r.err, "");
     r = Run({"--version"});
     EXPECT_EQ(r.status, 0);
@@ -203,19 +173,29 @@ TEST_F(CheckCommand, InvalidModelExitsThree) {
 TEST_F(CheckCommand, ProgressLineOnATerminal) {
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
     const std::string model = Copy("counter.obj", true);
-    // script(1) gives the program a terminal; its output holds both streams. The node
-    // limit keeps the generation going well past the first progress report (100 ms).
-    const std::string out = capture.File("tty");
-    const std::string command = "script -qec " +
-                                Quote(Quote(std::string(TEMPA_BIN_DIR) + "/tempa-check") +
-                                      " --max-nodes 100000 " + Quote(model)) +
-                                " /dev/null >" + Quote(out) + " 2>&1 </dev/null";
-    ASSERT_EQ(std::system(command.c_str()) == -1, false);
-    const std::string text = test::ReadFile(out);
-    EXPECT_TRUE(Contains(text, "\rgenerating: ")) << text;
-    EXPECT_TRUE(Contains(text, " nodes stored, ")) << text;
-    // Erased before the next message.
-    EXPECT_TRUE(Contains(text, "\r\033[KGeneration stopped after 100000 nodes")) << text;
+    // script(1) gives the program a terminal; its output holds both streams. The limits
+    // keep the generation (search) going well past the first progress report (100 ms).
+    const struct {
+        const char* options;
+        const char* next;  // what follows the erased line
+    } cases[] = {
+        {" --max-nodes 100000 ", "Generation stopped after 100000 nodes"},
+        {" --engine zones --max-nodes 1000000 ", "Do you want to output the whole state space"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const std::string out = capture.File("tty");
+        const std::string command =
+            "script -qec " +
+            Quote(Quote(std::string(TEMPA_BIN_DIR) + "/tempa-check") + c.options + Quote(model)) +
+            " /dev/null >" + Quote(out) + " 2>&1 </dev/null";
+        ASSERT_EQ(std::system(command.c_str()) == -1, false);
+        const std::string text = test::ReadFile(out);
+        EXPECT_TRUE(Contains(text, "\rgenerating: ")) << text;
+        EXPECT_TRUE(Contains(text, " nodes stored, ")) << text;
+        // Erased before the next message.
+        EXPECT_TRUE(Contains(text, std::string("\r\033[K") + c.next)) << text;
+    }
 }
 
 }  // namespace

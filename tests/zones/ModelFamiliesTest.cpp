@@ -24,9 +24,9 @@ std::string FischerText(int k1, int k2) {
 }
 std::string FischerXml(int k1, int k2) {
     std::string s = test::ReadFile(std::string(TEMPA_SOURCE_DIR) + "/examples/fischer3.xml");
-    s = std::regex_replace(s, std::regex("const int k = 2;"),
-                           "const int k1 = " + std::to_string(k1) +
-                               ";\nconst int k2 = " + std::to_string(k2) + ";");
+    s = std::regex_replace(
+        s, std::regex("const int k = 2;"),
+        "const int k1 = " + std::to_string(k1) + ";\nconst int k2 = " + std::to_string(k2) + ";");
     s = std::regex_replace(s, std::regex("x &lt;= k\\b"), "x &lt;= k1");
     return std::regex_replace(s, std::regex("x &gt; k\\b"), "x &gt; k2");
 }
@@ -38,8 +38,8 @@ TEST(ZoneFischer, MutualExclusionHoldsExactlyWhenTheRequestBoundIsAtMostTheWait)
             for (int k2 = 1; k2 <= 3; ++k2) {
                 const std::string source =
                     std::string(ext) == "txt" ? FischerText(k1, k2) : FischerXml(k1, k2);
-                const std::string name = std::string("f") + ext + std::to_string(k1) +
-                                         std::to_string(k2);
+                const std::string name =
+                    std::string("f") + ext + std::to_string(k1) + std::to_string(k2);
                 std::string diagnostics;
                 const std::string obj =
                     test::CompileSource(dir, name, ext, source, kMutex, &diagnostics);
@@ -139,14 +139,14 @@ TEST(ZoneRefusal, NamesTheLocationOrJumpAndDecidesNothing) {
     test::CTempDir dir;
     for (const SRefusalCase& c : kRefusals) {
         const std::string obj =
-            std::string("[General]\nProcessNumber=1\n"
-                        "[Variable]\nName1=x\nInitValue1=0\nMax1=3\nMin1=0\nType1=1\n"
-                        "Name2=y\nInitValue2=0\nMax2=3\nMin2=0\nType2=1\n"
-                        "[Process1]\nProcessName=P\nInitLocation=1\n"
-                        "[Location1]\nName1=l1\nActiveClock1-1=1\nActiveClock1-2=2\n") +
-            (c.invariant ? "Invariable1=1\n" : "") +
-            "Name2=l2\n[Jump1]\nFrom1=1\nTo1=2\n" + (c.invariant ? "" : "Guard1=1\n") +
-            "[Constraint1]\n" + c.constraint +
+            std::string(
+                "[General]\nProcessNumber=1\n"
+                "[Variable]\nName1=x\nInitValue1=0\nMax1=3\nMin1=0\nType1=1\n"
+                "Name2=y\nInitValue2=0\nMax2=3\nMin2=0\nType2=1\n"
+                "[Process1]\nProcessName=P\nInitLocation=1\n"
+                "[Location1]\nName1=l1\nActiveClock1-1=1\nActiveClock1-2=2\n") +
+            (c.invariant ? "Invariable1=1\n" : "") + "Name2=l2\n[Jump1]\nFrom1=1\nTo1=2\n" +
+            (c.invariant ? "" : "Guard1=1\n") + "[Constraint1]\n" + c.constraint +
             "[Property]\nPropertyNum=1\n[Property1]\nType1=0\nK1-1-1=1\nN1-1-1=0\nV1-1-1=-1\n"
             "B1-1-1=2\n";
         CSystem system;
