@@ -62,8 +62,8 @@ int NegatedRelation(int relation) {
 
 class CGenerator {
   public:
-    explicit CGenerator(uint64_t seed)
-        : m_rnd(seed * 0x9e3779b97f4a7c15ULL + 0x5851f42d4c957f2dULL) {}
+    CGenerator(uint64_t seed, const SClosedModelShape& shape)
+        : m_rnd(seed * 0x9e3779b97f4a7c15ULL + 0x5851f42d4c957f2dULL), m_shape(shape) {}
 
     std::string Text() {
         Draw();
@@ -71,6 +71,9 @@ class CGenerator {
     }
 
   private:
+    int Between(const std::pair<int, int>& range) {
+        return range.first + m_rnd.Below(range.second - range.first + 1);
+    }
     int Clock(int k) const { return m_ints + 1 + k; }
     int ClockLimit(int id) const { return m_clockLimit[static_cast<size_t>(id - m_ints - 1)]; }
 
@@ -80,16 +83,16 @@ class CGenerator {
     }
 
     void Draw() {
-        m_processes = 2 + m_rnd.Below(2);
+        m_processes = Between(m_shape.processes);
         m_ints = m_rnd.Below(3);
         for (int i = 0; i < m_ints; ++i) {
             m_intMax.push_back(1 + m_rnd.Below(3));
             m_intInit.push_back(m_rnd.Below(m_intMax.back() + 1));
         }
         m_model.resize(static_cast<size_t>(m_processes));
-        const int clocks = 1 + m_rnd.Below(3);
+        const int clocks = Between(m_shape.clocks);
         for (int k = 0; k < clocks; ++k) {
-            m_clockLimit.push_back(1 + m_rnd.Below(3));
+            m_clockLimit.push_back(1 + m_rnd.Below(m_shape.largestConstant));
             m_model[static_cast<size_t>(m_rnd.Below(m_processes))].clocks.push_back(Clock(k));
         }
         const int channels = 1 + m_rnd.Below(2);
@@ -101,7 +104,7 @@ class CGenerator {
 
         for (int p = 0; p < m_processes; ++p) {
             SProcess& proc = m_model[static_cast<size_t>(p)];
-            proc.locations.resize(static_cast<size_t>(2 + m_rnd.Below(2)));
+            proc.locations.resize(static_cast<size_t>(Between(m_shape.locations)));
             const int locations = static_cast<int>(proc.locations.size());
             proc.init = 1 + m_rnd.Below(locations);
             for (SLocation& loc : proc.locations)
@@ -110,7 +113,7 @@ class CGenerator {
                         loc.invariant.push_back(
                             {x, 3, m_rnd.OneIn(8) ? 0 : 1 + m_rnd.Below(ClockLimit(x))});
             for (int from = 1; from <= locations; ++from) {
-                const int jumps = 1 + m_rnd.Below(3);
+                const int jumps = Between(m_shape.jumps);
                 for (int k = 0; k < jumps; ++k)
                     proc.jumps.push_back(DrawJump(p, from, locations, channels, receivers));
             }
@@ -436,6 +439,7 @@ class CGenerator {
     }
 
     CRandom m_rnd;
+    SClosedModelShape m_shape;
     int m_processes = 0;
     int m_ints = 0;
     std::vector<int> m_intMax, m_intInit;
@@ -448,7 +452,8 @@ class CGenerator {
 
 }  // namespace
 
-CRandomClosedModel::CRandomClosedModel(uint64_t seed) : m_text(CGenerator(seed).Text()) {}
+CRandomClosedModel::CRandomClosedModel(uint64_t seed, const SClosedModelShape& shape)
+    : m_text(CGenerator(seed, shape).Text()) {}
 
 void ReadCompiledModel(const std::string& path, CSystem& system,
                        std::vector<std::string>* messages) {

@@ -15,15 +15,25 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/System.h"
 
 namespace tempa::test {
 
+// The sizes a model is drawn from (each range inclusive); the defaults are those above.
+struct SClosedModelShape {
+    std::pair<int, int> processes{2, 3};
+    std::pair<int, int> locations{2, 3};  // per process
+    std::pair<int, int> jumps{1, 3};      // per location
+    std::pair<int, int> clocks{1, 3};
+    int largestConstant = 3;  // each clock is compared with 0 .. its own limit of 1..this
+};
+
 class CRandomClosedModel {
   public:
-    explicit CRandomClosedModel(uint64_t seed);
+    explicit CRandomClosedModel(uint64_t seed, const SClosedModelShape& shape = {});
 
     // The text of the compiled model file, properties included.
     const std::string& ObjText() const { return m_text; }
