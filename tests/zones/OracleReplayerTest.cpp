@@ -22,7 +22,7 @@ using zones::STraceStep;
 
 // v (id 1, 0..3), clocks x (id 2) and y (id 3).
 // P1: l1 {x <= 3} -c1!, x >= 1, x := 0-> l2 -c2? (broadcast), x == 0-> l3
-// P2: l1 {y != 2} -c1?, v := v + 1-> l2 -c2?-> l3
+// P2: l1 {y != 2} -c1?, v := v + 1-> l2 -c2?-> l3 --> l1
 // P3: l1 -c2! (broadcast), v := 5-> l2
 // Properties: 1 E<> P1.l2 && P2.l2 && v == 1; 2 E<> P3.l2; 3 A[] v <= 1.
 const char* const kModel =
@@ -40,7 +40,7 @@ const char* const kModel =
     "[Location2]\nName1=l1\nActiveClock1-1=3\nInvariable1=4\nName2=l2\nActiveClock2-1=3\nName3=l3\n"
     "[Jump2]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1=0\nBroadcast1=0\nAssign1-1=1\nC1-1=1\nK1-1-1=1\nV1-"
     "1-1=1\n"
-    "From2=2\nTo2=3\nSyn2=2\nSynType2=0\nBroadcast2=1\n"
+    "From2=2\nTo2=3\nSyn2=2\nSynType2=0\nBroadcast2=1\nFrom3=3\nTo3=1\n"
     "[Process3]\nProcessName=P3\nInitLocation=1\n[Location3]\nName1=l1\nName2=l2\n"
     "[Jump3]\nFrom1=1\nTo1=2\nSyn1=2\nSynType1=1\nBroadcast1=1\nAssign1-1=1\nC1-1=5\n"
     "[Constraint1]\nR1-1=3\nB1-1=3\nK1-1-1=1\nV1-1-1=2\n"
@@ -194,14 +194,24 @@ TEST_F(OracleReplayer, NamesTheFirstFailingStep) {
 }
 
 // A clock active in no current location is not part of the state: its recorded value is
-// taken over, whatever it is.
+// taken over, whatever it is, also in the step that makes it active again; from then on it
+// is compared.
 TEST_F(OracleReplayer, TakesOverClocksActiveNowhere) {
     STrace t = GoodTrace(2);
-    t.steps[2].clocks[1] = {100, 1};  // y is active in neither P2.l3 nor elsewhere
+    t.steps[2].clocks[1] = {100, 1};  // y is active in none of P1.l3, P2.l3, P3.l2
     t.steps.push_back(Step({1, 2}, {}, {2, 2, 1}, {5}, {{1, 2}, {201, 2}}));
     EXPECT_TRUE(TraceReplays(m_system, t));
     t.steps.back().clocks[0] = {1, 1};
     EXPECT_NE(Replay(t).find("Step 4: the recorded value of clock x is 1, the replayed one 1/2"),
+              std::string::npos);
+
+    t = GoodTrace(2);
+    // P2 back to l1, where y is active: it starts at 0 (as the generation starts it).
+    t.steps.push_back(Step({1, 2}, {{1, 2, 0}}, {2, 0, 1}, {5}, {{1, 2}, {0, 1}}));
+    t.steps.push_back(Step({1, 1}, {}, {2, 0, 1}, {5}, {{3, 2}, {1, 1}}));
+    EXPECT_TRUE(TraceReplays(m_system, t));
+    t.steps.back().clocks[1] = {2, 1};
+    EXPECT_NE(Replay(t).find("Step 5: the recorded value of clock y is 2, the replayed one 1"),
               std::string::npos);
 }
 
