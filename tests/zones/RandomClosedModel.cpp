@@ -19,6 +19,7 @@ struct SAtom {
     int id = 0;  // variable or clock id
     int relation = 0;
     int bound = 0;
+    int id2 = 0;  // a second integer term (coefficient 1), 0 for none
 };
 
 struct SAssignItem {
@@ -185,8 +186,11 @@ class CGenerator {
                     j.items.push_back({v, -1, v, false});
                     j.guard.push_back({v, 4, 0});
                     break;
-                case 3:  // a guard alone
-                    j.guard.push_back({v, m_rnd.OneIn(2) ? 1 : 6, m_rnd.Below(max + 1)});
+                case 3:  // a guard alone, now and then over both integers
+                    if (m_ints == 2 && m_rnd.OneIn(2))
+                        j.guard.push_back({1, 2 + m_rnd.Below(4), m_rnd.Below(2 * max + 1), 2});
+                    else
+                        j.guard.push_back({v, m_rnd.OneIn(2) ? 1 : 6, m_rnd.Below(max + 1)});
                     break;
                 default:  // beyond the bound: stored all the same
                     j.items.push_back({v, max + 1, 0, false});
@@ -200,6 +204,8 @@ class CGenerator {
             j.channel = c;
             j.broadcast = m_broadcast[static_cast<size_t>(c)];
             j.synType = m_rnd.Below(2);
+            // Now and then a binary jump that both sends and receives.
+            if (!j.broadcast && m_rnd.OneIn(6)) j.synType = 2;
             // A second broadcast receiver in one process is refused by the compilers.
             if (j.synType == 0 && j.broadcast &&
                 receivers[static_cast<size_t>(p)][static_cast<size_t>(c)]++ > 0)
@@ -413,6 +419,10 @@ class CGenerator {
                 obj.Key(N("B1-%d", ki), atoms[k - 1].bound);
                 obj.Key(N("K1-%d-1", ki), 1);
                 obj.Key(N("V1-%d-1", ki), atoms[k - 1].id);
+                if (atoms[k - 1].id2) {
+                    obj.Key(N("K1-%d-2", ki), 1);
+                    obj.Key(N("V1-%d-2", ki), atoms[k - 1].id2);
+                }
             }
         }
         obj.Section("Property");

@@ -4,7 +4,8 @@
 // compared with constants 0-3 by ==, <=, >=), up to two bounded integers (guarded
 // increments and decrements, constants, now and then a value above the bound), binary and
 // broadcast channels (at most one broadcast receiver per process and channel, as the
-// compilers allow), upper-bound invariants (0 among them), resets to 0 or 1, and three
+// compilers allow; now and then a binary jump that both sends and receives, and an integer
+// guard over two variables), upper-bound invariants (0 among them), resets to 0 or 1, and three
 // properties of type 0 or 1 over a target, a conjunction of location, integer and clock
 // atoms whose states are closed (E<> target or target, A[] not target). A clock is
 // active in every location of its process, or (in about a third of the models) only where
