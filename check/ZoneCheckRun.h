@@ -58,8 +58,8 @@ struct SZoneRunResult {
     bool modelOpened = false;
     bool modelInvalid = false;
     EZoneOutcome outcome = EZoneOutcome::Complete;
-    std::string refusal;                  // the message of a refused model
-    std::vector<SZoneVerdict> verdicts;   // one per property read, in model order
+    std::string refusal;                 // the message of a refused model
+    std::vector<SZoneVerdict> verdicts;  // one per property read, in model order
     SZoneStatistics stats;
     std::vector<std::string> filesWritten;
 };

@@ -161,19 +161,7 @@ void ExtrapolateLU(Bound* d, int n, const int32_t* L, const int32_t* U) {
 }
 
 bool IsIncludedALU(const Bound* z, const Bound* zp, int n, const int32_t* L, const int32_t* U) {
-    for (int x = 0; x < n; ++x) {
-        if (U[x] == kNoBound) continue;
-        const Bound z0x = z[x];
-        if (z0x < MakeBound(-static_cast<int64_t>(U[x]), false)) continue;
-        for (int y = 0; y < n; ++y) {
-            if (y == x || L[y] == kNoBound) continue;
-            const Bound zpyx = zp[y * n + x];
-            if (zpyx < z[y * n + x] &&
-                AddBounds(zpyx, MakeBound(-static_cast<int64_t>(L[y]), true)) < z0x)
-                return false;
-        }
-    }
-    return true;
+    return IsIncludedALUAs(z, zp, n, L, U);
 }
 
 }  // namespace dbm

@@ -82,6 +82,38 @@ void ExtrapolateLU(Bound* d, int n, const int32_t* L, const int32_t* U);
 // L[0] = U[0] = 0) has Z[0][x] >= (<= -U_x), Z'[y][x] < Z[y][x] and
 // Z'[y][x] + (< -L_y) < Z[0][x].
 bool IsIncludedALU(const Bound* z, const Bound* zp, int n, const int32_t* L, const int32_t* U);
+// A matrix entry kept in 16 bits (INT16_MAX standing for infinity) and read back.
+inline Bound Widen(Bound b) {
+    return b;
+}
+inline Bound Widen(int16_t v) {
+    return v == INT16_MAX ? kInfinity : static_cast<Bound>(v);
+}
+// IsIncluded and IsIncludedALU on matrices of either entry type, read in place (a stored
+// zone needs no copy to be compared).
+template <typename A, typename B>
+bool IsIncludedAs(const A* a, const B* b, int n) {
+    for (int k = 0; k < n * n; ++k)
+        if (Widen(a[k]) > Widen(b[k])) return false;
+    return true;
+}
+template <typename A, typename B>
+bool IsIncludedALUAs(const A* z, const B* zp, int n, const int32_t* L, const int32_t* U) {
+    for (int x = 0; x < n; ++x) {
+        if (U[x] == kNoBound) continue;
+        const Bound z0x = Widen(z[x]);
+        if (z0x < MakeBound(-static_cast<int64_t>(U[x]), false)) continue;
+        for (int y = 0; y < n; ++y) {
+            if (y == x || L[y] == kNoBound) continue;
+            const Bound zpyx = Widen(zp[y * n + x]);
+            if (zpyx < Widen(z[y * n + x]) &&
+                AddBounds(zpyx, MakeBound(-static_cast<int64_t>(L[y]), true)) < z0x)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Whether the valuation of canonical d intersects x_i - x_j (bound b): d[j][i] + b >= "<= 0".
 inline bool Intersects(const Bound* d, int n, int i, int j, Bound b) {
     return AddBounds(d[j * n + i], b) >= kLeZero;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 namespace tempa::zones {
 
@@ -27,6 +28,50 @@ uint64_t HashKey(const int32_t* key, int size) {
     return h ^ (h >> 29);
 }
 
+// Zones of cells entries each in pages of whole zones: growing never moves (and never
+// copies) what is stored, so the peak stays near the size.
+template <typename T>
+class CZonePages {
+  public:
+    void Reset(size_t cells) {
+        m_cells = cells;
+        // A power of 2 of zones per page (about 1 MiB), so that finding a slot is a shift.
+        m_shift = 0;
+        while ((size_t{2} << m_shift) * cells * sizeof(T) <= (size_t{1} << 20)) ++m_shift;
+        m_perPage = size_t{1} << m_shift;
+        m_pages.clear();
+        m_slots = 0;
+    }
+    size_t Slots() const { return m_slots; }
+    T* At(size_t slot) {
+        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
+    }
+    const T* At(size_t slot) const {
+        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
+    }
+    // A new slot at the end; its entries are the caller's to write.
+    size_t Add() {
+        if (m_slots == m_pages.size() * m_perPage)
+            m_pages.push_back(std::make_unique<T[]>(m_perPage * m_cells));
+        return m_slots++;
+    }
+    uint64_t Bytes() const {
+        return m_pages.size() * m_perPage * m_cells * sizeof(T) +
+               m_pages.capacity() * sizeof(std::unique_ptr<T[]>);
+    }
+    void Release() {
+        std::vector<std::unique_ptr<T[]>>().swap(m_pages);
+        m_slots = 0;
+    }
+
+  private:
+    size_t m_cells = 1;
+    size_t m_perPage = 1;
+    unsigned m_shift = 0;
+    size_t m_slots = 0;
+    std::vector<std::unique_ptr<T[]>> m_pages;
+};
+
 }  // namespace
 
 struct CZoneGraph::SImpl {
@@ -35,14 +80,15 @@ struct CZoneGraph::SImpl {
         uint32_t parent = kNoState;
         int32_t transition = -1;
         uint32_t retired = 0;
+        uint32_t slot = 0;  // position of the zone; a retired state gives its slot back
     };
 
     int n = 1;
     size_t cells = 1;
     int dsize = 0;
     bool narrow = true;
-    std::vector<int16_t> narrowZones;
-    std::vector<Bound> wideZones;
+    CZonePages<int16_t> narrowZones;
+    CZonePages<Bound> wideZones;
     std::vector<SRecord> records;
     std::vector<int32_t> keys;                // dsize entries per group
     std::vector<std::vector<uint32_t>> live;  // live state ids per group
@@ -50,15 +96,17 @@ struct CZoneGraph::SImpl {
     std::deque<uint32_t> fifo;
     std::vector<uint32_t> stack;
     uint64_t liveCount = 0;
+    std::vector<uint32_t> freeSlots;
+    std::vector<int32_t> lu;  // L then U of the discrete part being stored
     // Scratch, reused by every expansion.
-    std::vector<Bound> current, next, stored, piece;
+    std::vector<Bound> current, next;
     std::vector<int32_t> currentDiscrete, nextDiscrete;
     std::vector<std::vector<Bound>> parts;
 
     void Clear() {
         narrow = true;
-        narrowZones.clear();
-        wideZones.clear();
+        narrowZones.Reset(cells);
+        wideZones.Reset(cells);
         records.clear();
         keys.clear();
         live.clear();
@@ -66,47 +114,83 @@ struct CZoneGraph::SImpl {
         fifo.clear();
         stack.clear();
         liveCount = 0;
+        freeSlots.clear();
     }
 
     uint64_t MemoryBytes() const {
-        return narrowZones.capacity() * sizeof(int16_t) + wideZones.capacity() * sizeof(Bound) +
-               records.capacity() * sizeof(SRecord) + keys.capacity() * sizeof(int32_t) +
-               live.capacity() * sizeof(std::vector<uint32_t>) + liveCount * 2 * sizeof(uint32_t) +
-               table.capacity() * sizeof(uint32_t) +
-               (fifo.size() + stack.capacity()) * sizeof(uint32_t);
+        return narrowZones.Bytes() + wideZones.Bytes() + records.capacity() * sizeof(SRecord) +
+               keys.capacity() * sizeof(int32_t) + live.capacity() * sizeof(std::vector<uint32_t>) +
+               liveCount * 2 * sizeof(uint32_t) + table.capacity() * sizeof(uint32_t) +
+               (fifo.size() + stack.capacity() + freeSlots.capacity()) * sizeof(uint32_t);
     }
 
     void Load(uint32_t id, Bound* out) const {
+        const size_t slot = records[id].slot;
         if (narrow) {
-            const int16_t* z = narrowZones.data() + id * cells;
+            const int16_t* z = narrowZones.At(slot);
             for (size_t k = 0; k < cells; ++k)
                 out[k] = z[k] == kNarrowInfinity ? kInfinity : static_cast<Bound>(z[k]);
         } else {
-            std::memcpy(out, wideZones.data() + id * cells, cells * sizeof(Bound));
+            std::memcpy(out, wideZones.At(slot), cells * sizeof(Bound));
         }
     }
 
     void Widen() {
-        wideZones.resize(narrowZones.size());
-        for (size_t k = 0; k < narrowZones.size(); ++k)
-            wideZones[k] = narrowZones[k] == kNarrowInfinity ? kInfinity : narrowZones[k];
-        std::vector<int16_t>().swap(narrowZones);
+        for (size_t slot = 0; slot < narrowZones.Slots(); ++slot) {
+            Bound* to = wideZones.At(wideZones.Add());
+            const int16_t* from = narrowZones.At(slot);
+            for (size_t k = 0; k < cells; ++k)
+                to[k] = from[k] == kNarrowInfinity ? kInfinity : from[k];
+        }
+        narrowZones.Release();
         narrow = false;
     }
 
-    void Append(const Bound* z) {
+    // Stores z in a free slot or a new one; returns the slot.
+    uint32_t Append(const Bound* z) {
         if (narrow) {
             bool fits = true;
             for (size_t k = 0; k < cells && fits; ++k) fits = FitsNarrow(z[k]);
             if (!fits) Widen();
         }
-        if (narrow) {
-            for (size_t k = 0; k < cells; ++k)
-                narrowZones.push_back(z[k] == kInfinity ? kNarrowInfinity
-                                                        : static_cast<int16_t>(z[k]));
+        size_t slot;
+        if (!freeSlots.empty()) {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
         } else {
-            wideZones.insert(wideZones.end(), z, z + cells);
+            slot = narrow ? narrowZones.Add() : wideZones.Add();
         }
+        if (narrow) {
+            int16_t* to = narrowZones.At(slot);
+            for (size_t k = 0; k < cells; ++k)
+                to[k] = z[k] == kInfinity ? kNarrowInfinity : static_cast<int16_t>(z[k]);
+        } else {
+            std::memcpy(wideZones.At(slot), z, cells * sizeof(Bound));
+        }
+        return static_cast<uint32_t>(slot);
+    }
+
+    // Whether the zone z is covered by live state id, read in place.
+    bool Covered(const Bound* z, uint32_t id, bool diagonals, const int32_t* L,
+                 const int32_t* U) const {
+        const size_t slot = records[id].slot;
+        if (narrow) {
+            const int16_t* zp = narrowZones.At(slot);
+            return diagonals ? dbm::IsIncludedAs(z, zp, n) : dbm::IsIncludedALUAs(z, zp, n, L, U);
+        }
+        const Bound* zp = wideZones.At(slot);
+        return diagonals ? dbm::IsIncludedAs(z, zp, n) : dbm::IsIncludedALUAs(z, zp, n, L, U);
+    }
+    // Whether the zone z covers live state id, read in place.
+    bool Covers(const Bound* z, uint32_t id, bool diagonals, const int32_t* L,
+                const int32_t* U) const {
+        const size_t slot = records[id].slot;
+        if (narrow) {
+            const int16_t* zs = narrowZones.At(slot);
+            return diagonals ? dbm::IsIncludedAs(zs, z, n) : dbm::IsIncludedALUAs(zs, z, n, L, U);
+        }
+        const Bound* zs = wideZones.At(slot);
+        return diagonals ? dbm::IsIncludedAs(zs, z, n) : dbm::IsIncludedALUAs(zs, z, n, L, U);
     }
 
     uint32_t Group(const int32_t* key) {
@@ -146,8 +230,6 @@ CZoneGraph::CZoneGraph(const CZoneModel& model)
     s.dsize = model.DiscreteSize();
     s.current.resize(s.cells);
     s.next.resize(s.cells);
-    s.stored.resize(s.cells);
-    s.piece.resize(s.cells);
     s.currentDiscrete.resize(static_cast<size_t>(s.dsize));
     s.nextDiscrete.resize(static_cast<size_t>(s.dsize));
     s.Clear();
@@ -196,8 +278,17 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
         if (p.type == 0 || p.type == 1) ++undecided;
 
     const bool diagonals = m_model.HasDiagonals();
-    const int32_t* L = diagonals ? m_model.Maximum().data() : m_model.Lower().data();
-    const int32_t* U = diagonals ? m_model.Maximum().data() : m_model.Upper().data();
+    // Diagonals: the maximal constants everywhere; otherwise the bounds of the location
+    // vector, computed again for every store (cheaper than keeping them per group).
+    s.lu.resize(2 * static_cast<size_t>(n));
+    if (diagonals) {
+        std::copy_n(m_model.Maximum().data(), n, s.lu.data());
+        std::copy_n(m_model.Maximum().data(), n, s.lu.data() + n);
+    }
+    auto boundsOf = [&](const int32_t* discrete) {
+        if (!diagonals) m_model.LocalBounds(discrete, s.lu.data(), s.lu.data() + n);
+        return s.lu.data();
+    };
 
     // Decides the undecided properties on a new state; true when all are decided.
     auto check = [&](const int32_t* discrete, const Bound* zone, uint32_t from, int t) {
@@ -214,24 +305,21 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
     };
 
     // Stores one extrapolated zone unless a live state of its group covers it.
-    auto store = [&](const int32_t* discrete, const Bound* zone, uint32_t from, int t) {
+    auto store = [&](const int32_t* discrete, const Bound* zone, uint32_t from, int t,
+                     const int32_t* L) {
         const uint32_t g = s.Group(discrete);
+        const int32_t* U = L + n;
         auto& list = s.live[g];
         for (uint32_t id : list) {
-            s.Load(id, s.stored.data());
-            const bool covered = diagonals ? dbm::IsIncluded(zone, s.stored.data(), n)
-                                           : dbm::IsIncludedALU(zone, s.stored.data(), n, L, U);
-            if (covered) {
+            if (s.Covered(zone, id, diagonals, L, U)) {
                 ++m_stats.covered;
                 return;
             }
         }
         for (size_t k = 0; k < list.size();) {
-            s.Load(list[k], s.stored.data());
-            const bool covers = diagonals ? dbm::IsIncluded(s.stored.data(), zone, n)
-                                          : dbm::IsIncludedALU(s.stored.data(), zone, n, L, U);
-            if (covers) {
+            if (s.Covers(zone, list[k], diagonals, L, U)) {
                 s.records[list[k]].retired = 1;
+                s.freeSlots.push_back(s.records[list[k]].slot);
                 ++m_stats.retired;
                 --s.liveCount;
                 list[k] = list.back();
@@ -241,8 +329,8 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
             }
         }
         const uint32_t id = static_cast<uint32_t>(s.records.size());
-        s.records.push_back({g, from, t, 0});
-        s.Append(zone);
+        const uint32_t slot = s.Append(zone);
+        s.records.push_back({g, from, t, 0, slot});
         list.push_back(id);
         ++s.liveCount;
         if (options.depthFirst)
@@ -255,9 +343,10 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
 
     // Extrapolates a successor (splitting on diagonals first) and stores its parts.
     auto extrapolateAndStore = [&](const int32_t* discrete, Bound* zone, uint32_t from, int t) {
+        const int32_t* L = boundsOf(discrete);
         if (!diagonals) {
-            dbm::ExtrapolateLU(zone, n, L, U);
-            store(discrete, zone, from, t);
+            dbm::ExtrapolateLU(zone, n, L, L + n);
+            store(discrete, zone, from, t, L);
             return;
         }
         const int32_t* values = discrete + m_model.Processes();
@@ -292,11 +381,11 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
                     sideBounds.push_back(NegateBound(b));
                 }
             }
-            dbm::ExtrapolateLU(part.data(), n, L, U);
+            dbm::ExtrapolateLU(part.data(), n, m_model.Maximum().data(), m_model.Maximum().data());
             bool ok = true;
             for (size_t k = 0; k < sides.size() && ok; ++k)
                 ok = dbm::Constrain(part.data(), n, sides[k].first, sides[k].second, sideBounds[k]);
-            if (ok) store(discrete, part.data(), from, t);
+            if (ok) store(discrete, part.data(), from, t, L);
         }
     };
 

@@ -78,7 +78,8 @@ class CZoneGraph {
     // Every state ever stored, retired ones included (ids 0 .. StateCount - 1).
     uint32_t StateCount() const;
     bool IsRetired(uint32_t id) const;
-    // Discrete part (DiscreteSize entries) and zone (Dim^2) of a state.
+    // Discrete part (DiscreteSize entries) of a state, and the zone (Dim^2) of a live one
+    // (a retired state has given its zone up).
     const int32_t* Discrete(uint32_t id) const;
     void LoadZone(uint32_t id, Bound* out) const;
     // The transitions from the initial state to state id (through its parents), in order.

@@ -400,7 +400,7 @@ void CZoneModel::PrepareProperties() {
     }
 }
 
-void CZoneModel::NoteBound(const SZoneAtom& atom) {
+void CZoneModel::NoteBound(const SZoneAtom& atom, int32_t* L, int32_t* U) {
     int64_t low = 0, high = 0;
     TermRange(m_system, atom.constant, atom.terms, low, high);
     if (atom.i != 0 && atom.j != 0) {
@@ -414,25 +414,90 @@ void CZoneModel::NoteBound(const SZoneAtom& atom) {
         return;
     }
     if (atom.j == 0 && atom.i != 0) {
-        auto& u = m_upper[static_cast<size_t>(atom.i)];
-        u = std::max(u, ClampBound(high));
+        U[atom.i] = std::max(U[atom.i], ClampBound(high));
     } else if (atom.i == 0 && atom.j != 0) {
-        auto& l = m_lower[static_cast<size_t>(atom.j)];
-        l = std::max(l, ClampBound(-low));
+        L[atom.j] = std::max(L[atom.j], ClampBound(-low));
+    }
+}
+
+void CZoneModel::ComputeLocalBounds() {
+    const size_t n = static_cast<size_t>(m_dim);
+    const size_t locations = m_invariants.size();
+    m_localLower.assign(locations * n, kNoBound);
+    m_localUpper.assign(locations * n, kNoBound);
+    const int processes = static_cast<int>(m_system.processes.size());
+    auto at = [&](int p, int l) { return static_cast<size_t>(m_locationBase[p] + l) * n; };
+    for (int p = 0; p < processes; ++p)
+        for (int l = 0;
+             l < static_cast<int>(m_system.processes[static_cast<size_t>(p)].locations.size()); ++l)
+            for (const SZoneAtom& a : Invariant(p, l).zone)
+                if (a.i == 0 || a.j == 0)
+                    NoteBound(a, &m_localLower[at(p, l)], &m_localUpper[at(p, l)]);
+    for (const SJumpInfo& j : m_jumps)
+        for (const SZoneAtom& a : j.guard.zone)
+            if (a.i == 0 || a.j == 0)
+                NoteBound(a, &m_localLower[at(j.process, j.location)],
+                          &m_localUpper[at(j.process, j.location)]);
+    // A location's bounds take in those of the targets of its jumps for every clock the
+    // jump does not assign.
+    std::vector<uint8_t> assigned(n);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const SJumpInfo& j : m_jumps) {
+            const CProcess& proc = m_system.processes[static_cast<size_t>(j.process)];
+            if (j.to < 1 || j.to > static_cast<int>(proc.locations.size())) continue;
+            std::fill(assigned.begin(), assigned.end(), 0);
+            for (const SUpdate& u : j.updates)
+                if (u.clock) assigned[static_cast<size_t>(u.target)] = 1;
+            const size_t from = at(j.process, j.location), to = at(j.process, j.to - 1);
+            for (size_t k = 1; k < n; ++k) {
+                if (assigned[k]) continue;
+                for (auto* b : {&m_localLower, &m_localUpper}) {
+                    if ((*b)[to + k] > (*b)[from + k]) {
+                        (*b)[from + k] = (*b)[to + k];
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void CZoneModel::LocalBounds(const int32_t* discrete, int32_t* L, int32_t* U) const {
+    const size_t n = static_cast<size_t>(m_dim);
+    std::copy(m_propLower.begin(), m_propLower.end(), L);
+    std::copy(m_propUpper.begin(), m_propUpper.end(), U);
+    const int processes = Processes();
+    for (int p = 0; p < processes; ++p) {
+        const size_t base = static_cast<size_t>(m_locationBase[p] + discrete[p] - 1) * n;
+        for (size_t k = 1; k < n; ++k) {
+            L[k] = std::max(L[k], m_localLower[base + k]);
+            U[k] = std::max(U[k], m_localUpper[base + k]);
+        }
     }
 }
 
 void CZoneModel::ComputeBounds() {
     m_maximum.assign(static_cast<size_t>(m_dim), kNoBound);
     m_maximum[0] = 0;
+    m_propLower = m_lower;
+    m_propUpper = m_upper;
     for (const SCondition& inv : m_invariants)
-        for (const SZoneAtom& a : inv.zone) NoteBound(a);
+        for (const SZoneAtom& a : inv.zone) NoteBound(a, m_lower.data(), m_upper.data());
     for (const SJumpInfo& j : m_jumps)
-        for (const SZoneAtom& a : j.guard.zone) NoteBound(a);
+        for (const SZoneAtom& a : j.guard.zone) NoteBound(a, m_lower.data(), m_upper.data());
+    ComputeLocalBounds();
     for (int k = 1; k < m_dim; ++k) {
         auto& m = m_maximum[static_cast<size_t>(k)];
         m = std::max({m, m_lower[static_cast<size_t>(k)], m_upper[static_cast<size_t>(k)]});
     }
+}
+
+void CZoneModel::ActiveSet(const int32_t* discrete, uint8_t* active) const {
+    std::fill(active + 1, active + m_dim, uint8_t{0});
+    const int processes = Processes();
+    for (int p = 0; p < processes; ++p)
+        for (int k : ActiveClocks(p, discrete[p] - 1)) active[k] = 1;
 }
 
 bool CZoneModel::IsActive(const int32_t* discrete, int clock) const {

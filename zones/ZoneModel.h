@@ -122,6 +122,10 @@ class CZoneModel {
     // Extrapolation bounds per zone index (index 0: 0).
     const std::vector<int32_t>& Lower() const { return m_lower; }
     const std::vector<int32_t>& Upper() const { return m_upper; }
+    // The bounds that matter in the location vector of discrete (the standard static
+    // analysis: a location's bounds include those of every location its process reaches by
+    // jumps that do not assign the clock), at most Lower and Upper. n entries each.
+    void LocalBounds(const int32_t* discrete, int32_t* L, int32_t* U) const;
     // Bounds used with diagonals: max of L and U and every diagonal constant.
     const std::vector<int32_t>& Maximum() const { return m_maximum; }
     // The diagonal constraints of guards and invariants (integer terms evaluated in each
@@ -130,6 +134,9 @@ class CZoneModel {
 
     // Whether clock (zone index) is active with the locations of discrete.
     bool IsActive(const int32_t* discrete, int clock) const;
+    // active[k] = 1 for every clock k active with the locations of discrete, else 0 (Dim
+    // entries; entry 0 untouched).
+    void ActiveSet(const int32_t* discrete, uint8_t* active) const;
     const SCondition& Invariant(int process, int location) const {
         return m_invariants[m_locationBase[process] + location];
     }
@@ -155,7 +162,8 @@ class CZoneModel {
     void Prepare();
     void PrepareProperties();
     void ComputeBounds();
-    void NoteBound(const SZoneAtom& atom);
+    void NoteBound(const SZoneAtom& atom, int32_t* L, int32_t* U);
+    void ComputeLocalBounds();
 
     const CSystem& m_system;
     std::string m_refusal;
@@ -175,6 +183,8 @@ class CZoneModel {
     std::vector<int32_t> m_lower;
     std::vector<int32_t> m_upper;
     std::vector<int32_t> m_maximum;
+    std::vector<int32_t> m_propLower, m_propUpper;    // from the properties' constants
+    std::vector<int32_t> m_localLower, m_localUpper;  // Dim entries per location
     std::vector<SZoneAtom> m_diagonals;
 };
 

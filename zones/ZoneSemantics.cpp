@@ -95,6 +95,7 @@ bool Enumerate(const std::vector<SClockAtom>& atoms, size_t k, size_t count, siz
 
 CZoneSemantics::CZoneSemantics(const CZoneModel& model) : m_model(model), m_dim(model.Dim()) {
     m_activeScratch.resize(static_cast<size_t>(m_dim));
+    m_sourceActive.resize(static_cast<size_t>(m_dim));
 }
 
 bool CZoneSemantics::ApplyInvariants(const int32_t* discrete, Bound* zone) const {
@@ -161,10 +162,10 @@ bool CZoneSemantics::Successor(const int32_t* discrete, const Bound* zone, int t
         ops->freed.clear();
     }
     // Clocks that become active start at 0, as in the delay-line generation.
+    m_model.ActiveSet(discrete, m_sourceActive.data());
+    m_model.ActiveSet(outDiscrete, m_activeScratch.data());
     for (int k = 1; k < m_dim; ++k) {
-        const bool now = m_model.IsActive(outDiscrete, k);
-        m_activeScratch[static_cast<size_t>(k)] = now ? 1 : 0;
-        if (now && !m_model.IsActive(discrete, k)) {
+        if (m_activeScratch[static_cast<size_t>(k)] && !m_sourceActive[static_cast<size_t>(k)]) {
             dbm::Reset(outZone, m_dim, k, 0);
             if (ops) ops->sets.push_back({k, 0});
         }

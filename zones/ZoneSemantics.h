@@ -51,7 +51,8 @@ class CZoneSemantics {
     const CZoneModel& m_model;
     int m_dim;
     mutable std::string m_error;
-    mutable std::vector<uint8_t> m_activeScratch;
+    mutable std::vector<uint8_t> m_activeScratch;  // clocks active after the step
+    mutable std::vector<uint8_t> m_sourceActive;   // clocks active before it
 };
 
 }  // namespace tempa::zones
