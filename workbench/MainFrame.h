@@ -3,7 +3,8 @@
 // toolbar, the status bar (message pane and the indicators "大写", "数字", "滚动"), the
 // output bar "输出" with its tabs "编译" and "其它", and the two menus (128 without a
 // document, 129 with one). It owns the one CSystem and the one CStateSpace of the check
-// runs and the checked flag.
+// runs and the checked flag; CCheckRunner runs the check commands on them (the engine
+// and cross-check settings), and the "其它" tab shows the zone traces they leave.
 //
 // Commands: every menu item, toolbar button and accelerator is an action bound to a
 // command id. OnCommand runs a command when its rule enables it; CommandState is the one

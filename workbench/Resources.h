@@ -59,8 +59,8 @@ enum ECommandId : int {
     ID_CHECK_STATESPACE = 32779,
     ID_CHECK_PROPERTY = 32783,
     ID_PROPERTY_COMPILE = 32784,
-    ID_CHECK_ZONES = 32785,      // checkable: 检测 searches the zone graph
-    ID_CHECK_CROSS = 32786,      // checkable: the cross-check after a delay-line check
+    ID_CHECK_ZONES = 32790,      // checkable: 检测 searches the zone graph
+    ID_CHECK_CROSS = 32791,      // checkable: the cross-check after a delay-line check
     ID_WINDOW_ACTIVATE = 61215,  // prompt of the window list entries of "窗口(&W)"
 };
 

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "check/ZoneCheckRun.h"
 #include "workbench/Resources.h"
 
 namespace tempa::test {
@@ -24,15 +23,6 @@ std::unique_ptr<CMainFrame> MakeFrame() {
     frame->resize(1000, 700);
     frame->show();
     return frame;
-}
-
-bool ZoneEngineBuilt() {
-    static const bool built = [] {
-        const SZoneRunResult r = DecideOnZoneGraph(CSystem(), SZoneRunOptions());
-        return !(r.outcome == EZoneOutcome::Refused &&
-                 r.refusal == "The zone engine is not built yet.");
-    }();
-    return built;
 }
 
 namespace {

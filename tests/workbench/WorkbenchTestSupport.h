@@ -19,10 +19,6 @@ void UseTestSettings();
 // A created and shown main window with no editor window.
 std::unique_ptr<CMainFrame> MakeFrame();
 
-// False while check/ZoneCheckRun.cpp is the placeholder that refuses every run: tests
-// that need the zone graph's verdicts skip until the engine is built.
-bool ZoneEngineBuilt();
-
 // Whether the actions of id are enabled (checked); fails the test when they disagree.
 bool Enabled(const CMainFrame& frame, int id);
 bool Checked(const CMainFrame& frame, int id);
