@@ -465,6 +465,24 @@ std::string CTraceReplayer::Replay(const zones::STrace& trace) const {
     return replay.Run();
 }
 
+namespace {
+
+// "P1.l2#3" (jump 3 of location l2 of P1), or the raw numbers of a jump the model lacks.
+std::string JumpText(const CSystem& system, const zones::STraceJump& j) {
+    const size_t p = static_cast<size_t>(j.process);
+    const size_t l = static_cast<size_t>(j.location);
+    const size_t k = static_cast<size_t>(j.jump);
+    if (j.process >= 0 && p < system.processes.size() && j.location >= 0 &&
+        l < system.processes[p].locations.size() && j.jump >= 0 &&
+        k < system.processes[p].locations[l].jumps.size())
+        return system.processes[p].Name + "." + system.processes[p].locations[l].Name + "#" +
+               std::to_string(system.processes[p].locations[l].jumps[k].Index);
+    return "(" + std::to_string(j.process) + "," + std::to_string(j.location) + "," +
+           std::to_string(j.jump) + ")";
+}
+
+}  // namespace
+
 std::string DescribeTrace(const CSystem& system, const zones::STrace& trace) {
     std::string text = "trace of property " + std::to_string(trace.property) + ":\n";
     for (size_t k = 0; k < trace.steps.size(); ++k) {
@@ -472,9 +490,7 @@ std::string DescribeTrace(const CSystem& system, const zones::STrace& trace) {
         text += "  " + std::to_string(k + 1) + ". delay " + zones::FormatRational(step.delay) +
                 ", jumps";
         if (step.jumps.empty()) text += " -";
-        for (const zones::STraceJump& j : step.jumps)
-            text += " (" + std::to_string(j.process + 1) + "," + std::to_string(j.location + 1) +
-                    "," + std::to_string(j.jump) + ")";
+        for (const zones::STraceJump& j : step.jumps) text += " " + JumpText(system, j);
         text += ";";
         for (size_t p = 0; p < step.locations.size(); ++p) {
             const int l = step.locations[p];
