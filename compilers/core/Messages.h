@@ -150,6 +150,7 @@ enum class EMessage {
     CannotRead,
     UnknownFormat,
     CannotWrite,
+    CannotWritePicture,
     NoCompiledModel,
     ModelSourceNotProperty,
     Count
