@@ -7,6 +7,7 @@
 
 #include "check/CheckRun.h"
 #include "check/ResultWriter.h"
+#include "check/ZoneQueryRun.h"
 #include "engine/StateSpace.h"
 #include "platform/MessageBox.h"
 #include "zones/Dbm.h"
@@ -219,9 +220,11 @@ std::string TraceFileText(const zones::CZoneModel& model, const SZoneRunResult& 
         if (!trace) continue;
         out << "[Trace" << p + 1 << "]\n";
         out << "property=" << p + 1 << "\n";
-        out << "type=" << model.Properties()[p].type << "\n";
+        const int queryType = result.verdicts[p].queryType;
+        out << "type=" << (queryType >= 0 ? queryType : model.Properties()[p].type) << "\n";
         out << "verdict=" << (result.verdicts[p].holds ? "TRUE" : "FALSE") << "\n";
         out << "steps=" << trace->steps.size() << "\n";
+        if (trace->loopStart >= 0) out << "loop=step" << trace->loopStart + 1 << "\n";
         for (size_t k = 0; k < trace->steps.size(); ++k) {
             const zones::STraceStep& step = trace->steps[k];
             out << "step" << k + 1 << "=delay " << zones::FormatRational(step.delay) << " | ";
@@ -289,12 +292,15 @@ void ShowVerdicts(const SZoneRunResult& result) {
 }
 
 void WriteCheckAndTrace(const CSystem& system, const zones::CZoneModel& model,
-                        const std::string& modelPath, SZoneRunResult& result) {
+                        const CZoneQueryRun& queries, const std::string& modelPath,
+                        SZoneRunResult& result) {
     CStateSpace space;
     space.SetSystem(const_cast<CSystem*>(&system));
     for (const SZoneVerdict& v : result.verdicts) space.verdicts.push_back(v.holds ? 1 : 0);
     const std::string checkPath = modelPath + kCheckSuffix;
-    if (CResultWriter(space).OutputCheckResult(checkPath)) result.filesWritten.push_back(checkPath);
+    if (CResultWriter(space).OutputCheckResult(checkPath) &&
+        queries.WriteCheck(checkPath, system.properties.size(), result))
+        result.filesWritten.push_back(checkPath);
     const std::string tracePath = modelPath + kTraceSuffix;
     if (ReplaceFile(tracePath, TraceFileText(model, result)))
         result.filesWritten.push_back(tracePath);
@@ -318,8 +324,10 @@ SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
     impl.system = CSystem();
     impl.system.ImportSystem(modelPath);
     impl.system.ReadProperties(modelPath);
+    const CZoneQueryRun queries(modelPath);
     const std::string echoPath = modelPath + kEchoSuffix;
-    if (impl.system.OutputSystem(echoPath)) result.filesWritten.push_back(echoPath);
+    if (impl.system.OutputSystem(echoPath) && queries.WriteEcho(echoPath))
+        result.filesWritten.push_back(echoPath);
     result.verdicts.assign(impl.system.properties.size(), {});
     if (impl.system.invalid) {
         result.modelInvalid = true;
@@ -335,6 +343,7 @@ SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
     }
     impl.graph = std::make_unique<zones::CZoneGraph>(*impl.model);
     Decide(*impl.model, *impl.graph, options, result);
+    queries.Decide(impl.system, options, result);
     impl.hasGraph = true;
     if (!result.refusal.empty()) InformationBox(result.refusal);
 
@@ -343,7 +352,7 @@ SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
     if (ReplaceFile(statePath, StateFileText(*impl.model, *impl.graph, result, whole)))
         result.filesWritten.push_back(statePath);
     ShowVerdicts(result);
-    WriteCheckAndTrace(impl.system, *impl.model, modelPath, result);
+    WriteCheckAndTrace(impl.system, *impl.model, queries, modelPath, result);
     return result;
 }
 
@@ -362,8 +371,10 @@ SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& documentPath
     CSystem fresh;
     fresh.ImportSystem(modelPath);
     fresh.ReadProperties(modelPath);
+    const CZoneQueryRun queries(modelPath);
     const std::string echoPath = modelPath + kEchoSuffix;
-    if (fresh.OutputSystem(echoPath)) result.filesWritten.push_back(echoPath);
+    if (fresh.OutputSystem(echoPath) && queries.WriteEcho(echoPath))
+        result.filesWritten.push_back(echoPath);
     result.verdicts.assign(fresh.properties.size(), {});
     if (fresh.invalid) {
         result.modelInvalid = true;
@@ -384,9 +395,10 @@ SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& documentPath
     // The bounds depend on the properties' constants, so the graph is searched again.
     impl.graph = std::make_unique<zones::CZoneGraph>(*impl.model);
     Decide(*impl.model, *impl.graph, options, result);
+    queries.Decide(impl.system, options, result);
     if (!result.refusal.empty()) InformationBox(result.refusal);
     ShowVerdicts(result);
-    WriteCheckAndTrace(impl.system, *impl.model, modelPath, result);
+    WriteCheckAndTrace(impl.system, *impl.model, queries, modelPath, result);
     return result;
 }
 

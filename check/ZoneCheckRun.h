@@ -52,14 +52,17 @@ struct SZoneVerdict {
     bool holds = false;    // type 0: some reachable state satisfies it; type 1: every one does
     // A witness for every type-0 TRUE and every type-1 FALSE.
     std::optional<zones::STrace> trace;
+    // -1 for a property; the query's type (2..6) for a zone query (CZoneQueryRun), whose
+    // verdicts follow the properties'.
+    int queryType = -1;
 };
 
 struct SZoneRunResult {
     bool modelOpened = false;
     bool modelInvalid = false;
     EZoneOutcome outcome = EZoneOutcome::Complete;
-    std::string refusal;                  // the message of a refused model
-    std::vector<SZoneVerdict> verdicts;   // one per property read, in model order
+    std::string refusal;                 // the message of a refused model
+    std::vector<SZoneVerdict> verdicts;  // one per property read, in model order
     SZoneStatistics stats;
     std::vector<std::string> filesWritten;
 };
