@@ -174,6 +174,10 @@ void CObjWriter::WriteModel(const CNetwork& network, const std::map<int, int>& m
 void CObjWriter::WriteProperties(const std::vector<CCompiledProperty>& properties,
                                  const std::string& file) {
     int specified = 0, queries = 0;
+    for (const CCompiledProperty& prop : properties)
+        specified += prop.type == kTypeReach || prop.type == kTypeInvariant;
+    WriteProfileInt(kProperty, kPropertyNum, specified, file);
+    specified = 0;
     for (const CCompiledProperty& prop : properties) {
         if (prop.type != kTypeReach && prop.type != kTypeInvariant) {
             WriteZoneQuery(prop, ++queries, file);
@@ -203,9 +207,10 @@ void CObjWriter::WriteProperties(const std::vector<CCompiledProperty>& propertie
         }
         CloseStale(s, Key(kPropK, in, static_cast<int>(prop.terms.size()) + 1, 1), file);
     }
-    WriteProfileInt(kProperty, kPropertyNum, specified, file);
-    // Written even when 0, so that queries of an earlier compilation are not read.
-    WriteProfileInt(kZoneQuery, kZoneQueryCount, queries, file);
+    // 0 only over the queries of an earlier compilation: a file without queries keeps the
+    // specified layout.
+    if (queries > 0 || ReadProfileInt(kZoneQuery, kZoneQueryCount, file) != -1)
+        WriteProfileInt(kZoneQuery, kZoneQueryCount, queries, file);
 }
 
 void CObjWriter::WriteZoneQuery(const CCompiledProperty& prop, int number,

@@ -31,14 +31,17 @@ CModelNames Names() {
 }
 
 // A property as text: terms sorted and joined by " | ", atoms by "&"; "false" for none.
-std::string Text(const CModelNames& n, const CCompiledProperty& p) {
+// second: the leads-to's second formula.
+std::string Text(const CModelNames& n, const CCompiledProperty& p, bool second = false) {
     std::vector<std::string> terms;
-    for (const auto& term : p.terms) {
+    for (const auto& term : second ? p.second : p.terms) {
         std::string t;
         for (const CPropAtom& a : term) {
             if (!t.empty()) t += "&";
             if (a.negated) t += "!";
-            if (a.kind == EAtomKind::Location)
+            if (a.kind == EAtomKind::Deadlock)
+                t += "deadlock";
+            else if (a.kind == EAtomKind::Location)
                 t += n.processes[a.process - 1].name + "." +
                      n.processes[a.process - 1].locations[a.location - 1].name;
             else
@@ -120,6 +123,41 @@ TEST(PropertyCompiler, BringsFormulasIntoDisjunctiveNormalForm) {
     }
 }
 
+TEST(PropertyCompiler, KeepsTheZoneEngineFormsAsTheFormulaTheirSearchLooksFor) {
+    struct Case {
+        const char* source;
+        int type;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"E<> P.a", kTypeReach, "P.a", "false"},
+        {"A[] P.a", kTypeInvariant, "P.a", "false"},
+        {"E<> deadlock", kTypeReachDeadlock, "deadlock", "false"},
+        {"E<> deadlock && P.a", kTypeReachDeadlock, "P.a&deadlock", "false"},
+        // A[] with deadlock keeps its negation
+        {"A[] not deadlock", kTypeInvDeadlock, "deadlock", "false"},
+        {"A[] !deadlock || v == 1", kTypeInvDeadlock, "!v==1&deadlock", "false"},
+        // A<> keeps its negation, E[] itself
+        {"A<> P.b", kTypeEventually, "!P.b", "false"},
+        {"A<> P.a || v == 2", kTypeEventually, "!v==2&!P.a", "false"},
+        {"E[] v < 3", kTypeAlways, "v<3", "false"},
+        // leads-to: phi and not psi
+        {"P.a --> P.b", kTypeLeadsTo, "P.a", "!P.b"},
+        {"v == 1 && P.a --> v == 2 || crit", kTypeLeadsTo, "v==1&P.a", "!v==2&!Q(1).cs&!Q(2).cs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CDiagnostics diags;
+        CCompiledProperty p;
+        ASSERT_TRUE(CompileOne(c.source, p, diags)) << Printed(diags);
+        EXPECT_EQ(p.type, c.type);
+        EXPECT_EQ(Text(Names(), p), c.first);
+        EXPECT_EQ(Text(Names(), p, true), c.second);
+        EXPECT_EQ(p.text, c.source);
+    }
+}
+
 TEST(PropertyCompiler, ReportsRejectedConstructsAtTheirPosition) {
     struct Case {
         const char* line;
@@ -127,11 +165,11 @@ TEST(PropertyCompiler, ReportsRejectedConstructsAtTheirPosition) {
         const char* message;
     };
     const Case cases[] = {
-        {"E[] P.a", "E", "'E[]' properties are not supported"},
-        {"A<> P.a", "A", "'A<>' properties are not supported"},
-        {"P.a --> P.b", "-->", "leads-to properties ('-->') are not supported"},
-        {"A[] !deadlock", "deadlock", "'deadlock' is not supported"},
-        {"A[] not deadlock and v == 1", "deadlock", "'deadlock' is not supported"},
+        {"A<> deadlock", "deadlock", "'deadlock' is supported in 'E<>' and 'A[]' properties only"},
+        {"E[] not deadlock", "deadlock", "'deadlock' is supported in 'E<>' and 'A[]'"},
+        {"P.a --> deadlock", "deadlock", "'deadlock' is supported in 'E<>' and 'A[]'"},
+        {"P.a --> P.b --> P.a", "-->", "a property has at most one '-->'"},
+        {"E[] v + w < 3", "<", "compares more than one variable or clock"},
         {"E<> v + w < 3", "<", "compares more than one variable or clock"},
         {"E<> 2*x < 3", "<", "a clock is compared with a constant"},
         {"E<> Z.a", "Z", "unknown process 'Z'"},
@@ -142,7 +180,8 @@ TEST(PropertyCompiler, ReportsRejectedConstructsAtTheirPosition) {
         {"E<> forall (i : int[3,1]) v == i", "int", "has no values"},
         {"E<> (v == 1 ? P.a : P.b)", "?", "conditional expressions"},
         {"E<> x", "x", "clock 'x' cannot be used as a condition"},
-        {"P.a", "P", "a property starts with 'E<>' or 'A[]'"},
+        {"P.a", "P", "a property starts with 'E<>', 'A[]', 'A<>' or 'E[]'"},
+        {"E P.a", "E", "a property starts with 'E<>', 'A[]', 'A<>' or 'E[]'"},
         {"E<> (v == 1", "", "unexpected end of text"},
         {"E<> v == 1 &", "&", "operator '&' is not supported"},
     };
