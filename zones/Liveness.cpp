@@ -141,13 +141,22 @@ struct CLiveness::SImpl {
                     if (!semantics->Error().empty()) failed = true;
                     continue;
                 }
+                const uint8_t tick = IsTick(t) ? 1 : 0;
+                // Before the monitor starts ticks lead nowhere: a tick keeps the locations,
+                // so the state it reaches could have started the monitor itself.
+                if (mode == 0 && tick) continue;
                 const bool inChi = semantics->Hit(chi, nd.data(), nz.data());
                 const bool inPhi = phi >= 0 && semantics->Hit(phi, nd.data(), nz.data());
                 Extrapolate(nz.data());
-                const uint8_t tick = IsTick(t) ? 1 : 0;
-                if (mode == 0) out.push_back({Intern(nd.data(), nz.data(), 0, 0), t});
                 if ((mode == 1 && inChi) || (mode == 0 && inPhi && inChi))
                     out.push_back({Intern(nd.data(), nz.data(), 1, tick), t});
+                if (mode == 0) {
+                    // The tick clock means nothing before the monitor starts: forgotten,
+                    // so that these states do not multiply by its values. Starting the
+                    // monitor with it forgotten only allows one early tick.
+                    dbm::Free(nz.data(), dim, dim - 1);
+                    out.push_back({Intern(nd.data(), nz.data(), 0, 0), t});
+                }
             }
         successors[id] = std::move(out);
     }
@@ -197,8 +206,11 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
         const bool inPhi = s.phi >= 0 && s.semantics->Hit(s.phi, d.data(), z.data());
         s.Extrapolate(z.data());
         std::vector<uint32_t> roots;
-        if (s.phi >= 0) roots.push_back(s.Intern(d.data(), z.data(), 0, 0));
         if (inChi && (s.phi < 0 || inPhi)) roots.push_back(s.Intern(d.data(), z.data(), 1, 0));
+        if (s.phi >= 0) {
+            dbm::Free(z.data(), s.dim, s.dim - 1);
+            roots.push_back(s.Intern(d.data(), z.data(), 0, 0));
+        }
         struct SFrame {
             uint32_t id;
             size_t next;
