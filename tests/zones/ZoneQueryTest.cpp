@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "check/ZoneQueryRun.h"
+#include "platform/RecordingMessageBox.h"
 #include "zones/LassoReplay.h"
 #include "zones/ZoneFixture.h"
 
@@ -161,6 +162,45 @@ TEST(ZoneQueries, SpecifiedSectionsKeepOnlyTheSpecifiedTypes) {
     EXPECT_EQ(queries[1].text, "P.l0 --> P.l0");
     const std::vector<SZoneVerdict> verdicts = DecideQueries(obj);
     for (const SZoneVerdict& v : verdicts) EXPECT_TRUE(v.decided && v.holds);
+}
+
+// The zone check run: query verdicts numbered after the properties, the check file's
+// extra keys after the specified ones, the echo's list, the lasso in the trace file.
+TEST(ZoneQueries, CheckRunNumbersWritesAndTracesThemAfterTheProperties) {
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj = test::CompileSource(
+        dir, "wait", "txt",
+        std::string(kOneClock) +
+            "location:P:l0{initial:}\nlocation:P:l1{}\nedge:P:l0:l1:tau{provided: x>=1}\n",
+        "E<> P.l1\nP.l0 --> P.l1\nA[] !deadlock\n", &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    CRecordingMessageBox boxes;
+    boxes.answers.push_back(EAnswer::No);
+    CZoneCheckRun run;
+    const SZoneRunResult r = run.RunCheck(dir.File("wait.txt"), {});
+    EXPECT_EQ(boxes.infos,
+              (std::vector<std::string>{"OK,Property No.1-TRUE", "OK,Property No.2-FALSE",
+                                        "OK,Property No.3-FALSE"}));
+    ASSERT_EQ(r.verdicts.size(), 3u);
+    EXPECT_EQ(r.verdicts[1].queryType, zones::kQueryLeadsTo);
+    const std::string check = test::ReadFile(obj + "--check.txt");
+    EXPECT_NE(check.find("PropNum=1\nPropType1=0\nPropResult1=TRUE\nZoneQueryNum=2\n"
+                         "PropType2=6\nPropResult2=FALSE\nPropType3=3\nPropResult3=FALSE"),
+              std::string::npos)
+        << check;
+    const std::string echo = test::ReadFile(obj + "--out.txt");
+    EXPECT_NE(echo.find("[ZoneQuery]\nCount=2\nType1=6\nText1=P.l0 --> P.l1\nType2=3\n"
+                        "Text2=A[] !deadlock"),
+              std::string::npos)
+        << echo;
+    // Waiting in l0 for ever: the loop is the last step, a delay alone.
+    const std::string traces = test::ReadFile(obj + "--trace.txt");
+    // (the delay is at least the tick's 1).
+    EXPECT_NE(traces.find("[Trace2]\nproperty=2\ntype=6\nverdict=FALSE\nsteps=2\nloop=step2\n"
+                          "step1=delay 0 | - | P.l0 | | x=0\nstep2=delay "),
+              std::string::npos)
+        << traces;
 }
 
 // Corpus models with stated verdicts: Fischer's protocol is deadlock-free and mutual
