@@ -70,7 +70,7 @@ CJump Jump(int from, int to, int clock, CConjunction guard, std::vector<CAssign>
     j.resetFlags = {clock ? 1 : 0};
     if (clock) {
         j.resets = {clock};
-        j.Reset_type = 2;
+        j.Reset_type = kResetAll;
         assigns.push_back(Assign(clock, 0));
     }
     j.assigns = std::move(assigns);
@@ -156,8 +156,9 @@ void RunGeneration(benchmark::State& state, CSystem (*build)(int)) {
         stopped = space.WasStopped();
     }
     state.counters["nodes"] = static_cast<double>(nodes);
-    state.counters["nodes_per_s"] = benchmark::Counter(
-        static_cast<double>(nodes) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["nodes_per_s"] =
+        benchmark::Counter(static_cast<double>(nodes) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = PeakMemoryMiB();
     if (stopped) state.SetLabel("stopped at the node limit");
 }

@@ -3,7 +3,8 @@
 //   CompileModelFile     model source -> analysis -> (its "<base>.pro" if present) ->
 //                        "<base>.obj", written atomically;
 //   CompilePropertyFile  property source -> names read back from the compiled model ->
-//                        the property sections (and raised clock maxima) of that file.
+//                        the property sections (and raised clock maxima) of that file
+//                        (compilers/property/PropertyCompilation.h).
 // Neither writes anything when it reported an error; the file already there stays as
 // it was.
 
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "compilers/Diagnostics.h"
+#include "compilers/core/Diagnostics.h"
+#include "compilers/core/SourceFiles.h"
+#include "compilers/property/PropertyCompilation.h"
 
 namespace tempa::compiler {
 
@@ -19,27 +22,17 @@ struct CModelCompileOptions {
     bool reduceClocks = false;  // --reduce-clocks
 };
 
-// source up to the last "." of its file name, followed by ext (".obj", ".pro").
-std::string SiblingPath(const std::string& source, const std::string& ext);
-
 // Compiles the model source into SiblingPath(source, ".obj"), with the properties of
 // SiblingPath(source, ".pro") when that file exists. true when no error was reported.
 bool CompileModelFile(const std::string& source, const CModelCompileOptions& options,
                       CDiagnostics& diags);
-// Compiles the property source into obj, which must hold a compiled model: writes
-// "Property" and "Property%d" and sets every clock's "Max%d" to what the model and the
-// properties need. true when no error was reported.
-bool CompilePropertyFile(const std::string& source, const std::string& obj, CDiagnostics& diags);
 
-// The programs. args excludes the program name. Diagnostics go to out, one per line;
-// usage and a summary go to err. Result: the exit status, 0 success, 1 errors.
+// The model compiler program. args excludes the program name. Diagnostics go to out,
+// one per line; usage and a summary go to err. Result: the exit status, 0 success, 1
+// errors.
 //   modc.tab.exe [--reduce-clocks] [--] MODEL
-//   specc.tab.exe [-o FILE.obj] [--] SOURCE
-// Arguments that are not options are joined with blanks into one path, because the
-// workbench passes the path unquoted after the program name. After "--" every argument
-// belongs to the path, so a path may start with "-".
+// Arguments that are not options are joined with blanks into one path (JoinedPath).
+// After "--" every argument belongs to the path, so a path may start with "-".
 int ModelCompilerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int PropertyCompilerMain(const std::vector<std::string>& args, std::ostream& out,
-                         std::ostream& err);
 
 }  // namespace tempa::compiler

@@ -1,10 +1,10 @@
-#include "compilers/FrontEnd.h"
+#include "compilers/core/FrontEnd.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "compilers/TcheckerReader.h"
-#include "compilers/XmlFrontEnd.h"
+#include "compilers/tck/TcheckerReader.h"
+#include "compilers/xml/FrontEnd.h"
 
 namespace tempa::compiler {
 
@@ -16,7 +16,7 @@ std::unique_ptr<CFrontEnd> FrontEndFor(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".txt" || ext == ".tck") return std::make_unique<CTcheckerReader>();
-    if (ext == ".xml") return std::make_unique<CXmlFrontEnd>();
+    if (ext == ".xml") return std::make_unique<xml::CFrontEnd>();
     return nullptr;
 }
 

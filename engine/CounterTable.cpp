@@ -1,109 +1,48 @@
 #include "engine/CounterTable.h"
 
+#include <array>
+
 namespace tempa {
 
+namespace {
+
+// name padded with '-' to Width characters, as a string constant.
+template <size_t Width, size_t N>
+constexpr std::array<char, Width + 1> PaddedKey(const char (&name)[N]) {
+    static_assert(N - 1 <= Width, "a counter name is longer than its key");
+    std::array<char, Width + 1> key{};
+    for (size_t i = 0; i < Width; ++i) key[i] = i < N - 1 ? name[i] : '-';
+    return key;
+}
+
+#define TEMPA_COUNTER_KEY(a, name, width) constexpr auto kKey_##name = PaddedKey<width>(#name);
+TEMPA_SPACE_TIMERS(TEMPA_COUNTER_KEY, )
+TEMPA_SPACE_COUNTERS(TEMPA_COUNTER_KEY, )
+TEMPA_STATE_COUNTERS(TEMPA_COUNTER_KEY, )
+TEMPA_STATE_TIMERS(TEMPA_COUNTER_KEY, )
+TEMPA_OTHER_COUNTERS(TEMPA_COUNTER_KEY, )
+TEMPA_OTHER_TIMERS(TEMPA_COUNTER_KEY, )
+#undef TEMPA_COUNTER_KEY
+
+}  // namespace
+
+#define TEMPA_SPACE_ENTRY(section, name, width) \
+    {section, kKey_##name.data(), CCounterEntry::kSpace, sc::name},
+#define TEMPA_GLOBAL_ENTRY(section, name, width) \
+    {section, kKey_##name.data(), CCounterEntry::kGlobal, gc::name},
+// The sections in the order the file has them.
+// clang-format off
 const CCounterEntry kCounterTable[] = {
-    {"CSPTime", "t2_AddNodeW_P_List------", CCounterEntry::kSpace, sc::t2_AddNodeW_P_List},
-    {"CSPTime", "t2b_ReAddNodeW_P_List---", CCounterEntry::kSpace, sc::t2b_ReAddNodeW_P_List},
-    {"CSPTime", "t3_ExpandW_Node---------", CCounterEntry::kSpace, sc::t3_ExpandW_Node},
-    {"CSPTime", "t4_GetInclusionOffset---", CCounterEntry::kSpace, sc::t4_GetInclusionOffset},
-    {"CSPTime", "t4b_GetInclusionOffset_2", CCounterEntry::kSpace, sc::t4b_GetInclusionOffset_2},
-    {"CSPTime", "t5_GetNewW_P_List-------", CCounterEntry::kSpace, sc::t5_GetNewW_P_List},
-    {"CSPTime", "t8_NextStateByJump------", CCounterEntry::kSpace, sc::t8_NextStateByJump},
-    {"CSPTime", "t9_GetTheta-------------", CCounterEntry::kSpace, sc::t9_GetTheta},
-    {"CSPTime", "t15_GetLowLength--------", CCounterEntry::kSpace, sc::t15_GetLowLength},
-    {"CSPTime", "t16_GetMaxLength--------", CCounterEntry::kSpace, sc::t16_GetMaxLength},
-    {"CSPTime", "t17_GetMaxLengthCnt_L---", CCounterEntry::kSpace, sc::t17_GetMaxLengthCnt_L},
-    {"CSPTime", "t18_GetDelayLength------", CCounterEntry::kSpace, sc::t18_GetDelayLength},
-    {"CSPTime", "t20_GetHashIndex--------", CCounterEntry::kSpace, sc::t20_GetHashIndex},
-    {"CSPTime", "t21_GetNewClockMap------", CCounterEntry::kSpace, sc::t21_GetNewClockMap},
-    {"CSPTime", "t22_GetNewClockValue----", CCounterEntry::kSpace, sc::t22_GetNewClockValue},
-    {"CSPTime", "t23_GetMaxLengthInLoc---", CCounterEntry::kSpace, sc::t23_GetMaxLengthInLoc},
-    {"CSTTime", "ts1_NextByDelay---------", CCounterEntry::kGlobal, gc::ts1_NextByDelay},
-    {"CSTTime", "ts2_NextByDelay_AA------", CCounterEntry::kGlobal, gc::ts2_NextByDelay_AA},
-    {"CSTTime", "ts3_GetPeriod-----------", CCounterEntry::kGlobal, gc::ts3_GetPeriod},
-    {"CSTTime", "ts4_NormPrior-----------", CCounterEntry::kGlobal, gc::ts4_NormPrior},
-    {"CSTTime", "ts5_GetDelayLen_AA------", CCounterEntry::kGlobal, gc::ts5_GetDelayLen_AA},
-    {"CSTTime", "ts6_IsSameClock---------", CCounterEntry::kGlobal, gc::ts6_IsSameClock},
-    {"OTHTime", "td0_Node----------", CCounterEntry::kGlobal, gc::td0_Node},
-    {"OTHTime", "ta1_Apply---------", CCounterEntry::kGlobal, gc::ta1_Apply},
-    {"OTHTime", "tc1_IsSatisfy-----", CCounterEntry::kGlobal, gc::tc1_IsSatisfy},
-    {"Info", "n2_AddNodeW_P_List------", CCounterEntry::kSpace, sc::n2_AddNodeW_P_List},
-    {"Info", "n2_AddNodeW_P_List13----", CCounterEntry::kSpace, sc::n2_AddNodeW_P_List13},
-    {"Info", "n2_AddNodeW_P_List14----", CCounterEntry::kSpace, sc::n2_AddNodeW_P_List14},
-    {"Info", "n2_AddNodeW_P_List15----", CCounterEntry::kSpace, sc::n2_AddNodeW_P_List15},
-    {"Info", "n2_AddNodeW_P_List16----", CCounterEntry::kSpace, sc::n2_AddNodeW_P_List16},
-    {"Info", "n2_AddNodeW_P_List17----", CCounterEntry::kSpace, sc::n2_AddNodeW_P_List17},
-    {"Info", "n2_AddNodeW_P_List18----", CCounterEntry::kSpace, sc::n2_AddNodeW_P_List18},
-    {"Info", "n2b_AddNodeW_P_List-----", CCounterEntry::kSpace, sc::n2b_AddNodeW_P_List},
-    {"Info", "n2b_ReAddNodeW_P_List---------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List},
-    {"Info", "n2b_ReAddNodeW_P_List101------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List101},
-    {"Info", "n2b_ReAddNodeW_P_List102------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List102},
-    {"Info", "n2b_ReAddNodeW_P_List10-------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List10},
-    {"Info", "n2b_ReAddNodeW_P_List11-------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List11},
-    {"Info", "n2b_ReAddNodeW_P_List_20------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List_20},
-    {"Info", "n2b_ReAddNodeW_P_List_21------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List_21},
-    {"Info", "n2b_ReAddNodeW_P_List_30------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List_30},
-    {"Info", "n2b_ReAddNodeW_P_List_31------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List_31},
-    {"Info", "n2b_ReAddNodeW_P_List_32------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List_32},
-    {"Info", "n2b_ReAddNodeW_P_List20-------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List20},
-    {"Info", "n2b_ReAddNodeW_P_List21-------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List21},
-    {"Info", "n2b_ReAddNodeW_P_List22-------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List22},
-    {"Info", "n2b_ReAddNodeW_P_List31-------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List31},
-    {"Info", "n2b_ReAddNodeW_P_List32-------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List32},
-    {"Info", "n2b_ReAddNodeW_P_List33-------", CCounterEntry::kSpace, sc::n2b_ReAddNodeW_P_List33},
-    {"Info", "n3_ExpandW_Node---------", CCounterEntry::kSpace, sc::n3_ExpandW_Node},
-    {"Info", "n4_GetInclusionOffset--------", CCounterEntry::kSpace, sc::n4_GetInclusionOffset},
-    {"Info", "n4_GetInclusionOffset2a------", CCounterEntry::kSpace, sc::n4_GetInclusionOffset2a},
-    {"Info", "n4_GetInclusionOffset2b------", CCounterEntry::kSpace, sc::n4_GetInclusionOffset2b},
-    {"Info", "n4_GetInclusionOffset2c------", CCounterEntry::kSpace, sc::n4_GetInclusionOffset2c},
-    {"Info", "n4_GetInclusionOffset2d------", CCounterEntry::kSpace, sc::n4_GetInclusionOffset2d},
-    {"Info", "n4_GetInclusionOffset3a------", CCounterEntry::kSpace, sc::n4_GetInclusionOffset3a},
-    {"Info", "n4_GetInclusionOffset3b------", CCounterEntry::kSpace, sc::n4_GetInclusionOffset3b},
-    {"Info", "n4_GetInclusionOffset3c------", CCounterEntry::kSpace, sc::n4_GetInclusionOffset3c},
-    {"Info", "n4_GetInclusionOffset3d------", CCounterEntry::kSpace, sc::n4_GetInclusionOffset3d},
-    {"Info", "n4b_GetInclusionOffset_2-----", CCounterEntry::kSpace, sc::n4b_GetInclusionOffset_2},
-    {"Info", "n4b_GetInclusionOffset_2aa---", CCounterEntry::kSpace,
-     sc::n4b_GetInclusionOffset_2aa},
-    {"Info", "n5_GetNewW_P_List-------", CCounterEntry::kSpace, sc::n5_GetNewW_P_List},
-    {"Info", "n5_GetNewW_P_List22-----", CCounterEntry::kSpace, sc::n5_GetNewW_P_List22},
-    {"Info", "n5_GetNewW_P_List22aa---", CCounterEntry::kSpace, sc::n5_GetNewW_P_List22aa},
-    {"Info", "n5_GetNewW_P_List22bb---", CCounterEntry::kSpace, sc::n5_GetNewW_P_List22bb},
-    {"Info", "n5_GetNewW_P_List33-----", CCounterEntry::kSpace, sc::n5_GetNewW_P_List33},
-    {"Info", "n5_GetNewW_P_List44-----", CCounterEntry::kSpace, sc::n5_GetNewW_P_List44},
-    {"Info", "n5_GetNewW_P_List44aa---", CCounterEntry::kSpace, sc::n5_GetNewW_P_List44aa},
-    {"Info", "n5_GetNewW_P_List44bb---", CCounterEntry::kSpace, sc::n5_GetNewW_P_List44bb},
-    {"Info", "n5_GetNewW_P_List55-----", CCounterEntry::kSpace, sc::n5_GetNewW_P_List55},
-    {"Info", "n5_GetNewW_P_List_err---", CCounterEntry::kSpace, sc::n5_GetNewW_P_List_err},
-    {"Info", "n8_NextStateByJump------", CCounterEntry::kSpace, sc::n8_NextStateByJump},
-    {"Info", "n9_GetTheta-------------", CCounterEntry::kSpace, sc::n9_GetTheta},
-    {"Info", "n9_GetTheta11-----------", CCounterEntry::kSpace, sc::n9_GetTheta11},
-    {"Info", "n9_GetTheta22a----------", CCounterEntry::kSpace, sc::n9_GetTheta22a},
-    {"Info", "n9_GetTheta22b----------", CCounterEntry::kSpace, sc::n9_GetTheta22b},
-    {"Info", "n9_GetTheta33a----------", CCounterEntry::kSpace, sc::n9_GetTheta33a},
-    {"Info", "n9_GetTheta33b----------", CCounterEntry::kSpace, sc::n9_GetTheta33b},
-    {"Info", "n9_GetTheta44-----------", CCounterEntry::kSpace, sc::n9_GetTheta44},
-    {"Info", "n15_GetLowLength--------", CCounterEntry::kSpace, sc::n15_GetLowLength},
-    {"Info", "n16_GetMaxLength--------", CCounterEntry::kSpace, sc::n16_GetMaxLength},
-    {"Info", "n17_GetMaxLengthCons_L--", CCounterEntry::kSpace, sc::n17_GetMaxLengthCons_L},
-    {"Info", "n18_GetDelayLength------", CCounterEntry::kSpace, sc::n18_GetDelayLength},
-    {"Info", "n20_GetHashIndex--------", CCounterEntry::kSpace, sc::n20_GetHashIndex},
-    {"Info", "n21_GetNewClockMap------", CCounterEntry::kSpace, sc::n21_GetNewClockMap},
-    {"Info", "n22_GetNewClockValue----", CCounterEntry::kSpace, sc::n22_GetNewClockValue},
-    {"Info", "n23_GetMaxLengthInLoc---", CCounterEntry::kSpace, sc::n23_GetMaxLengthInLoc},
-    {"CState", "ns0_State----------", CCounterEntry::kGlobal, gc::ns0_State},
-    {"CState", "ns1_NByDelay-------", CCounterEntry::kGlobal, gc::ns1_NByDelay},
-    {"CState", "ns2_NByDelay_AA----", CCounterEntry::kGlobal, gc::ns2_NByDelay_AA},
-    {"CState", "ns3_GetPeriod------", CCounterEntry::kGlobal, gc::ns3_GetPeriod},
-    {"CState", "ns4_NormPrior------", CCounterEntry::kGlobal, gc::ns4_NormPrior},
-    {"CState", "ns5_GetDelayLen_AA-", CCounterEntry::kGlobal, gc::ns5_GetDelayLen_AA},
-    {"CState", "ns6_IsSameClock----", CCounterEntry::kGlobal, gc::ns6_IsSameClock},
-    {"COther", "nd0_Node-----------", CCounterEntry::kGlobal, gc::nd0_Node},
-    {"COther", "na0_Assign---------", CCounterEntry::kGlobal, gc::na0_Assign},
-    {"COther", "na1_Apply----------", CCounterEntry::kGlobal, gc::na1_Apply},
-    {"COther", "nc0_Conjun---------", CCounterEntry::kGlobal, gc::nc0_Conjun},
-    {"COther", "nc1_IsSatisfy------", CCounterEntry::kGlobal, gc::nc1_IsSatisfy},
+    TEMPA_SPACE_TIMERS(TEMPA_SPACE_ENTRY, "CSPTime")
+    TEMPA_STATE_TIMERS(TEMPA_GLOBAL_ENTRY, "CSTTime")
+    TEMPA_OTHER_TIMERS(TEMPA_GLOBAL_ENTRY, "OTHTime")
+    TEMPA_SPACE_COUNTERS(TEMPA_SPACE_ENTRY, "Info")
+    TEMPA_STATE_COUNTERS(TEMPA_GLOBAL_ENTRY, "CState")
+    TEMPA_OTHER_COUNTERS(TEMPA_GLOBAL_ENTRY, "COther")
 };
+// clang-format on
+#undef TEMPA_SPACE_ENTRY
+#undef TEMPA_GLOBAL_ENTRY
 
 const size_t kCounterTableSize = sizeof(kCounterTable) / sizeof(kCounterTable[0]);
 

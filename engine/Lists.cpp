@@ -35,12 +35,18 @@ struct SOutcome {
     sc::Id counter;
 };
 constexpr SOutcome kOutcomes[] = {
-    {102, sc::n2b_ReAddNodeW_P_List102}, {-20, sc::n2b_ReAddNodeW_P_List_20},
-    {-21, sc::n2b_ReAddNodeW_P_List_21}, {-30, sc::n2b_ReAddNodeW_P_List_30},
-    {-31, sc::n2b_ReAddNodeW_P_List_31}, {-32, sc::n2b_ReAddNodeW_P_List_32},
-    {20, sc::n2b_ReAddNodeW_P_List20},   {21, sc::n2b_ReAddNodeW_P_List21},
-    {22, sc::n2b_ReAddNodeW_P_List22},   {31, sc::n2b_ReAddNodeW_P_List31},
-    {32, sc::n2b_ReAddNodeW_P_List32},   {33, sc::n2b_ReAddNodeW_P_List33},
+    {outcome::kNoResets, sc::n2b_ReAddNodeW_P_List102},
+    {outcome::kUnboundedCovered, sc::n2b_ReAddNodeW_P_List_20},
+    {outcome::kUnboundedEarlier, sc::n2b_ReAddNodeW_P_List_21},
+    {outcome::kBoundedInUnboundedCovered, sc::n2b_ReAddNodeW_P_List_30},
+    {outcome::kBoundedInUnboundedEarlier, sc::n2b_ReAddNodeW_P_List_31},
+    {outcome::kUnboundedLineEnds, sc::n2b_ReAddNodeW_P_List_32},
+    {outcome::kCovered, sc::n2b_ReAddNodeW_P_List20},
+    {outcome::kExtends, sc::n2b_ReAddNodeW_P_List21},
+    {outcome::kAfterLineEnds, sc::n2b_ReAddNodeW_P_List22},
+    {outcome::kEarlier, sc::n2b_ReAddNodeW_P_List31},
+    {outcome::kLineEnds, sc::n2b_ReAddNodeW_P_List32},
+    {outcome::kSpans, sc::n2b_ReAddNodeW_P_List33},
 };
 
 int Outcome(CStateSpace& space, int code) {

@@ -36,6 +36,8 @@ class CNode {
 
     // Clears state, theta 0, resets emptied; next_at kept.
     void Clear();
+    // Equal when state, theta, next_at and resets all are. Not counted.
+    bool operator==(const CNode& other) const = default;
     // Writes section "Node%d" (n): location, values, clocks (of clocks, ascending id),
     // theta, clk_reset%d, next_at (when not -1) and the closing empty key. clocks may be
     // null (no clock map): the clock entries are left out.

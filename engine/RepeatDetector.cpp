@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/ListOutcome.h"
+
 namespace tempa {
 
 namespace {
@@ -201,12 +203,12 @@ uint64_t Load(const uint8_t* p, size_t n) {
 // The rows of ReAddNodeW_P_List that change the stored node they compare with.
 bool ChangesStoredNode(int code) {
     switch (code) {
-        case 102:
-        case -21:
-        case -31:
-        case 21:
-        case 31:
-        case 33:
+        case outcome::kNoResets:
+        case outcome::kUnboundedEarlier:
+        case outcome::kBoundedInUnboundedEarlier:
+        case outcome::kExtends:
+        case outcome::kEarlier:
+        case outcome::kSpans:
             return true;
         default:
             return false;

@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/ListOutcome.h"
 #include "engine/MaskMap.h"
 #include "engine/Node.h"
 #include "engine/NodeQueue.h"
@@ -93,14 +94,16 @@ class CStateSpace {
 
     // ---- Waiting and passed lists (Lists.cpp) ----
     // Stores node as new, drops it as covered, or merges it into a stored node on its
-    // delay line; returns the outcome code (10, 13, 11, 100 or ReAddNodeW_P_List's).
+    // delay line; returns the outcome code (engine/ListOutcome.h: kStoredNewHash,
+    // kStoredNewMask, kStoredUnrelated, kIncluded or ReAddNodeW_P_List's).
     int AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore& passedList);
     // Offset of a against b, or -10000 when they are not on one delay line.
     int GetInclusionOffset(const CNode& a, const CNode& b, int p, int& merge, int& included,
                            const ClockMap& clocks);
     // Offset of a against b without any test.
     int GetInclusionOffset_2(const CNode& a, const CNode& b, int p, const ClockMap& clocks);
-    // Merges a into the delay line starting at node j; returns the outcome code.
+    // Merges a into the delay line starting at node j; returns the outcome code
+    // (engine/ListOutcome.h).
     int ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, const ClockMap& clocks,
                           uint64_t mask, MaskMap& M, CNodeQueue& waitingList,
                           NodeStore& passedList);

@@ -94,9 +94,10 @@ const CJump* Receiver(const CSystem& system, const CMatch& match) {
     return &location->jumps[j];
 }
 
-// A Reset_type other than 0 and 2 counts as 1 (some clocks reset).
+// A Reset_type other than none and all counts as some clocks reset.
 int ResetKind(const CJump& jump) {
-    return jump.Reset_type == 0 || jump.Reset_type == 2 ? jump.Reset_type : 1;
+    return jump.Reset_type == kResetNone || jump.Reset_type == kResetAll ? jump.Reset_type
+                                                                         : kResetSome;
 }
 
 // The first active clock of the first process, in process order and not skipped, whose

@@ -12,7 +12,7 @@
 
 #include "check/CheckRun.h"
 #include "compilers/Compilation.h"
-#include "compilers/Diagnostics.h"
+#include "compilers/core/Diagnostics.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
 #include "model/Profile.h"
@@ -68,7 +68,8 @@ void CheckDiagnostics(const compiler::CDiagnostics& diags, const std::string& fi
     for (const compiler::CDiagnostic& d : diags.Items()) {
         Require(d.file == file, "a diagnostic names the source file");
         Require(d.line >= 1 && d.column >= 1, "a diagnostic names a line and a column");
-        Require(!d.message.empty(), "a diagnostic has a message");
+        Require(d.id < compiler::EMessage::Count && !d.message.empty(),
+                "a diagnostic has a message id and its text");
     }
 }
 

@@ -3,40 +3,56 @@
 // CConjunction, which have no access to a CStateSpace. Signed 32-bit values held as
 // unsigned so that bumping wraps instead of overflowing; zeroed only by the CStateSpace
 // constructor (through ResetGlobalCounters).
+//
+// Each list below names its entries once, in the order the file writes them, as
+// X(A, name, width): the enum gc::Id is made from the lists, and so is the statistics
+// table of the state-space file (engine/CounterTable.cpp), whose key for an entry is its
+// name padded with '-' to width characters. A is passed through to X unchanged.
 
 #include <cstdint>
 
 namespace tempa {
 
+// Counters of section "CState".
+#define TEMPA_STATE_COUNTERS(X, A) \
+    X(A, ns0_State, 19)            \
+    X(A, ns1_NByDelay, 19)         \
+    X(A, ns2_NByDelay_AA, 19)      \
+    X(A, ns3_GetPeriod, 19)        \
+    X(A, ns4_NormPrior, 19)        \
+    X(A, ns5_GetDelayLen_AA, 19)   \
+    X(A, ns6_IsSameClock, 19)
+
+// Timers of section "CSTTime".
+#define TEMPA_STATE_TIMERS(X, A) \
+    X(A, ts1_NextByDelay, 24)    \
+    X(A, ts2_NextByDelay_AA, 24) \
+    X(A, ts3_GetPeriod, 24)      \
+    X(A, ts4_NormPrior, 24)      \
+    X(A, ts5_GetDelayLen_AA, 24) \
+    X(A, ts6_IsSameClock, 24)
+
+// Counters of section "COther".
+#define TEMPA_OTHER_COUNTERS(X, A) \
+    X(A, nd0_Node, 19)             \
+    X(A, na0_Assign, 19)           \
+    X(A, na1_Apply, 19)            \
+    X(A, nc0_Conjun, 19)           \
+    X(A, nc1_IsSatisfy, 19)
+
+// Timers of section "OTHTime".
+#define TEMPA_OTHER_TIMERS(X, A) \
+    X(A, td0_Node, 18)           \
+    X(A, ta1_Apply, 18)          \
+    X(A, tc1_IsSatisfy, 18)
+
 namespace gc {
+#define TEMPA_COUNTER_ENUM(a, name, width) name,
 enum Id : int {
-    // "CState" counters
-    ns0_State,
-    ns1_NByDelay,
-    ns2_NByDelay_AA,
-    ns3_GetPeriod,
-    ns4_NormPrior,
-    ns5_GetDelayLen_AA,
-    ns6_IsSameClock,
-    // "CSTTime" timers
-    ts1_NextByDelay,
-    ts2_NextByDelay_AA,
-    ts3_GetPeriod,
-    ts4_NormPrior,
-    ts5_GetDelayLen_AA,
-    ts6_IsSameClock,
-    // "COther" counters
-    nd0_Node,
-    na0_Assign,
-    na1_Apply,
-    nc0_Conjun,
-    nc1_IsSatisfy,
-    // "OTHTime" timers
-    td0_Node,
-    ta1_Apply,
-    tc1_IsSatisfy,
-    kCount
+    TEMPA_STATE_COUNTERS(TEMPA_COUNTER_ENUM, ) TEMPA_STATE_TIMERS(TEMPA_COUNTER_ENUM, )
+        TEMPA_OTHER_COUNTERS(TEMPA_COUNTER_ENUM, ) TEMPA_OTHER_TIMERS(TEMPA_COUNTER_ENUM, ) kCount
 };
+#undef TEMPA_COUNTER_ENUM
 }  // namespace gc
 
 extern uint32_t g_counters[gc::kCount];

@@ -10,6 +10,14 @@
 
 namespace tempa {
 
+// The values of CJump::Reset_type: which of the source location's active clocks the jump
+// resets.
+enum EResetType : int {
+    kResetNone = 0,  // none
+    kResetSome = 1,  // some: keptClock is one that it keeps
+    kResetAll = 2,   // every one
+};
+
 class CJump {
   public:
     // Index, From, To 0; guard cleared; resetFlags, resets, assigns, matches emptied;
@@ -26,7 +34,7 @@ class CJump {
     int Broadcast = 0;
     CConjunction guard;
     std::vector<int> resetFlags;  // one per active clock of the source location
-    int Reset_type = 0;           // 0 none, 2 all, 1 some
+    int Reset_type = kResetNone;  // an EResetType value as the file holds it
     int keptClock = 0;
     std::vector<int> resets;  // ids of the reset clocks, file order
     std::vector<CAssign> assigns;

@@ -48,6 +48,8 @@ class CState {
 
     // Empties the four vectors (capacity may stay).
     void Clear();
+    // Equal when all four arrays are, entry by entry. Not counted.
+    bool operator==(const CState& other) const = default;
 
     // this = from delayed by steps, no ceiling. ns1_NByDelay, ts1_NextByDelay.
     void NextByDelay(const CState& from, int steps, int period, const ClockMap& clocks);

@@ -267,11 +267,11 @@ int CSystem::ImportSystem(std::string path) {
             }
 
             if (jump.resets.empty()) {
-                jump.Reset_type = 0;
+                jump.Reset_type = kResetNone;
             } else if (jump.resets.size() == jump.resetFlags.size()) {
-                jump.Reset_type = 2;
+                jump.Reset_type = kResetAll;
             } else {
-                jump.Reset_type = 1;
+                jump.Reset_type = kResetSome;
                 const auto kept = std::find(jump.resetFlags.begin(), jump.resetFlags.end(), 0);
                 if (kept == jump.resetFlags.end())
                     InformationBox(kNoKeptClock);

@@ -1,15 +1,13 @@
 #include "platform/ProfileStore.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Ticks.h"
 
@@ -100,44 +98,7 @@ bool CProfileStore::Flush(const std::string& path) {
     Cached& c = *it->second;
     std::string text = c.file.Serialize();
 
-    bool ok = !m_failWrites;
-    std::string tmp;
-    if (ok) {
-        size_t slash = path.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-        std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-        tmp = (dir.empty() ? std::string("/") : dir + "/") + "." + base + ".tmpXXXXXX";
-        int fd = ::mkstemp(tmp.data());
-        ok = fd >= 0;
-        if (ok) {
-            struct stat st;
-            mode_t mode;
-            if (::stat(path.c_str(), &st) == 0) {
-                mode = st.st_mode & 07777;
-            } else {
-                mode_t mask = ::umask(0);
-                ::umask(mask);
-                mode = 0666 & ~mask;
-            }
-            ::fchmod(fd, mode);
-            const char* p = text.data();
-            size_t left = text.size();
-            while (ok && left > 0) {
-                ssize_t n = ::write(fd, p, left);
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    ok = false;
-                } else {
-                    p += n;
-                    left -= static_cast<size_t>(n);
-                }
-            }
-            if (ok && ::fsync(fd) != 0) ok = false;
-            if (::close(fd) != 0) ok = false;
-            if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-            if (!ok) ::unlink(tmp.c_str());
-        }
-    }
+    const bool ok = !m_failWrites && ReplaceFileAtomically(path, text);
     if (!ok) {
         // The file on disk stays as it was; so must the cache, or later reads would show
         // entries that were never written.

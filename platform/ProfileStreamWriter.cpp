@@ -1,12 +1,11 @@
 #include "platform/ProfileStreamWriter.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <unordered_map>
 
+#include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProfileNames.h"
@@ -48,28 +47,11 @@ bool CProfileStreamWriter::CanStream(const std::string& path) {
     return !CProfileStore::Instance().HasUnwrittenChanges(path);
 }
 
-CProfileStreamWriter::CProfileStreamWriter(const std::string& path) : m_path(path) {
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    m_tmp = (dir.empty() ? std::string("/") : dir + "/") + "." + base + ".tmpXXXXXX";
-    m_fd = ::mkstemp(m_tmp.data());
-    if (m_fd < 0) {
-        m_failed = true;
-        return;
-    }
-    // The mode a file created by the store's flush gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(m_fd, 0666 & ~mask);
+CProfileStreamWriter::CProfileStreamWriter(const std::string& path) : m_path(path), m_file(path) {
     m_out.reserve(kDrainBytes + 4096);
 }
 
-CProfileStreamWriter::~CProfileStreamWriter() {
-    if (m_finished) return;
-    if (m_fd >= 0) ::close(m_fd);
-    if (!m_tmp.empty() && m_fd >= 0) ::unlink(m_tmp.c_str());
-}
+CProfileStreamWriter::~CProfileStreamWriter() = default;
 
 void CProfileStreamWriter::AppendText(std::string_view text) {
     EndSection();
@@ -155,32 +137,18 @@ void CProfileStreamWriter::Emit(std::string_view text) {
 }
 
 void CProfileStreamWriter::Drain() {
-    const char* p = m_out.data();
-    size_t left = m_out.size();
-    while (!m_failed && left > 0) {
-        const ssize_t n = ::write(m_fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            m_failed = true;
-        } else {
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
+    m_file.Write(m_out);
     m_out.clear();
 }
 
 bool CProfileStreamWriter::Finish() {
     EndSection();
     Drain();
-    bool ok = !m_failed && !CProfileStore::Instance().WritesFail();
-    if (m_fd >= 0) {
-        if (ok && ::fsync(m_fd) != 0) ok = false;
-        if (::close(m_fd) != 0) ok = false;
-        if (ok && ::rename(m_tmp.c_str(), m_path.c_str()) != 0) ok = false;
-        if (!ok) ::unlink(m_tmp.c_str());
-    }
-    m_finished = true;
+    bool ok = false;
+    if (CProfileStore::Instance().WritesFail())
+        m_file.Abandon();
+    else
+        ok = m_file.Commit();
     CProfileStore::Instance().Forget(m_path);
     // Writing a large file takes long without any timed operation.
     RefreshTicks();

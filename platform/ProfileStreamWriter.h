@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AtomicFile.h"
+
 namespace tempa {
 
 class CProfileStreamWriter {
@@ -64,10 +66,7 @@ class CProfileStreamWriter {
     }
 
     std::string m_path;
-    std::string m_tmp;
-    int m_fd = -1;
-    bool m_failed = false;
-    bool m_finished = false;
+    CAtomicFile m_file;
     std::string m_out;  // text not yet written to the file
 
     bool m_inSection = false;

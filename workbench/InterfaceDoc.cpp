@@ -34,19 +34,19 @@ int CTEMPA_InterfaceDoc::KindFromOpenPath(const QString& path) {
     auto is = [&end](const char* ending) {
         return end.compare(QLatin1String(ending), Qt::CaseInsensitive) == 0;
     };
-    if (is("xml")) return 1;
-    if (is("txt")) return 2;
-    if (is("pro")) return 4;
-    if (is("obj")) return 3;
-    return 0;
+    if (is("xml")) return kDocXml;
+    if (is("txt")) return kDocTxt;
+    if (is("pro")) return kDocPro;
+    if (is("obj")) return kDocObj;
+    return kDocNone;
 }
 
 int CTEMPA_InterfaceDoc::KindFromSavePath(const QString& path) {
     const QString ext = QFileInfo(path).suffix();
-    if (ext == QLatin1String("pro")) return 4;
-    if (ext == QLatin1String("obj")) return 3;
-    if (ext == QLatin1String("xml")) return 1;
-    return 2;
+    if (ext == QLatin1String("pro")) return kDocPro;
+    if (ext == QLatin1String("obj")) return kDocObj;
+    if (ext == QLatin1String("xml")) return kDocXml;
+    return kDocTxt;
 }
 
 bool CTEMPA_InterfaceDoc::OnOpenDocument(const QString& path, CTEMPA_InterfaceView& view) {
@@ -57,12 +57,12 @@ bool CTEMPA_InterfaceDoc::OnOpenDocument(const QString& path, CTEMPA_InterfaceVi
             return false;
         }
     }
-    m_nDocKind = 0;
+    m_nDocKind = kDocNone;
     SetPathName(path);
     const int kind = KindFromOpenPath(path);
-    if (kind == 0) return false;
+    if (kind == kDocNone) return false;
     // .xml files take the LoadText path, the others StreamInText, as they always have.
-    const bool loaded = kind == 1 ? view.LoadText(path) : view.StreamInText(path);
+    const bool loaded = kind == kDocXml ? view.LoadText(path) : view.StreamInText(path);
     if (!loaded) return false;
     m_nDocKind = kind;
     return true;

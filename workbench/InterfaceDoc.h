@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include "workbench/DocKind.h"
 #include "workbench/TextCodec.h"
 
 class QTextDocument;
@@ -23,8 +24,8 @@ class CTEMPA_InterfaceDoc : public QObject {
     explicit CTEMPA_InterfaceDoc(const QString& title);
     ~CTEMPA_InterfaceDoc() override;
 
-    // 0 none (new document), 1 ".xml", 2 ".txt", 3 ".obj", 4 ".pro".
-    int m_nDocKind = 0;
+    // An EDocKind value.
+    int m_nDocKind = kDocNone;
     // Encoding, line ends and BOM of the file the text came from; written back the same.
     STextFormat m_format;
 

@@ -546,13 +546,13 @@ CMainFrame::SCommandUI CMainFrame::CommandState(int id) const {
             ui.enabled = m_pCompileView && m_pCompileView->RowCount() > 0;
             break;
         case ID_MODEL_COMPILE:
-            ui.enabled = kind == 1 || kind == 2;
+            ui.enabled = kind == kDocXml || kind == kDocTxt;
             break;
         case ID_PROPERTY_COMPILE:
-            ui.enabled = kind == 2 || kind == 4;
+            ui.enabled = kind == kDocTxt || kind == kDocPro;
             break;
         case ID_CHECK_STATESPACE:
-            ui.enabled = idle && kind >= 1 && kind <= 4;
+            ui.enabled = idle && kind >= kDocXml && kind <= kDocPro;
             break;
         case ID_CHECK_PROPERTY:
             ui.enabled = idle && m_checks->CanCheckProperties();

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "workbench/DocKind.h"
+
 namespace tempa::res {
 
 namespace {
@@ -244,13 +246,13 @@ std::span<const SFilter> OpenFilters() {
 
 std::span<const SFilter> SaveAsFilters(int kind) {
     switch (kind) {
-        case 1:
+        case kDocXml:
             return kSaveAsXml;
-        case 2:
+        case kDocTxt:
             return kSaveAsTxt;
-        case 3:
+        case kDocObj:
             return kSaveAsObj;
-        case 4:
+        case kDocPro:
             return kSaveAsPro;
         default:
             return {};

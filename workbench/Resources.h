@@ -161,7 +161,8 @@ struct SFilter {
     const char* pattern;
 };
 // Filters of the first save (in order), of the open dialog, and of Save As for a document
-// kind (1-4; empty for 0 or any other kind). Each ends with the all-files entry.
+// kind (an EDocKind; empty for kDocNone or any other value). Each ends with the all-files
+// entry.
 std::span<const SFilter> SaveFilters();
 std::span<const SFilter> OpenFilters();
 std::span<const SFilter> SaveAsFilters(int kind);

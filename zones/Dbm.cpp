@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 namespace tempa::zones {
 
@@ -161,7 +162,9 @@ void ExtrapolateLU(Bound* d, int n, const int32_t* L, const int32_t* U) {
 }
 
 bool IsIncludedALU(const Bound* z, const Bound* zp, int n, const int32_t* L, const int32_t* U) {
-    return IsIncludedALUAs(z, zp, n, L, U);
+    std::vector<Bound> negL(static_cast<size_t>(n)), negU(static_cast<size_t>(n));
+    PrepareALU(L, U, n, negL.data(), negU.data());
+    return IsIncludedALUPrepared(z, zp, n, negL.data(), negU.data());
 }
 
 }  // namespace dbm

@@ -97,18 +97,23 @@ bool IsIncludedAs(const A* a, const B* b, int n) {
         if (Widen(a[k]) > Widen(b[k])) return false;
     return true;
 }
+// The bounds the aLU test compares with, made once for many tests: negL[y] = (< -L_y),
+// negU[x] = (<= -U_x), infinity for a clock without such a bound.
+inline void PrepareALU(const int32_t* L, const int32_t* U, int n, Bound* negL, Bound* negU) {
+    for (int k = 0; k < n; ++k) {
+        negL[k] = L[k] == kNoBound ? kInfinity : MakeBound(-static_cast<int64_t>(L[k]), true);
+        negU[k] = U[k] == kNoBound ? kInfinity : MakeBound(-static_cast<int64_t>(U[k]), false);
+    }
+}
 template <typename A, typename B>
-bool IsIncludedALUAs(const A* z, const B* zp, int n, const int32_t* L, const int32_t* U) {
+bool IsIncludedALUPrepared(const A* z, const B* zp, int n, const Bound* negL, const Bound* negU) {
     for (int x = 0; x < n; ++x) {
-        if (U[x] == kNoBound) continue;
         const Bound z0x = Widen(z[x]);
-        if (z0x < MakeBound(-static_cast<int64_t>(U[x]), false)) continue;
+        if (z0x < negU[x]) continue;  // also every clock without upper bounds
         for (int y = 0; y < n; ++y) {
-            if (y == x || L[y] == kNoBound) continue;
+            if (y == x) continue;
             const Bound zpyx = Widen(zp[y * n + x]);
-            if (zpyx < Widen(z[y * n + x]) &&
-                AddBounds(zpyx, MakeBound(-static_cast<int64_t>(L[y]), true)) < z0x)
-                return false;
+            if (zpyx < Widen(z[y * n + x]) && AddBounds(zpyx, negL[y]) < z0x) return false;
         }
     }
     return true;

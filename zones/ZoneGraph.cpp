@@ -35,14 +35,19 @@ class CZonePages {
   public:
     void Reset(size_t cells) {
         m_cells = cells;
-        m_perPage = std::max<size_t>(1, (size_t{1} << 20) / (cells * sizeof(T)));
+        // A power of 2 of zones per page (about 1 MiB), so that finding a slot is a shift.
+        m_shift = 0;
+        while ((size_t{2} << m_shift) * cells * sizeof(T) <= (size_t{1} << 20)) ++m_shift;
+        m_perPage = size_t{1} << m_shift;
         m_pages.clear();
         m_slots = 0;
     }
     size_t Slots() const { return m_slots; }
-    T* At(size_t slot) { return m_pages[slot / m_perPage].get() + (slot % m_perPage) * m_cells; }
+    T* At(size_t slot) {
+        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
+    }
     const T* At(size_t slot) const {
-        return m_pages[slot / m_perPage].get() + (slot % m_perPage) * m_cells;
+        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
     }
     // A new slot at the end; its entries are the caller's to write.
     size_t Add() {
@@ -62,6 +67,7 @@ class CZonePages {
   private:
     size_t m_cells = 1;
     size_t m_perPage = 1;
+    unsigned m_shift = 0;
     size_t m_slots = 0;
     std::vector<std::unique_ptr<T[]>> m_pages;
 };
@@ -91,9 +97,10 @@ struct CZoneGraph::SImpl {
     std::vector<uint32_t> stack;
     uint64_t liveCount = 0;
     std::vector<uint32_t> freeSlots;
-    std::vector<int32_t> lu;  // L then U of the discrete part being stored
+    std::vector<int32_t> lu;        // L then U of the discrete part being stored
+    std::vector<Bound> negL, negU;  // lu prepared for the aLU tests
     // Scratch, reused by every expansion.
-    std::vector<Bound> current, next, stored, piece;
+    std::vector<Bound> current, next;
     std::vector<int32_t> currentDiscrete, nextDiscrete;
     std::vector<std::vector<Bound>> parts;
 
@@ -165,26 +172,28 @@ struct CZoneGraph::SImpl {
     }
 
     // Whether the zone z is covered by live state id, read in place.
-    bool Covered(const Bound* z, uint32_t id, bool diagonals, const int32_t* L,
-                 const int32_t* U) const {
+    // L and U are the prepared bounds of PrepareALU.
+    bool Covered(const Bound* z, uint32_t id, bool diagonals, const Bound* L,
+                 const Bound* U) const {
         const size_t slot = records[id].slot;
         if (narrow) {
             const int16_t* zp = narrowZones.At(slot);
-            return diagonals ? dbm::IsIncludedAs(z, zp, n) : dbm::IsIncludedALUAs(z, zp, n, L, U);
+            return diagonals ? dbm::IsIncludedAs(z, zp, n)
+                             : dbm::IsIncludedALUPrepared(z, zp, n, L, U);
         }
         const Bound* zp = wideZones.At(slot);
-        return diagonals ? dbm::IsIncludedAs(z, zp, n) : dbm::IsIncludedALUAs(z, zp, n, L, U);
+        return diagonals ? dbm::IsIncludedAs(z, zp, n) : dbm::IsIncludedALUPrepared(z, zp, n, L, U);
     }
     // Whether the zone z covers live state id, read in place.
-    bool Covers(const Bound* z, uint32_t id, bool diagonals, const int32_t* L,
-                const int32_t* U) const {
+    bool Covers(const Bound* z, uint32_t id, bool diagonals, const Bound* L, const Bound* U) const {
         const size_t slot = records[id].slot;
         if (narrow) {
             const int16_t* zs = narrowZones.At(slot);
-            return diagonals ? dbm::IsIncludedAs(zs, z, n) : dbm::IsIncludedALUAs(zs, z, n, L, U);
+            return diagonals ? dbm::IsIncludedAs(zs, z, n)
+                             : dbm::IsIncludedALUPrepared(zs, z, n, L, U);
         }
         const Bound* zs = wideZones.At(slot);
-        return diagonals ? dbm::IsIncludedAs(zs, z, n) : dbm::IsIncludedALUAs(zs, z, n, L, U);
+        return diagonals ? dbm::IsIncludedAs(zs, z, n) : dbm::IsIncludedALUPrepared(zs, z, n, L, U);
     }
 
     uint32_t Group(const int32_t* key) {
@@ -224,8 +233,6 @@ CZoneGraph::CZoneGraph(const CZoneModel& model)
     s.dsize = model.DiscreteSize();
     s.current.resize(s.cells);
     s.next.resize(s.cells);
-    s.stored.resize(s.cells);
-    s.piece.resize(s.cells);
     s.currentDiscrete.resize(static_cast<size_t>(s.dsize));
     s.nextDiscrete.resize(static_cast<size_t>(s.dsize));
     s.Clear();
@@ -277,6 +284,8 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
     // Diagonals: the maximal constants everywhere; otherwise the bounds of the location
     // vector, computed again for every store (cheaper than keeping them per group).
     s.lu.resize(2 * static_cast<size_t>(n));
+    s.negL.resize(static_cast<size_t>(n));
+    s.negU.resize(static_cast<size_t>(n));
     if (diagonals) {
         std::copy_n(m_model.Maximum().data(), n, s.lu.data());
         std::copy_n(m_model.Maximum().data(), n, s.lu.data() + n);
@@ -304,16 +313,17 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
     auto store = [&](const int32_t* discrete, const Bound* zone, uint32_t from, int t,
                      const int32_t* L) {
         const uint32_t g = s.Group(discrete);
-        const int32_t* U = L + n;
+        dbm::PrepareALU(L, L + n, n, s.negL.data(), s.negU.data());
         auto& list = s.live[g];
-        for (uint32_t id : list) {
-            if (s.Covered(zone, id, diagonals, L, U)) {
+        // The newest zones first: a new zone is most often covered by a recent one.
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            if (s.Covered(zone, *it, diagonals, s.negL.data(), s.negU.data())) {
                 ++m_stats.covered;
                 return;
             }
         }
         for (size_t k = 0; k < list.size();) {
-            if (s.Covers(zone, list[k], diagonals, L, U)) {
+            if (s.Covers(zone, list[k], diagonals, s.negL.data(), s.negU.data())) {
                 s.records[list[k]].retired = 1;
                 s.freeSlots.push_back(s.records[list[k]].slot);
                 ++m_stats.retired;

@@ -206,12 +206,6 @@ SRun Generate(CSystem& model, bool detect) {
     return r;
 }
 
-bool SameNode(const CNode& a, const CNode& b) {
-    return a.state.locations == b.state.locations && a.state.values == b.state.values &&
-           a.state.clockValues == b.state.clockValues && a.state.priorities == b.state.priorities &&
-           a.theta == b.theta && a.resets == b.resets && a.next_at == b.next_at;
-}
-
 // Every run of the corpus that ends by itself is compared in memory: nodes, every counter
 // of the statistics block, messages and verdicts, which is all the result files are made
 // of. The runs in which the detector looked at the store at all, and every 100th model,
@@ -244,7 +238,7 @@ TEST(Repeat, CorpusRunsThatEndByThemselvesAreUntouched) {
             EXPECT_EQ(with.verdicts, without.verdicts);
             ASSERT_EQ(with.passed.size(), without.passed.size());
             for (size_t i = 0; i < with.passed.size(); ++i)
-                EXPECT_TRUE(SameNode(with.passed[i], without.passed[i])) << "node " << i;
+                EXPECT_TRUE(with.passed[i] == without.passed[i]) << "node " << i;
             if (with.looks > 0 || seed % 100 == 0) {
                 ++filesCompared;
                 const SOutcome a = Check(dir.File(name + "a.obj"), text, false, kCorpusLimit);

@@ -2,7 +2,7 @@
 // and through the TChecker front end (active-clock reduction).
 #include <gtest/gtest.h>
 
-#include "compilers/Analysis.h"
+#include "compilers/core/Analysis.h"
 #include "tests/compilers/CompilerFixture.h"
 
 namespace tempa::compiler {
@@ -43,9 +43,8 @@ TEST(Analysis, RejectsTwoBroadcastReceiversInOneProcess) {
     CDiagnostics diags;
     EXPECT_FALSE(CAnalysis::Run(net, {}, diags));
     ASSERT_EQ(diags.Items().size(), 1u);
-    EXPECT_EQ(CDiagnostics::Format(diags.Items()[0]),
-              "m.xml:6:3: error: process 'P' receives on broadcast channel 'c' on more than "
-              "one edge");
+    EXPECT_TRUE(test::HasError(diags, 6, 3, EMessage::BroadcastReceivedTwice, {"P", "c"}))
+        << test::Printed(diags);
 }
 
 TEST(Analysis, AcceptsOneBroadcastReceiverPerProcess) {
@@ -77,7 +76,8 @@ TEST(Analysis, ClockOwnedByAnXmlProcessCannotBeUsedByAnother) {
     EXPECT_FALSE(CAnalysis::Run(net, {}, diags));
     ASSERT_FALSE(diags.Items().empty());
     EXPECT_EQ(diags.Items()[0].line, 9);
-    EXPECT_NE(diags.Items()[0].message.find("used by processes 'P' and 'Q'"), std::string::npos);
+    EXPECT_EQ(diags.Items()[0].id, EMessage::ClockShared);
+    EXPECT_EQ(diags.Items()[0].args, (std::vector<std::string>{"P.x", "P", "Q"}));
 }
 
 TEST(Analysis, ReportsReferencesOutsideTheirLists) {
@@ -92,9 +92,10 @@ TEST(Analysis, ReportsReferencesOutsideTheirLists) {
     CDiagnostics diags;
     EXPECT_FALSE(CAnalysis::Run(net, {}, diags));
     ASSERT_EQ(diags.Items().size(), 2u);
-    EXPECT_EQ(diags.Items()[0].message,
-              "edge refers to location number 6, which process 'P' does not have");
-    EXPECT_EQ(diags.Items()[1].message, "reference to variable number 4, which does not exist");
+    EXPECT_EQ(diags.Items()[0].id, EMessage::UnknownLocationNumber);
+    EXPECT_EQ(diags.Items()[0].args, (std::vector<std::string>{"6", "P"}));
+    EXPECT_EQ(diags.Items()[1].id, EMessage::UnknownVariableNumber);
+    EXPECT_EQ(diags.Items()[1].args, std::vector<std::string>{"4"});
 }
 
 TEST(Analysis, ReportsAProcessWithoutInitialLocation) {
@@ -103,8 +104,8 @@ TEST(Analysis, ReportsAProcessWithoutInitialLocation) {
     net.processes[0].pos = {2, 1};
     CDiagnostics diags;
     EXPECT_FALSE(CAnalysis::Run(net, {}, diags));
-    EXPECT_EQ(CDiagnostics::Format(diags.Items()[0]),
-              "m.xml:2:1: error: process 'P' has no initial location");
+    EXPECT_TRUE(test::HasError(diags, 2, 1, EMessage::ProcessWithoutInitial, {"P"}))
+        << test::Printed(diags);
 }
 
 // P: start -> loop <-> loop2 read x; loop -> sink reads nothing afterwards.
@@ -170,10 +171,12 @@ TEST(Analysis, ClockReadByNoProcessIsTrackedInTheFirstProcess) {
                          "", reduce);
         ASSERT_TRUE(run.ok) << reduce;
         ASSERT_EQ(run.diags.Items().size(), 1u);
-        EXPECT_EQ(CDiagnostics::Format(run.diags.Items()[0]),
-                  run.source +
-                      ":2:9: warning: clock 'x' is used by no process; it is tracked in the "
-                      "first process so that properties can read it");
+        const CDiagnostic& d = run.diags.Items()[0];
+        EXPECT_EQ(d.kind, ESeverity::Warning);
+        EXPECT_EQ(d.id, EMessage::ClockUnused);
+        EXPECT_EQ(d.args, std::vector<std::string>{"x"});
+        EXPECT_EQ(d.line, 2);
+        EXPECT_EQ(d.column, 9);
         for (const CLocation& l : run.system.processes[0].locations)
             EXPECT_EQ(l.activeClocks, std::vector<int>{1}) << reduce;
         EXPECT_TRUE(run.system.processes[1].locations[0].activeClocks.empty());

@@ -103,16 +103,15 @@ TEST(Compilation, PropertyCompilerNeedsACompiledModelAndAPropertySource) {
     CDiagnostics diags;
     EXPECT_FALSE(CompilePropertyFile(pro, dir.File("m.obj"), diags));
     ASSERT_EQ(diags.Items().size(), 1u);
-    EXPECT_EQ(CDiagnostics::Format(diags.Items()[0]), pro + ":1:1: error: '" + dir.File("m.obj") +
-                                                          "' holds no compiled model; compile "
-                                                          "the model first");
+    EXPECT_EQ(diags.Items()[0].id, EMessage::NoCompiledModel);
+    EXPECT_EQ(diags.Items()[0].args, std::vector<std::string>{dir.File("m.obj")});
 
     const test::CModelRun model = CompileModel(dir, kTwoLocations);
     ASSERT_TRUE(model.ok);
     CDiagnostics modelSource;
     EXPECT_FALSE(CompilePropertyFile(model.source, model.obj, modelSource));
     ASSERT_EQ(modelSource.Items().size(), 1u);
-    EXPECT_NE(modelSource.Items()[0].message.find("this is a model source"), std::string::npos);
+    EXPECT_EQ(modelSource.Items()[0].id, EMessage::ModelSourceNotProperty);
 }
 
 TEST(Compilation, ProgramsPrintDiagnosticsAndSetTheExitStatus) {

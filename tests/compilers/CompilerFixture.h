@@ -3,9 +3,10 @@
 // and read the result back with the model's own reader.
 
 #include <string>
+#include <vector>
 
 #include "compilers/Compilation.h"
-#include "compilers/Diagnostics.h"
+#include "compilers/core/Diagnostics.h"
 #include "model/System.h"
 #include "platform/RecordingMessageBox.h"
 #include "support/TestSupport.h"
@@ -39,6 +40,17 @@ inline CModelRun CompileModel(const tempa::test::CTempDir& dir, const std::strin
     run.system.ReadProperties(run.obj);
     run.readerMessages = boxes.infos;
     return run;
+}
+
+// Whether diags holds an error with message id and args at line:column (line 0: at any
+// position).
+inline bool HasError(const CDiagnostics& diags, int line, int column, EMessage id,
+                     const std::vector<std::string>& args) {
+    for (const CDiagnostic& d : diags.Items())
+        if (d.kind == ESeverity::Error && (line == 0 || (d.line == line && d.column == column)) &&
+            d.id == id && d.args == args)
+            return true;
+    return false;
 }
 
 // Every diagnostic as the programs print it, one per line.

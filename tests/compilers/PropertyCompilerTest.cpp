@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "compilers/ModelNames.h"
-#include "compilers/PropertyCompiler.h"
+#include "compilers/core/ModelNames.h"
+#include "compilers/property/PropertyCompiler.h"
 #include "model/Profile.h"
 #include "tests/compilers/CompilerFixture.h"
 
@@ -162,28 +162,29 @@ TEST(PropertyCompiler, ReportsRejectedConstructsAtTheirPosition) {
     struct Case {
         const char* line;
         const char* marker;
-        const char* message;
+        EMessage id;
+        std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"A<> deadlock", "deadlock", "'deadlock' is supported in 'E<>' and 'A[]' properties only"},
-        {"E[] not deadlock", "deadlock", "'deadlock' is supported in 'E<>' and 'A[]'"},
-        {"P.a --> deadlock", "deadlock", "'deadlock' is supported in 'E<>' and 'A[]'"},
-        {"P.a --> P.b --> P.a", "-->", "a property has at most one '-->'"},
-        {"E[] v + w < 3", "<", "compares more than one variable or clock"},
-        {"E<> v + w < 3", "<", "compares more than one variable or clock"},
-        {"E<> 2*x < 3", "<", "a clock is compared with a constant"},
-        {"E<> Z.a", "Z", "unknown process 'Z'"},
-        {"E<> P.zz", "P", "process 'P' has no location or label 'zz'"},
-        {"E<> nothing", "nothing", "unknown name 'nothing'"},
-        {"E<> v == nothing", "nothing", "unknown name 'nothing'"},
-        {"E<> forall (i : foo_t) v == i", "foo_t", "unknown type 'foo_t'"},
-        {"E<> forall (i : int[3,1]) v == i", "int", "has no values"},
-        {"E<> (v == 1 ? P.a : P.b)", "?", "conditional expressions"},
-        {"E<> x", "x", "clock 'x' cannot be used as a condition"},
-        {"P.a", "P", "a property starts with 'E<>', 'A[]', 'A<>' or 'E[]'"},
-        {"E P.a", "E", "a property starts with 'E<>', 'A[]', 'A<>' or 'E[]'"},
-        {"E<> (v == 1", "", "unexpected end of text"},
-        {"E<> v == 1 &", "&", "operator '&' is not supported"},
+        {"A<> deadlock", "deadlock", EMessage::Deadlock, {}},
+        {"E[] not deadlock", "deadlock", EMessage::Deadlock, {}},
+        {"P.a --> deadlock", "deadlock", EMessage::Deadlock, {}},
+        {"P.a --> P.b --> P.a", "-->", EMessage::LeadsTo, {}},
+        {"E[] v + w < 3", "<", EMessage::AtomTwoVariables, {"((v + w) < 3)"}},
+        {"E<> v + w < 3", "<", EMessage::AtomTwoVariables, {"((v + w) < 3)"}},
+        {"E<> 2*x < 3", "<", EMessage::AtomClockCoefficient, {"((2 * x) < 3)"}},
+        {"E<> Z.a", "Z", EMessage::UnknownProcess, {"Z"}},
+        {"E<> P.zz", "P", EMessage::NoLocationOrLabel, {"P", "zz"}},
+        {"E<> nothing", "nothing", EMessage::UnknownName, {"nothing"}},
+        {"E<> v == nothing", "nothing", EMessage::UnknownName, {"nothing"}},
+        {"E<> forall (i : foo_t) v == i", "foo_t", EMessage::UnknownType, {"foo_t"}},
+        {"E<> forall (i : int[3,1]) v == i", "int", EMessage::TypeWithoutValues, {"int[3,1]"}},
+        {"E<> (v == 1 ? P.a : P.b)", "?", EMessage::ConditionalInProperty, {}},
+        {"E<> x", "x", EMessage::ClockAsCondition, {"x"}},
+        {"P.a", "P", EMessage::NoQuantifier, {}},
+        {"E P.a", "E", EMessage::NoQuantifier, {}},
+        {"E<> (v == 1", "", EMessage::SyntaxUnexpectedEnd, {}},
+        {"E<> v == 1 &", "&", EMessage::OperatorUnsupported, {"&"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -199,7 +200,8 @@ TEST(PropertyCompiler, ReportsRejectedConstructsAtTheirPosition) {
                                      : static_cast<int>(line.size()) + 1;
         EXPECT_EQ(d.line, 3);
         EXPECT_EQ(d.column, column) << d.message;
-        EXPECT_NE(d.message.find(c.message), std::string::npos) << d.message;
+        EXPECT_EQ(d.id, c.id) << d.message;
+        EXPECT_EQ(d.args, c.args) << d.message;
     }
 }
 
@@ -216,8 +218,7 @@ TEST(PropertyCompiler, ReadsOnePropertyPerLineAroundComments) {
     EXPECT_EQ(props[1].pos.line, 4);
     EXPECT_EQ(props[1].pos.column, 3);
     ASSERT_EQ(diags.Items().size(), 1u);
-    EXPECT_EQ(CDiagnostics::Format(diags.Items()[0]),
-              "p.pro:5:1: error: unterminated comment '/*'");
+    EXPECT_TRUE(test::HasError(diags, 5, 1, EMessage::UnclosedComment, {}));
 }
 
 TEST(PropertyCompiler, StopsAtTheTermLimit) {
@@ -234,7 +235,8 @@ TEST(PropertyCompiler, StopsAtTheTermLimit) {
     CPropertyCompiler compiler(names, "p.pro", diags);
     EXPECT_FALSE(compiler.Compile("E<> " + phi, props));
     ASSERT_EQ(diags.Items().size(), 1u);
-    EXPECT_NE(diags.Items()[0].message.find("more than 65534 terms"), std::string::npos);
+    EXPECT_EQ(diags.Items()[0].id, EMessage::TooManyTerms);
+    EXPECT_EQ(diags.Items()[0].args, std::vector<std::string>{"65534"});
 }
 
 const char* const kClockModel =

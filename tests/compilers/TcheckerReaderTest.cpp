@@ -5,9 +5,10 @@
 #include <filesystem>
 
 #include "compilers/Compilation.h"
-#include "compilers/FrontEnd.h"
-#include "compilers/TcheckerReader.h"
+#include "compilers/core/FrontEnd.h"
+#include "compilers/tck/TcheckerReader.h"
 #include "model/Profile.h"
+#include "support/Corpus.h"
 #include "tests/compilers/CompilerFixture.h"
 
 namespace tempa::compiler {
@@ -174,39 +175,49 @@ TEST(TcheckerText, ReportsRejectedConstructsAtTheirPosition) {
     struct Case {
         const char* line;
         const char* marker;  // the diagnostic's column is where this text starts
-        const char* message;
+        EMessage id;
+        std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"location:P:c{committed:}", "committed", "committed locations are not supported"},
-        {"location:P:c{urgent:}", "urgent", "urgent locations are not supported"},
-        {"location:P:c{initial:}", "initial", "more than one initial location"},
-        {"clock:2:w", "2", "clock arrays (size 2) are not supported"},
-        {"int:3:0:1:0:w", "3", "integer arrays (size 3) are not supported"},
-        {"sync:P@e:Q@e:R@e", "R@e", "vectors of 3 processes are not supported"},
-        {"sync:P@e:Q@e?", "?", "weak synchronisation ('?') is not supported"},
-        {"sync:P@e", "sync", "needs two processes"},
-        {"sync:P@e:P@e", "P@e", "names process 'P' twice"},
-        {"edge:P:a:b:e{provided: x - z < 3}", "<", "compares two clocks"},
-        {"edge:P:a:b:e{provided: x + v <= 2}", "<=", "mixes clocks and integer variables"},
-        {"edge:P:a:b:e{provided: x != 2}", "!=", "'!=' on clock 'x' is not supported"},
-        {"edge:P:a:b:e{provided: 2*x < 3}", "<", "must compare one clock with a constant"},
-        {"edge:P:a:b:e{provided: v == 1 || v == 2}", "||", "disjunction '||' in a guard"},
-        {"edge:P:a:b:e{provided: !(v == 1)}", "!", "negation '!' in a guard"},
-        {"edge:P:a:b:e{do: v = v * v}", "*", "non-linear expression"},
-        {"edge:P:a:b:e{do: v = v % 2}", "%", "'%' of a variable is not supported"},
-        {"edge:P:a:b:e{do: x = v}", "x = v", "clock 'x' is assigned a non-constant"},
-        {"edge:P:a:b:e{do: v = x}", "v = x", "assignment to 'v' reads clock 'x'"},
-        {"edge:P:a:b:e{do: if v then v = 0 end}", "if", "statement 'if' is not supported"},
-        {"edge:P:a:b:e{provided: v <}", "}", "unexpected end of text"},
-        {"edge:P:a:b:e{provided: w == 1}", "w", "unknown name 'w'"},
-        {"edge:P:a:b:nothere", "nothere", "undeclared event 'nothere'"},
-        {"edge:P:a:c:e", "c:e", "process 'P' has no location 'c'"},
-        {"edge:Q:q:q:e{provided: x < 1}", "<", "clock 'x' is used by processes 'P' and 'Q'"},
-        {"location:P:c{invariant: 1 > 2}", ">", "is always false"},
-        {"int:1:0:3:5:w", "w", "initial value 5 of 'w' is outside its range 0..3"},
-        {"foo:bar", "foo", "unknown declaration 'foo'"},
-        {"system:a:b", "system", "'system' declaration needs the form system:NAME"},
-        {"process:P", "P", "'P' is already declared"},
+        {"location:P:c{committed:}", "committed", EMessage::CommittedLocation, {"c"}},
+        {"location:P:c{urgent:}", "urgent", EMessage::UrgentLocation, {"c"}},
+        {"location:P:c{initial:}", "initial", EMessage::SecondInitialLocation, {"P"}},
+        {"clock:2:w", "2", EMessage::ClockArraySize, {"2"}},
+        {"int:3:0:1:0:w", "3", EMessage::IntegerArraySize, {"3"}},
+        {"sync:P@e:Q@e:R@e", "R@e", EMessage::SyncTooLong, {"3"}},
+        {"sync:P@e:Q@e?", "?", EMessage::WeakSync, {"Q@e?"}},
+        {"sync:P@e", "sync", EMessage::SyncTooShort, {}},
+        {"sync:P@e:P@e", "P@e", EMessage::SyncProcessTwice, {"P"}},
+        {"edge:P:a:b:e{provided: x - z < 3}", "<", EMessage::TwoClocksCompared, {"x - z < 3"}},
+        {"edge:P:a:b:e{provided: x + v <= 2}",
+         "<=",
+         EMessage::ClocksAndVariablesMixed,
+         {"x + v <= 2"}},
+        {"edge:P:a:b:e{provided: x != 2}", "!=", EMessage::ClockNotEqual, {"x"}},
+        {"edge:P:a:b:e{provided: 2*x < 3}", "<", EMessage::ClockCoefficient, {"2*x < 3"}},
+        {"edge:P:a:b:e{provided: v == 1 || v == 2}",
+         "||",
+         EMessage::UnsupportedInCondition,
+         {"disjunction '||'", "guard"}},
+        {"edge:P:a:b:e{provided: !(v == 1)}",
+         "!",
+         EMessage::UnsupportedInCondition,
+         {"negation '!'", "guard"}},
+        {"edge:P:a:b:e{do: v = v * v}", "*", EMessage::ProductOfVariables, {"(v * v)"}},
+        {"edge:P:a:b:e{do: v = v % 2}", "%", EMessage::DivisionOfVariable, {"%", "(v % 2)"}},
+        {"edge:P:a:b:e{do: x = v}", "x = v", EMessage::ClockAssignedExpression, {"x"}},
+        {"edge:P:a:b:e{do: v = x}", "v = x", EMessage::AssignmentReadsClock, {"v", "x"}},
+        {"edge:P:a:b:e{do: if v then v = 0 end}", "if", EMessage::StatementUnsupported, {"if"}},
+        {"edge:P:a:b:e{provided: v <}", "}", EMessage::SyntaxUnexpectedEnd, {}},
+        {"edge:P:a:b:e{provided: w == 1}", "w", EMessage::UnknownName, {"w"}},
+        {"edge:P:a:b:nothere", "nothere", EMessage::UndeclaredEvent, {"nothere"}},
+        {"edge:P:a:c:e", "c:e", EMessage::ProcessHasNoLocation, {"P", "c"}},
+        {"edge:Q:q:q:e{provided: x < 1}", "<", EMessage::ClockShared, {"x", "P", "Q"}},
+        {"location:P:c{invariant: 1 > 2}", ">", EMessage::InvariantAlwaysFalse, {"0 > 1"}},
+        {"int:1:0:3:5:w", "w", EMessage::InitialOutsideRange, {"5", "w", "0", "3"}},
+        {"foo:bar", "foo", EMessage::UnknownDeclaration, {"foo"}},
+        {"system:a:b", "system", EMessage::DeclarationForm, {"system", "system:NAME"}},
+        {"process:P", "P", EMessage::Redeclared, {"P"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -217,14 +228,9 @@ TEST(TcheckerText, ReportsRejectedConstructsAtTheirPosition) {
         const std::string line = c.line;
         // The marker's last occurrence: in a vector naming P twice, the second P@e.
         const int column = static_cast<int>(line.rfind(c.marker)) + 1;
-        const std::string expected = run.source + ":13:" + std::to_string(column) + ": error: ";
-        const std::string printed = Printed(run.diags);
-        bool found = false;
-        for (const CDiagnostic& d : run.diags.Items())
-            found = found || (CDiagnostics::Format(d).rfind(expected, 0) == 0 &&
-                              d.message.find(c.message) != std::string::npos);
-        EXPECT_TRUE(found) << "expected " << expected << "..." << c.message << "\ngot:\n"
-                           << printed;
+        EXPECT_TRUE(test::HasError(run.diags, 13, column, c.id, c.args))
+            << "expected at 13:" << column << ", got:\n"
+            << Printed(run.diags);
     }
 }
 
@@ -268,20 +274,20 @@ TEST(TcheckerText, KeepsOnlyTheLastResetOfAClockOnAnEdge) {
 // The public corpus: every TChecker model without committed locations compiles; the
 // others are rejected, naming what they lack.
 TEST(TcheckerText, CompilesTheCorpusModels) {
-    const std::filesystem::path corpus =
-        std::filesystem::path(TEMPA_SOURCE_DIR) / ".." / "shared" / "models" / "tchecker";
-    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    const std::filesystem::path corpus = tempa::test::CorpusPath("tchecker");
+    TEMPA_REQUIRE_CORPUS(corpus);
     struct Case {
         const char* file;
-        const char* firstError;  // nullptr: compiles
+        EMessage firstError;  // Count: compiles
+        std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"ad94.txt", nullptr},
-        {"fischer_3_10_10.tck", nullptr},
-        {"dining-philosophers_3_3_10_0.tck", nullptr},
-        {"critical-region_2_10.tck", nullptr},
-        {"csmacd_3.tck", "committed locations are not supported (location 'Loop')"},
-        {"train_gate_2.tck", "integer arrays (size 2) are not supported"},
+        {"ad94.txt", EMessage::Count, {}},
+        {"fischer_3_10_10.tck", EMessage::Count, {}},
+        {"dining-philosophers_3_3_10_0.tck", EMessage::Count, {}},
+        {"critical-region_2_10.tck", EMessage::Count, {}},
+        {"csmacd_3.tck", EMessage::CommittedLocation, {"Loop"}},
+        {"train_gate_2.tck", EMessage::IntegerArraySize, {"2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -289,13 +295,14 @@ TEST(TcheckerText, CompilesTheCorpusModels) {
         const std::string text = tempa::test::ReadFile((corpus / c.file).string());
         ASSERT_FALSE(text.empty());
         const test::CModelRun run = CompileModel(dir, text, "", false, c.file);
-        if (!c.firstError) {
+        if (c.firstError == EMessage::Count) {
             EXPECT_TRUE(run.ok) << Printed(run.diags);
             EXPECT_GT(run.system.ProcessNumber, 0);
             EXPECT_TRUE(run.readerMessages.empty());
         } else {
             ASSERT_FALSE(run.ok);
-            EXPECT_EQ(run.diags.Items()[0].message, c.firstError);
+            EXPECT_EQ(run.diags.Items()[0].id, c.firstError);
+            EXPECT_EQ(run.diags.Items()[0].args, c.args);
         }
     }
 }

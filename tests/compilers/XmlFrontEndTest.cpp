@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compilers/Compilation.h"
-#include "compilers/XmlFrontEnd.h"
+#include "compilers/xml/FrontEnd.h"
 #include "model/Profile.h"
 #include "tests/compilers/CompilerFixture.h"
 
@@ -282,7 +282,8 @@ TEST(XmlFrontEnd, SplitsChannelArraysOverTheIndexVariables) {
     // w == 3 would index c[3]: that copy is left out, with a warning at the transition.
     ASSERT_EQ(run.diags.Items().size(), 1u) << Printed(run.diags);
     EXPECT_EQ(run.diags.Items()[0].kind, ESeverity::Warning);
-    EXPECT_NE(run.diags.Items()[0].message.find("outside 'c'"), std::string::npos);
+    EXPECT_EQ(run.diags.Items()[0].id, EMessage::IndexCopiesDropped);
+    EXPECT_EQ(run.diags.Items()[0].args, std::vector<std::string>{"c"});
 }
 
 TEST(XmlFrontEnd, SplitsClockGuardsAndResetsOverVariables) {
@@ -389,35 +390,54 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
     };
     struct Case {
         std::string doc;
-        const char* message;
+        EMessage id;
+        std::vector<std::string> args;
     };
     const Case cases[] = {
-        {one(Loc("b", "b", "", "@<committed/>")), "committed locations are not supported ('b')"},
-        {one("", "system P;", "", "urgent chan @u;"), "urgent channels are not supported ('u')"},
-        {one("", "system P;", "", "void @f() { v = 1; }"), "functions are not supported ('f')"},
-        {one(Tr("a", "a", "", "", "@f()")), "functions are not supported ('f')"},
-        {one("", "system P;", "", "int @arr[3];"), "arrays of integers are not supported ('arr')"},
-        {one("", "system P;", "", "clock @cs[2];"), "arrays of clocks are not supported ('cs')"},
-        {one("", "system P;", "", "typedef @struct { int a; } S;"), "structs are not supported"},
+        {one(Loc("b", "b", "", "@<committed/>")),
+         EMessage::UnsupportedNamed,
+         {"committed locations", "b"}},
+        {one("", "system P;", "", "urgent chan @u;"),
+         EMessage::UnsupportedNamed,
+         {"urgent channels", "u"}},
+        {one("", "system P;", "", "void @f() { v = 1; }"),
+         EMessage::UnsupportedNamed,
+         {"functions", "f"}},
+        {one(Tr("a", "a", "", "", "@f()")), EMessage::UnsupportedNamed, {"functions", "f"}},
+        {one("", "system P;", "", "int @arr[3];"),
+         EMessage::UnsupportedNamed,
+         {"arrays of integers", "arr"}},
+        {one("", "system P;", "", "clock @cs[2];"),
+         EMessage::UnsupportedNamed,
+         {"arrays of clocks", "cs"}},
+        {one("", "system P;", "", "typedef @struct { int a; } S;"),
+         EMessage::Unsupported,
+         {"structs"}},
         {one("", "system P;", "", "@chan priority e &lt; default;"),
-         "priorities are not supported"},
-        {one("", "system P @&lt; P;"), "priorities are not supported"},
+         EMessage::Unsupported,
+         {"priorities"}},
+        {one("", "system P @&lt; P;"), EMessage::Unsupported, {"priorities"}},
         {one("<transition><source ref=\"a\"/><target ref=\"a\"/>@<label kind=\"select\">i : "
              "int[0,1]</label></transition>"),
-         "select labels are not supported"},
-        {one("@<branchpoint id=\"bp\"/>"), "branchpoints are not supported"},
-        {one("", "@Q(const int i) = P();\nsystem P;"), "partial instantiations are not supported"},
-        {one(Tr("a", "a", "", "", "v @|= 1")), "bit operations on variables are not supported"},
-        {one(Loc("b", "b", "@x &lt;= 1 || v == 0")), "an invariant must be a conjunction"},
-        {one(Loc("b", "b", "@x &lt;= v")),
-         "the invariant compares a clock with an expression over variable 'v'"},
-        {one(Loc("b", "b", "v @* w == 1")), "expression is not linear"},
-        {one(Tr("a", "a", "x &gt;= 1 &amp;&amp; @zz == 1")), "'zz' is not declared"},
-        {one(Tr("a", "a", "<![CDATA[x >= 1 && @zz == 1]]>")), "'zz' is not declared"},
-        {one(Tr("a", "a", "x &gt;= @)")), "expected an expression, found ')'"},
+         EMessage::Unsupported,
+         {"select labels"}},
+        {one("@<branchpoint id=\"bp\"/>"), EMessage::Unsupported, {"branchpoints"}},
+        {one("", "@Q(const int i) = P();\nsystem P;"),
+         EMessage::UnsupportedNamed,
+         {"partial instantiations", "Q"}},
+        {one(Tr("a", "a", "", "", "v @|= 1")),
+         EMessage::Unsupported,
+         {"bit operations on variables"}},
+        {one(Loc("b", "b", "@x &lt;= 1 || v == 0")), EMessage::InvariantDisjunction, {}},
+        {one(Loc("b", "b", "@x &lt;= v")), EMessage::InvariantClockVariable, {"v"}},
+        {one(Loc("b", "b", "v @* w == 1")), EMessage::NotLinear, {}},
+        {one(Tr("a", "a", "x &gt;= 1 &amp;&amp; @zz == 1")), EMessage::Undeclared, {"zz"}},
+        {one(Tr("a", "a", "<![CDATA[x >= 1 && @zz == 1]]>")), EMessage::Undeclared, {"zz"}},
+        {one(Tr("a", "a", "x &gt;= @)")), EMessage::Expected, {"an expression", ")"}},
         {one(Tr("a", "a",
                 std::string(100, '(') + "@" + std::string(100, '(') + "1" + std::string(200, ')'))),
-         "expression nested more than 100 deep"},
+         EMessage::TooDeep,
+         {"100"}},
         {one(Tr(
              "a", "a", "", "",
              "v = @0" +
@@ -426,48 +446,51 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
                      for (int i = 0; i < 600; ++i) chain += " + 1";
                      return chain;
                  }())),
-         "expression nested more than 500 deep"},
-        {one("@" + Loc("b", "a")), "location name 'a' is used twice"},
-        {one(Tr("a", "a", "", "e@", "")), "expected '!' or '?', found 'end of text'"},
-        {one(Tr("a", "a", "", "@v!")), "'v' is not a channel"},
-        {one(Tr("a", "a", "", "", "@x = x + 1")), "clock 'P.x' may only be reset to a constant"},
-        {one(Tr("a", "a", "", "", "@v = x")), "clock 'P.x' may only be compared or reset"},
+         EMessage::TooDeep,
+         {"500"}},
+        {one("@" + Loc("b", "a")), EMessage::LocationNameTwice, {"a"}},
+        {one(Tr("a", "a", "", "e@", "")), EMessage::Expected, {"'!' or '?'", "end of text"}},
+        {one(Tr("a", "a", "", "@v!")), EMessage::NotChannel, {"v"}},
+        {one(Tr("a", "a", "", "", "@x = x + 1")), EMessage::ClockResetNotConstant, {"P.x"}},
+        {one(Tr("a", "a", "", "", "@v = x")), EMessage::ClockInValue, {"P.x"}},
         {one(Tr("a", "a", "", "", "v = p @* p"), "system P;", "", "int p;"),
-         "splitting this transition over the values of 'p'"},
-        {one(Tr("a", "a", "", "", "v = w, w = v @* v")),
-         "expression needs the value of 'v' after it was assigned"},
-        {one(Tr("a", "a", "", "", "v = 1 @/ (w - w)")), "division by zero"},
+         EMessage::SplitTooLarge,
+         {"p", "4096"}},
+        {one(Tr("a", "a", "", "", "v = w, w = v @* v")), EMessage::ValueAfterAssignment, {"v"}},
+        {one(Tr("a", "a", "", "", "v = 1 @/ (w - w)")), EMessage::DivisionByZero, {}},
         {one("<transition><source ref=\"a\"/>@<target ref=\"b\"/></transition>"),
-         "unknown location 'b'"},
-        {one("", "system @Nobody;"), "'Nobody' is neither a template nor an instantiation"},
+         EMessage::UnknownLocation,
+         {"b"}},
+        {one("", "system @Nobody;"), EMessage::NotTemplateOrProcess, {"Nobody"}},
         {one("", "P1 = P(@5);\nsystem P1;", "const int[0,3] n"),
-         "argument 5 is outside the range of parameter 'n'"},
+         EMessage::ArgumentRange,
+         {"5", "n"}},
         {one("", "@P1 = P(1, 2);\nsystem P1;", "const int n"),
-         "template 'P' takes 1 arguments, 2 given"},
+         EMessage::ArgumentCount,
+         {"P", "1", "2"}},
         {one("", "P1 = P(@3);\nsystem P1;", "int &amp;r"),
-         "argument for reference parameter 'r' must name a variable"},
-        {one("", "system @P;", "const int n"),
-         "'P' cannot be instantiated over all values of its parameters: 'n' has no bounded type"},
-        {one("", "system P, @P;"), "process 'P' is listed twice"},
+         EMessage::ArgumentReference,
+         {"r", "variable"}},
+        {one("", "system @P;", "const int n"), EMessage::ImplicitParameter, {"P", "n"}},
+        {one("", "system P, @P;"), EMessage::ProcessTwice, {"P"}},
         {one("", "system P;", "", "int[0,3] big = @7;"),
-         "initial value 7 of 'big' is outside [0,3]"},
-        {one("", "system P;", "", "int @v;"), "'v' is already declared"},
-        {"<?xml version=\"1.0\"?>\n<nta><template></@nta>\n", "not a well-formed XML document"},
-        {"<?xml version=\"1.0\"?>\n@<foo/>\n", "the root element is 'foo', not 'nta'"},
+         EMessage::InitOutOfRange,
+         {"7", "big", "0", "3"}},
+        {one("", "system P;", "", "int @v;"), EMessage::Redeclared, {"v"}},
+        {"<?xml version=\"1.0\"?>\n<nta><template></@nta>\n",
+         EMessage::NotWellFormed,
+         {"Start-end tags mismatch"}},
+        {"<?xml version=\"1.0\"?>\n@<foo/>\n", EMessage::RootNotNta, {"foo"}},
     };
     for (const Case& c : cases) {
         const CMarked m = Mark(c.doc);
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(MessageText(c.id));
         CNetwork network;
         CDiagnostics diags;
-        EXPECT_FALSE(CXmlFrontEnd().Read("m.xml", m.text, network, diags));
-        bool found = false;
-        for (const CDiagnostic& d : diags.Items()) {
-            found |= d.kind == ESeverity::Error && d.message.find(c.message) != std::string::npos &&
-                     d.line == m.pos.line && d.column == m.pos.column;
-        }
-        EXPECT_TRUE(found) << "expected at " << m.pos.line << ":" << m.pos.column << "\n"
-                           << Printed(diags);
+        EXPECT_FALSE(xml::CFrontEnd().Read("m.xml", m.text, network, diags));
+        EXPECT_TRUE(test::HasError(diags, m.pos.line, m.pos.column, c.id, c.args))
+            << "expected at " << m.pos.line << ":" << m.pos.column << "\n"
+            << Printed(diags);
     }
 }
 

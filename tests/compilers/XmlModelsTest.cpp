@@ -1,5 +1,5 @@
-// Real XML models: the public models kept beside the project (../shared/models/xml)
-// and the bundled examples, compiled in a scratch folder and checked with tempa-check.
+// Real XML models: the public corpus (TEMPA_CORPUS_DIR/xml) and the bundled examples, compiled in a
+// scratch folder and checked with tempa-check.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compilers/Compilation.h"
+#include "support/Corpus.h"
 #include "support/TestSupport.h"
 #include "tests/compilers/CompilerFixture.h"
 
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Printed;
 
-const std::string kModels = std::string(TEMPA_SOURCE_DIR) + "/../shared/models/xml/";
+const std::string kModels = tempa::test::CorpusPath("xml");
 const std::string kExamples = std::string(TEMPA_SOURCE_DIR) + "/examples/";
 const std::string kChecker = std::string(TEMPA_BIN_DIR) + "/tempa-check";
 
@@ -47,28 +48,41 @@ std::string Verdicts(const std::string& doc) {
 }
 
 TEST(XmlModels, CompilesEveryModelThatFitsAndNamesWhatTheOthersLack) {
-    if (!fs::is_directory(kModels)) GTEST_SKIP() << "no " << kModels;
+    TEMPA_REQUIRE_CORPUS(kModels);
     struct Case {
         const char* file;
-        const char* error;  // "" when the model compiles
+        EMessage error;  // Count when the model compiles
+        std::vector<std::string> args;
+        int line = 0;  // where the error stands (0: anywhere)
+        int column = 0;
     };
     const Case cases[] = {
-        {"uppaal-models/simple/simple-7.xml", ""},
-        {"ticktac-benchmarks/fig1-Morbe_et_al-CAV2011.xml", ""},
-        {"ticktac-benchmarks/fischer.xml", ""},
-        {"ticktac-benchmarks/fischer-TY.xml", ""},
-        {"uppaal-models/fischer.xml", ""},
-        {"uppaal-models/bridge.xml", ""},
-        {"uppaal-models/updown.xml", ""},
-        {"ticktac-benchmarks/fddi.xml", ""},
+        {"uppaal-models/simple/simple-7.xml", EMessage::Count, {}},
+        {"ticktac-benchmarks/fig1-Morbe_et_al-CAV2011.xml", EMessage::Count, {}},
+        {"ticktac-benchmarks/fischer.xml", EMessage::Count, {}},
+        {"ticktac-benchmarks/fischer-TY.xml", EMessage::Count, {}},
+        {"uppaal-models/fischer.xml", EMessage::Count, {}},
+        {"uppaal-models/bridge.xml", EMessage::Count, {}},
+        {"uppaal-models/updown.xml", EMessage::Count, {}},
+        {"ticktac-benchmarks/fddi.xml", EMessage::Count, {}},
         {"uppaal-models/firefly-sync/firefly-sync-W2-H1-N3.xml",
-         "31:46: error: the invariant compares a clock with an expression over variable "
-         "'Firefly(0).offset'"},
-        {"uppaal-models/interrupt.xml", "64:6: error: functions are not supported ('count_up')"},
-        {"ticktac-benchmarks/csmacd.xml", "error: committed locations are not supported"},
-        {"ticktac-benchmarks/scheduler.xml", "error: functions are not supported ('initialize')"},
-        {"uppaal-models/2doors.xml", "error: urgent channels are not supported ('pushed')"},
-        {"uppaal-models/train-gate.xml", "error: functions are not supported ('enqueue')"},
+         EMessage::InvariantClockVariable,
+         {"Firefly(0).offset"},
+         31,
+         46},
+        {"uppaal-models/interrupt.xml",
+         EMessage::UnsupportedNamed,
+         {"functions", "count_up"},
+         64,
+         6},
+        {"ticktac-benchmarks/csmacd.xml",
+         EMessage::UnsupportedNamed,
+         {"committed locations", "Loop"}},
+        {"ticktac-benchmarks/scheduler.xml",
+         EMessage::UnsupportedNamed,
+         {"functions", "initialize"}},
+        {"uppaal-models/2doors.xml", EMessage::UnsupportedNamed, {"urgent channels", "pushed"}},
+        {"uppaal-models/train-gate.xml", EMessage::UnsupportedNamed, {"functions", "enqueue"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -76,18 +90,18 @@ TEST(XmlModels, CompilesEveryModelThatFitsAndNamesWhatTheOthersLack) {
         CDiagnostics diags;
         std::string copy;
         const bool ok = CompileCopy(dir, kModels + c.file, "", diags, copy);
-        if (*c.error == '\0') {
+        if (c.error == EMessage::Count) {
             EXPECT_TRUE(ok) << Printed(diags);
             EXPECT_TRUE(fs::exists(SiblingPath(copy, ".obj")));
         } else {
             EXPECT_FALSE(ok);
-            EXPECT_NE(Printed(diags).find(c.error), std::string::npos) << Printed(diags);
+            EXPECT_TRUE(test::HasError(diags, c.line, c.column, c.error, c.args)) << Printed(diags);
         }
     }
 }
 
 TEST(XmlModels, GivesTheVerdictsTheirSourcesState) {
-    if (!fs::is_directory(kModels)) GTEST_SKIP() << "no " << kModels;
+    TEMPA_REQUIRE_CORPUS(kModels);
     if (!fs::exists(kChecker)) GTEST_SKIP() << "no " << kChecker;
     const std::string q = tempa::test::Fixture("compilers/xml/");
     struct Case {

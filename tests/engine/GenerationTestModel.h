@@ -114,11 +114,11 @@ inline CJump& AddJump(CSystem& m, int proc, int from, int to, std::vector<int> r
         j.assigns.push_back(Assign(r, 0));
     }
     if (j.resets.empty()) {
-        j.Reset_type = 0;
+        j.Reset_type = kResetNone;
     } else if (j.resets.size() == j.resetFlags.size()) {
-        j.Reset_type = 2;
+        j.Reset_type = kResetAll;
     } else {
-        j.Reset_type = 1;
+        j.Reset_type = kResetSome;
         for (size_t k = 0; k < j.resetFlags.size(); ++k) {
             if (!j.resetFlags[k]) {
                 j.keptClock = source.activeClocks[k];

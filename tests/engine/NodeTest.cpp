@@ -74,6 +74,42 @@ TEST(Node, ConstructorsCopyStateAndCollectResets) {
     EXPECT_EQ(CounterValue(gc::ns0_State), 3);
 }
 
+TEST(Node, EqualityLooksAtEveryField) {
+    CNode base(kNoCount);
+    base.state = MakeState({2, 1}, {3, 4}, {0, 1}, {9});
+    base.theta = 5;
+    base.next_at = 7;
+    base.resets = {3};
+    struct Change {
+        const char* name;
+        bool inState;
+        void (*apply)(CNode&);
+    };
+    const Change changes[] = {
+        {"location", true, [](CNode& n) { n.state.locations[1] = 2; }},
+        {"value", true, [](CNode& n) { n.state.values[0] = 4; }},
+        {"clock value", true, [](CNode& n) { n.state.clockValues[1] = 0; }},
+        {"priority", true, [](CNode& n) { n.state.priorities[0] = 1; }},
+        {"one more clock", true,
+         [](CNode& n) {
+             n.state.clockValues.push_back(0);
+             n.state.priorities.push_back(0);
+         }},
+        {"theta", false, [](CNode& n) { n.theta = 6; }},
+        {"next_at", false, [](CNode& n) { n.next_at = -1; }},
+        {"resets", false, [](CNode& n) { n.resets.push_back(4); }},
+    };
+    const CNode copy = base;
+    EXPECT_TRUE(copy == base);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        CNode other = base;
+        c.apply(other);
+        EXPECT_FALSE(other == base);
+        EXPECT_EQ(other.state == base.state, !c.inState);
+    }
+}
+
 TEST(Node, ClearKeepsNextAt) {
     CNode node(MakeState({1}, {2}, {0}), 3, Jump(1, 1, {2}));
     node.next_at = 4;

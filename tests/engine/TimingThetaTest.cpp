@@ -147,6 +147,7 @@ TEST_F(Theta, GetThetaSynLooksAtBothJumps) {
         {"sender keeps", 1, 1, 0, 2, 5, {}, false, 6, sc::n9_GetTheta22a, nullptr},
         {"sender keeps, unbounded", 1, 1, 2, 0, -1, {}, false, -1, sc::n9_GetTheta22b, nullptr},
         {"receiver keeps", 0, 1, 1, 2, 5, {}, false, 3, sc::n9_GetTheta22a, nullptr},
+        {"both keep: the sender's clock", 1, 1, 1, 2, 5, {}, false, 6, sc::n9_GetTheta22a, nullptr},
         {"sender resets all, receiver keeps",
          2,
          1,

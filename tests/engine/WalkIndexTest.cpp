@@ -49,12 +49,6 @@ SGeneration Generate(CSystem& model, bool index, int limit) {
     return g;
 }
 
-bool SameNode(const CNode& a, const CNode& b) {
-    return a.state.locations == b.state.locations && a.state.values == b.state.values &&
-           a.state.clockValues == b.state.clockValues && a.state.priorities == b.state.priorities &&
-           a.theta == b.theta && a.resets == b.resets && a.next_at == b.next_at;
-}
-
 // Fischer's protocol for n processes as the model compiler writes it (shared id,
 // constants 10/10): large buckets of nodes with equal values and periods.
 std::string FischerText(int n) {
@@ -163,7 +157,7 @@ TEST(WalkIndex, GenerationsMatchTheWalkEntryByEntry) {
         EXPECT_EQ(indexed.counters, plain.counters);
         ASSERT_EQ(indexed.passed.size(), plain.passed.size());
         for (size_t i = 0; i < plain.passed.size(); ++i)
-            ASSERT_TRUE(SameNode(indexed.passed[i], plain.passed[i])) << "node " << i;
+            ASSERT_TRUE(indexed.passed[i] == plain.passed[i]) << "node " << i;
         updated += plain.outcome31 + plain.outcome33 + plain.outcome102;
         followed += plain.followed;
     }

@@ -293,7 +293,8 @@ TEST_F(CompiledModelFile, FailedFlushKeepsThePreviousCompiledModel) {
     CProfileStore::Instance().SetFailWrites(false);
     EXPECT_EQ(test::ReadFile(obj), kOld);
     ASSERT_EQ(diags.Items().size(), 1u);
-    EXPECT_EQ(diags.Items()[0].message, "cannot write the compiled model '" + obj + "'");
+    EXPECT_EQ(diags.Items()[0].id, compiler::EMessage::CannotWrite);
+    EXPECT_EQ(diags.Items()[0].args, std::vector<std::string>{obj});
     EXPECT_TRUE(Others(dir.path(), {"fischer2.txt", "fischer2.obj"}).empty());
 }
 
@@ -310,7 +311,8 @@ TEST_F(CompiledModelFile, FailedFlushOfThePropertiesKeepsTheCompiledModel) {
     CProfileStore::Instance().SetFailWrites(false);
     EXPECT_EQ(test::ReadFile(obj), compiled);
     ASSERT_EQ(diags.Items().size(), 1u);
-    EXPECT_EQ(diags.Items()[0].message, "cannot write the compiled model '" + obj + "'");
+    EXPECT_EQ(diags.Items()[0].id, compiler::EMessage::CannotWrite);
+    EXPECT_EQ(diags.Items()[0].args, std::vector<std::string>{obj});
 }
 
 TEST_F(CompiledModelFile, RealWriteFailuresKeepThePreviousCompiledModel) {

@@ -53,6 +53,27 @@ TEST(ZoneFischer, MutualExclusionHoldsExactlyWhenTheRequestBoundIsAtMostTheWait)
     }
 }
 
+TEST(ZoneSearch, StateLimitStopsAndLeavesVerdictsUndecided) {
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj =
+        test::CompileSource(dir, "f", "txt", FischerText(2, 2), kMutex, &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    CSystem system;
+    test::LoadSystem(obj, system);
+    SZoneRunOptions options;
+    options.maxStates = 5;
+    const SZoneRunResult r = DecideOnZoneGraph(system, options);
+    EXPECT_EQ(r.outcome, EZoneOutcome::StoppedStates);
+    EXPECT_EQ(r.stats.stored, 5u);
+    ASSERT_EQ(r.verdicts.size(), 1u);
+    EXPECT_FALSE(r.verdicts[0].decided);
+    const SZoneRunResult whole = DecideOnZoneGraph(system, {});
+    EXPECT_EQ(whole.outcome, EZoneOutcome::Complete);
+    EXPECT_TRUE(whole.verdicts[0].decided);
+    EXPECT_GE(whole.stats.visited, whole.stats.stored);
+}
+
 // P keeps time from passing (x <= 0, reset on its self-loop); Obs waits for y == 5.
 TEST(ZoneTime, AnInvariantAtZeroStopsTimeForEveryone) {
     const char* xml =

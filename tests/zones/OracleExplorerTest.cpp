@@ -184,70 +184,67 @@ struct SDiscreteCase {
 #define PROCESS(p) \
     "[Process" #p "]\nProcessName=P" #p "\nInitLocation=1\n[Location" #p "]\nName1=l1\nName2=l2\n"
 
-const SDiscreteCase
-    kDiscreteCases[] =
-        {
-            // A broadcast waits for every receiver process to be where its receiver is.
-            {"broadcast_waits_for_a_receiver_elsewhere",
-             "[General]\nProcessNumber=2\n" TWO_VARIABLES
-                 PROCESS(1) "[Jump1]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1=1\nBroadcast1=1\n" PROCESS(
-                     2) "[Jump2]\nFrom1=2\nTo1=1\nSyn1=1\nSynType1=0\nBroadcast1=1\n"
-                        "[Property]\nPropertyNum=1\n[Property1]\nType1=0\nK1-1-1=1\nN1-1-1=0\nV1-1-"
-                        "1=-1\nB1-1-1=2\n",
-             {kFalse}},
-            // One receiver whose guard fails stops the whole broadcast.
-            {
-                "broadcast_needs_every_receiver_guard",
-                "[General]\nProcessNumber=3\n" TWO_VARIABLES
-                    PROCESS(1) "[Jump1]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1=1\nBroadcast1="
-                               "1\n" PROCESS(2) "[Jump2]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1="
-                                                "0\nBroadcast1=1\n" PROCESS(
-                                                    3) "[Jump3]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1="
-                                                       "0\nBroadcast1=1\nGuard1=1\n"
-                                                       "[Constraint1]\nR1-1=1\nB1-1=1\nK1-1-1="
-                                                       "1\nV1-1-1=1\n"
-                                                       "[Property]\nPropertyNum=2\n[Property1]"
-                                                       "\nType1=0\nK1-1-1=1\nN1-1-1=0\nV1-1-1=-"
-                                                       "1\nB1-1-1=2\n"
-                                                       "[Property2]\nType2=1\nK2-1-1=1\nN2-1-1="
-                                                       "0\nV2-1-1=-2\nB2-1-1=1\n",
-                {kFalse, kTrue}},
-            // The partner's right-hand side sees the sender's assignment (w := v after v := 1);
-            // both guards are decided before either assignment (the partner's v == 0 holds).
-            {"pair_assigns_sender_first_guards_on_the_source",
-             "[General]\nProcessNumber=2\n" TWO_VARIABLES PROCESS(
-                 1) "[Jump1]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1=1\nBroadcast1=0\nAssign1-1=1\nC1-1="
-                    "1\n" PROCESS(2) "[Jump2]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1=0\nBroadcast1="
-                                     "0\nGuard1=1\nAssign1-1=2\nC1-1=0\n"
-                                     "K1-1-1=1\nV1-1-1=1\n"
-                                     "[Constraint1]\nR1-1=1\nB1-1=0\nK1-1-1=1\nV1-1-1=1\n"
-                                     "[Property]\nPropertyNum=2\n[Property1]\nType1=0\nK1-1-1="
-                                     "1\nN1-1-1=0\nV1-1-1=2\nB1-1-1=1\nR1-1-1=1\n"
-                                     "[Property2]\nType2=0\nK2-1-1=1\nN2-1-1=0\nV2-1-1=-2\nB2-1-1="
-                                     "2\nK2-1-2=1\nN2-1-2=0\nV2-1-2=2\n"
-                                     "B2-1-2=0\nR2-1-2=1\n",
-             {kTrue, kFalse}},
-            // A receiving jump is never taken alone; an unsynchronised one is.
-            {"receiving_jump_only_as_a_partner",
-             "[General]\nProcessNumber=2\n" TWO_VARIABLES
-                 PROCESS(1) "[Jump1]\nFrom1=1\nTo1=2\nSyn1=2\nSynType1=0\nBroadcast1=0\n" PROCESS(
-                     2) "[Jump2]\nFrom1=1\nTo1=2\nSyn1=-1\n"
-                        "[Property]\nPropertyNum=2\n[Property1]\nType1=0\nK1-1-1=1\nN1-1-1=0\nV1-1-"
-                        "1=-1\nB1-1-1=2\n"
-                        "[Property2]\nType2=0\nK2-1-1=1\nN2-1-1=0\nV2-1-1=-2\nB2-1-1=2\n",
-             {kFalse, kTrue}},
-            // v := v + 1 twice takes v to 2, above its bound 1; w := w - 1 takes w to -1.
-            {"assignments_outside_the_bounds_are_stored",
-             "[General]\nProcessNumber=2\n" TWO_VARIABLES
-             "[Process1]\nProcessName=P1\nInitLocation=1\n[Location1]\nName1=l1\nName2=l2\nName3="
-             "l3\n"
-             "[Jump1]\nFrom1=1\nTo1=2\nAssign1-1=1\nC1-1=1\nK1-1-1=1\nV1-1-1=1\n"
-             "From2=2\nTo2=3\nAssign2-1=1\nC2-1=1\nK2-1-1=1\nV2-1-1=1\n" PROCESS(
-                 2) "[Jump2]\nFrom1=1\nTo1=2\nAssign1-1=2\nC1-1=-1\nK1-1-1=1\nV1-1-1=2\n"
-                    "[Property]\nPropertyNum=2\n[Property1]\nType1=0\nK1-1-1=1\nN1-1-1=0\nV1-1-1="
-                    "1\nB1-1-1=2\nR1-1-1=1\n"
-                    "[Property2]\nType2=1\nK2-1-1=1\nN2-1-1=0\nV2-1-1=2\nB2-1-1=0\nR2-1-1=3\n",
-             {kTrue, kFalse}},
+const SDiscreteCase kDiscreteCases[] = {
+    // A broadcast waits for every receiver process to be where its receiver is.
+    {"broadcast_waits_for_a_receiver_elsewhere",
+     "[General]\nProcessNumber=2\n" TWO_VARIABLES
+         PROCESS(1) "[Jump1]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1=1\nBroadcast1=1\n" PROCESS(
+             2) "[Jump2]\nFrom1=2\nTo1=1\nSyn1=1\nSynType1=0\nBroadcast1=1\n"
+                "[Property]\nPropertyNum=1\n[Property1]\nType1=0\nK1-1-1=1\nN1-1-1=0\nV1-1-"
+                "1=-1\nB1-1-1=2\n",
+     {kFalse}},
+    // One receiver whose guard fails stops the whole broadcast.
+    {"broadcast_needs_every_receiver_guard",
+     "[General]\nProcessNumber=3\n" TWO_VARIABLES PROCESS(
+         1) "[Jump1]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1=1\nBroadcast1="
+            "1\n" PROCESS(2) "[Jump2]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1="
+                             "0\nBroadcast1=1\n" PROCESS(
+                                 3) "[Jump3]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1="
+                                    "0\nBroadcast1=1\nGuard1=1\n"
+                                    "[Constraint1]\nR1-1=1\nB1-1=1\nK1-1-1="
+                                    "1\nV1-1-1=1\n"
+                                    "[Property]\nPropertyNum=2\n[Property1]"
+                                    "\nType1=0\nK1-1-1=1\nN1-1-1=0\nV1-1-1=-"
+                                    "1\nB1-1-1=2\n"
+                                    "[Property2]\nType2=1\nK2-1-1=1\nN2-1-1="
+                                    "0\nV2-1-1=-2\nB2-1-1=1\n",
+     {kFalse, kTrue}},
+    // The partner's right-hand side sees the sender's assignment (w := v after v := 1);
+    // both guards are decided before either assignment (the partner's v == 0 holds).
+    {"pair_assigns_sender_first_guards_on_the_source",
+     "[General]\nProcessNumber=2\n" TWO_VARIABLES PROCESS(
+         1) "[Jump1]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1=1\nBroadcast1=0\nAssign1-1=1\nC1-1="
+            "1\n" PROCESS(2) "[Jump2]\nFrom1=1\nTo1=2\nSyn1=1\nSynType1=0\nBroadcast1="
+                             "0\nGuard1=1\nAssign1-1=2\nC1-1=0\n"
+                             "K1-1-1=1\nV1-1-1=1\n"
+                             "[Constraint1]\nR1-1=1\nB1-1=0\nK1-1-1=1\nV1-1-1=1\n"
+                             "[Property]\nPropertyNum=2\n[Property1]\nType1=0\nK1-1-1="
+                             "1\nN1-1-1=0\nV1-1-1=2\nB1-1-1=1\nR1-1-1=1\n"
+                             "[Property2]\nType2=0\nK2-1-1=1\nN2-1-1=0\nV2-1-1=-2\nB2-1-1="
+                             "2\nK2-1-2=1\nN2-1-2=0\nV2-1-2=2\n"
+                             "B2-1-2=0\nR2-1-2=1\n",
+     {kTrue, kFalse}},
+    // A receiving jump is never taken alone; an unsynchronised one is.
+    {"receiving_jump_only_as_a_partner",
+     "[General]\nProcessNumber=2\n" TWO_VARIABLES
+         PROCESS(1) "[Jump1]\nFrom1=1\nTo1=2\nSyn1=2\nSynType1=0\nBroadcast1=0\n" PROCESS(
+             2) "[Jump2]\nFrom1=1\nTo1=2\nSyn1=-1\n"
+                "[Property]\nPropertyNum=2\n[Property1]\nType1=0\nK1-1-1=1\nN1-1-1=0\nV1-1-"
+                "1=-1\nB1-1-1=2\n"
+                "[Property2]\nType2=0\nK2-1-1=1\nN2-1-1=0\nV2-1-1=-2\nB2-1-1=2\n",
+     {kFalse, kTrue}},
+    // v := v + 1 twice takes v to 2, above its bound 1; w := w - 1 takes w to -1.
+    {"assignments_outside_the_bounds_are_stored",
+     "[General]\nProcessNumber=2\n" TWO_VARIABLES
+     "[Process1]\nProcessName=P1\nInitLocation=1\n[Location1]\nName1=l1\nName2=l2\nName3="
+     "l3\n"
+     "[Jump1]\nFrom1=1\nTo1=2\nAssign1-1=1\nC1-1=1\nK1-1-1=1\nV1-1-1=1\n"
+     "From2=2\nTo2=3\nAssign2-1=1\nC2-1=1\nK2-1-1=1\nV2-1-1=1\n" PROCESS(
+         2) "[Jump2]\nFrom1=1\nTo1=2\nAssign1-1=2\nC1-1=-1\nK1-1-1=1\nV1-1-1=2\n"
+            "[Property]\nPropertyNum=2\n[Property1]\nType1=0\nK1-1-1=1\nN1-1-1=0\nV1-1-1="
+            "1\nB1-1-1=2\nR1-1-1=1\n"
+            "[Property2]\nType2=1\nK2-1-1=1\nN2-1-1=0\nV2-1-1=2\nB2-1-1=0\nR2-1-1=3\n",
+     {kTrue, kFalse}},
 };
 
 void PrintTo(const SDiscreteCase& c, std::ostream* os) {

@@ -33,8 +33,9 @@ const SVerdictCase kCases[] = {
      "system:k3\nevent:tau\nprocess:P\nclock:1:x\nclock:1:y\n"
      "location:P:l0{initial:}\nlocation:P:l1{invariant: y<=0}\nlocation:P:l2{}\n"
      "edge:P:l0:l1:tau{do: y=0}\nedge:P:l1:l2:tau{provided: x==2}\n",
-     "E<> P.l2\n",
-     {true}},
+     "E<> P.l2\nA[] x <= 5\nE<> P.l1 && x > 1 && x < 2\nA[] !P.l2 || x >= 2\n"
+     "E<> P.l1 && y > 0\nA[] !P.l1 || x - 0 != 3\n",
+     {true, false, true, true, false, false}},
     {"K4_open_interval",
      "system:k4\nevent:tau\nprocess:P\nclock:1:x\n"
      "location:P:l0{initial:}\nlocation:P:l1{}\n"

@@ -1,0 +1,326 @@
+#include "compilers/core/Analysis.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+namespace tempa::compiler {
+
+namespace {
+
+bool Fits32(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+class CPass {
+  public:
+    CPass(CNetwork& net, CDiagnostics& diags) : m_net(net), m_diags(diags) {
+        m_users.assign(net.variables.size(), -1);
+        for (size_t v = 0; v < net.variables.size(); ++v) {
+            CNetVariable& var = net.variables[v];
+            if (var.kind == EVarKind::Clock) {
+                m_users[v] = var.owner;
+                var.clockMax = 0;
+            }
+        }
+    }
+
+    void Error(CSourcePos pos, EMessage id, std::vector<std::string> args = {}) {
+        m_diags.Error(m_net.sourcePath, pos, id, std::move(args));
+    }
+    void Warning(CSourcePos pos, EMessage id, std::vector<std::string> args = {}) {
+        m_diags.Warning(m_net.sourcePath, pos, id, std::move(args));
+    }
+
+    bool IsClock(int var) const {
+        return var >= 0 && var < static_cast<int>(m_net.variables.size()) &&
+               m_net.variables[var].kind == EVarKind::Clock;
+    }
+
+    void CheckFits(int64_t v, CSourcePos pos) {
+        if (!Fits32(v)) Error(pos, EMessage::ConstantTooLarge, {std::to_string(v)});
+    }
+
+    // Records that process p reads or resets clock var at pos.
+    void UseClock(int var, int p, CSourcePos pos) {
+        int& user = m_users[var];
+        if (user < 0) {
+            user = p;
+            return;
+        }
+        if (user == p) return;
+        const CNetVariable& clock = m_net.variables[var];
+        Error(pos, EMessage::ClockShared,
+              {clock.name, m_net.processes[user].name, m_net.processes[p].name});
+    }
+
+    // Checks and normalises one comparison of process p. Returns false when it is a
+    // constant, with its truth in holds.
+    bool Comparison(CComparison& c, int p, bool& holds) {
+        if (c.terms.empty()) {
+            holds = ConstantHolds(c);
+            return false;
+        }
+        int clocks = 0;
+        for (const CTerm& t : c.terms) clocks += IsClock(t.var) ? 1 : 0;
+        const std::string text = CAnalysis::ComparisonText(m_net, c);
+        for (const CTerm& t : c.terms) CheckFits(t.coef, c.pos);
+        CheckFits(c.bound, c.pos);
+        if (clocks == 0) return true;
+        if (clocks > 1) {
+            Error(c.pos, EMessage::TwoClocksCompared, {text});
+            return true;
+        }
+        if (c.terms.size() > 1) {
+            Error(c.pos, EMessage::ClocksAndVariablesMixed, {text});
+            return true;
+        }
+        CTerm& t = c.terms[0];
+        if (t.coef != 1 && t.coef != -1) {
+            Error(c.pos, EMessage::ClockCoefficient, {text});
+            return true;
+        }
+        if (c.rel == ERel::Ne) {
+            Error(c.pos, EMessage::ClockNotEqual, {m_net.variables[t.var].name});
+            return true;
+        }
+        if (t.coef == -1) {
+            t.coef = 1;
+            c.bound = -c.bound;
+            c.rel = Swapped(c.rel);
+        }
+        UseClock(t.var, p, c.pos);
+        CNetVariable& clock = m_net.variables[t.var];
+        if (Fits32(c.bound)) clock.clockMax = std::max(clock.clockMax, static_cast<int>(c.bound));
+        return true;
+    }
+
+    // Checks a guard or an invariant and drops its comparisons that always hold; false
+    // when one never holds (those stay in the list, for the caller's message).
+    bool Conjunction(std::vector<CComparison>& list, int p) {
+        bool satisfiable = true;
+        std::vector<CComparison> kept;
+        for (CComparison& c : list) {
+            bool holds = true;
+            if (Comparison(c, p, holds)) {
+                kept.push_back(std::move(c));
+            } else if (!holds) {
+                satisfiable = false;
+                kept.push_back(std::move(c));
+            }
+        }
+        list = std::move(kept);
+        return satisfiable;
+    }
+
+    void Updates(CNetEdge& e, int p) {
+        for (CUpdate& u : e.updates) {
+            CheckFits(u.value.constant, u.pos);
+            for (const CTerm& t : u.value.terms) CheckFits(t.coef, u.pos);
+            if (IsClock(u.target)) {
+                const std::string& name = m_net.variables[u.target].name;
+                UseClock(u.target, p, u.pos);
+                if (!u.value.IsConstant())
+                    Error(u.pos, EMessage::ClockAssignedExpression, {name});
+                else if (u.value.constant < 0)
+                    Error(u.pos, EMessage::ClockResetNegative,
+                          {name, std::to_string(u.value.constant)});
+                continue;
+            }
+            for (const CTerm& t : u.value.terms)
+                if (IsClock(t.var))
+                    Error(u.pos, EMessage::AssignmentReadsClock,
+                          {m_net.variables[u.target].name, m_net.variables[t.var].name});
+        }
+        // Only the last reset of a clock counts: an earlier one would make the compiled
+        // jump list the clock twice among its resets.
+        std::set<int> seen;
+        std::vector<CUpdate> kept;
+        for (auto it = e.updates.rbegin(); it != e.updates.rend(); ++it) {
+            if (IsClock(it->target) && !seen.insert(it->target).second) continue;
+            kept.push_back(std::move(*it));
+        }
+        std::reverse(kept.begin(), kept.end());
+        e.updates = std::move(kept);
+    }
+
+    void Process(int p) {
+        CNetProcess& proc = m_net.processes[p];
+        if (proc.locations.empty()) {
+            Error(proc.pos, EMessage::ProcessWithoutLocation, {proc.name});
+            return;
+        }
+        if (proc.initial < 0 || proc.initial >= static_cast<int>(proc.locations.size()))
+            Error(proc.pos, EMessage::ProcessWithoutInitial, {proc.name});
+        for (CNetLocation& l : proc.locations)
+            if (!Conjunction(l.invariant, p))
+                for (const CComparison& c : l.invariant)
+                    if (c.terms.empty())
+                        Error(c.pos, EMessage::InvariantAlwaysFalse,
+                              {CAnalysis::ComparisonText(m_net, c)});
+        std::vector<CNetEdge> kept;
+        std::set<int> broadcastReceived;
+        for (CNetEdge& e : proc.edges) {
+            if (!Conjunction(e.guard, p)) {
+                const auto it = std::find_if(e.guard.begin(), e.guard.end(),
+                                             [](const CComparison& c) { return c.terms.empty(); });
+                Warning(it != e.guard.end() ? it->pos : e.pos, EMessage::GuardAlwaysFalse,
+                        {it != e.guard.end() ? CAnalysis::ComparisonText(m_net, *it)
+                                             : std::string("false")});
+                continue;
+            }
+            Updates(e, p);
+            if (e.channel >= static_cast<int>(m_net.channels.size()) ||
+                (e.channel < 0 && e.dir != ESyncDir::None)) {
+                Error(e.pos, EMessage::UnknownChannelNumber, {std::to_string(e.channel)});
+            } else if (e.channel >= 0 && e.dir == ESyncDir::Receive &&
+                       m_net.channels[e.channel].broadcast &&
+                       !broadcastReceived.insert(e.channel).second) {
+                Error(e.pos, EMessage::BroadcastReceivedTwice,
+                      {proc.name, m_net.channels[e.channel].name});
+            }
+            kept.push_back(std::move(e));
+        }
+        proc.edges = std::move(kept);
+    }
+
+    void ActiveClocks(int p, bool reduce) {
+        CNetProcess& proc = m_net.processes[p];
+        std::vector<int> own;
+        for (size_t v = 0; v < m_net.variables.size(); ++v)
+            if (IsClock(static_cast<int>(v)) && m_users[v] == p) own.push_back(static_cast<int>(v));
+        // Clocks are listed by their id in the file, which keeps declaration order.
+        std::vector<std::set<int>> active(proc.locations.size());
+        if (!reduce) {
+            for (auto& a : active) a.insert(own.begin(), own.end());
+        } else {
+            auto addClocks = [&](std::set<int>& into, const std::vector<CComparison>& list) {
+                for (const CComparison& c : list)
+                    for (const CTerm& t : c.terms)
+                        if (IsClock(t.var)) into.insert(t.var);
+            };
+            for (size_t l = 0; l < proc.locations.size(); ++l)
+                addClocks(active[l], proc.locations[l].invariant);
+            for (const CNetEdge& e : proc.edges)
+                if (e.from >= 0 && e.from < static_cast<int>(active.size()))
+                    addClocks(active[e.from], e.guard);
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (const CNetEdge& e : proc.edges) {
+                    if (e.from < 0 || e.to < 0 || e.from >= static_cast<int>(active.size()) ||
+                        e.to >= static_cast<int>(active.size()))
+                        continue;
+                    for (int c : active[e.to]) changed = active[e.from].insert(c).second || changed;
+                }
+            }
+        }
+        // Clocks that only properties read stay active everywhere, even when reducing.
+        for (int c : m_unowned)
+            if (m_users[c] == p)
+                for (auto& a : active) a.insert(c);
+        const std::vector<int> ids = m_net.FileIds();
+        for (size_t l = 0; l < proc.locations.size(); ++l) {
+            std::vector<int>& list = proc.locations[l].activeClocks;
+            list.assign(active[l].begin(), active[l].end());
+            std::sort(list.begin(), list.end(), [&](int a, int b) { return ids[a] < ids[b]; });
+        }
+    }
+
+    // Every index a front end put into the network lies inside its list; the rest of
+    // the pass and the writer rely on it.
+    bool CheckReferences() {
+        const int errorsBefore = m_diags.ErrorCount();
+        const int vars = static_cast<int>(m_net.variables.size());
+        auto variable = [&](int v, CSourcePos pos) {
+            if (v < 0 || v >= vars)
+                Error(pos, EMessage::UnknownVariableNumber, {std::to_string(v + 1)});
+        };
+        auto comparisons = [&](const std::vector<CComparison>& list) {
+            for (const CComparison& c : list)
+                for (const CTerm& t : c.terms) variable(t.var, c.pos);
+        };
+        for (const CNetProcess& proc : m_net.processes) {
+            const int locs = static_cast<int>(proc.locations.size());
+            for (const CNetLocation& l : proc.locations) comparisons(l.invariant);
+            for (const CNetEdge& e : proc.edges) {
+                for (int l : {e.from, e.to})
+                    if (l < 0 || l >= locs)
+                        Error(e.pos, EMessage::UnknownLocationNumber,
+                              {std::to_string(l + 1), proc.name});
+                comparisons(e.guard);
+                for (const CUpdate& u : e.updates) {
+                    variable(u.target, u.pos);
+                    for (const CTerm& t : u.value.terms) variable(t.var, u.pos);
+                }
+            }
+        }
+        return m_diags.ErrorCount() == errorsBefore;
+    }
+
+    bool Run(const CAnalysisOptions& options) {
+        const int errorsBefore = m_diags.ErrorCount();
+        if (!CheckReferences()) return false;
+        if (m_net.processes.empty()) Error({1, 1}, EMessage::NoProcess);
+        for (const CNetVariable& v : m_net.variables) {
+            if (v.kind != EVarKind::Int) continue;
+            if (v.min > v.max)
+                Error(v.pos, EMessage::VariableRangeEmpty,
+                      {v.name, std::to_string(v.min), std::to_string(v.max)});
+            else if (v.init < v.min || v.init > v.max)
+                Error(
+                    v.pos, EMessage::InitialOutsideRange,
+                    {std::to_string(v.init), v.name, std::to_string(v.min), std::to_string(v.max)});
+        }
+        for (size_t p = 0; p < m_net.processes.size(); ++p) Process(static_cast<int>(p));
+        for (size_t v = 0; v < m_net.variables.size(); ++v) {
+            CNetVariable& var = m_net.variables[v];
+            if (var.kind != EVarKind::Clock) continue;
+            if (m_users[v] < 0 && !m_net.processes.empty()) {
+                // A clock no edge or invariant reads is still a clock a property may ask
+                // about (a global stopwatch): it must be active somewhere, or every atom
+                // on it would count as true. It is never reset, so the first process can
+                // carry it in all its locations without changing what the model does.
+                Warning(var.pos, EMessage::ClockUnused, {var.name});
+                m_users[v] = 0;
+                m_unowned.push_back(static_cast<int>(v));
+            }
+            var.owner = m_users[v];
+        }
+        for (size_t p = 0; p < m_net.processes.size(); ++p)
+            ActiveClocks(static_cast<int>(p), options.reduceClocks);
+        return m_diags.ErrorCount() == errorsBefore;
+    }
+
+  private:
+    CNetwork& m_net;
+    CDiagnostics& m_diags;
+    std::vector<int> m_users;    // per variable: the process that uses the clock, -1 none
+    std::vector<int> m_unowned;  // clocks that no process reads, given to the first
+};
+
+}  // namespace
+
+bool CAnalysis::Run(CNetwork& network, const CAnalysisOptions& options, CDiagnostics& diags) {
+    CPass pass(network, diags);
+    return pass.Run(options);
+}
+
+std::string CAnalysis::ComparisonText(const CNetwork& network, const CComparison& c) {
+    std::string s;
+    for (const CTerm& t : c.terms) {
+        const std::string name = t.var >= 0 && t.var < static_cast<int>(network.variables.size())
+                                     ? network.variables[t.var].name
+                                     : "?";
+        const int64_t mag = t.coef < 0 ? -t.coef : t.coef;
+        if (s.empty())
+            s += t.coef < 0 ? "-" : "";
+        else
+            s += t.coef < 0 ? " - " : " + ";
+        if (mag != 1) s += std::to_string(mag) + "*";
+        s += name;
+    }
+    if (s.empty()) s = "0";
+    return s + " " + RelText(c.rel) + " " + std::to_string(c.bound);
+}
+
+}  // namespace tempa::compiler

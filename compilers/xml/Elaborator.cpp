@@ -1,0 +1,708 @@
+#include "compilers/xml/Elaborator.h"
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace tempa::compiler::xml {
+
+namespace {
+
+constexpr int64_t kPlainIntMin = -32768;
+constexpr int64_t kPlainIntMax = 32767;
+constexpr const char* kUrgentClock = "$urgent";
+
+bool Fits32(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// The names a template's assignment labels assign to.
+std::set<std::string> AssignedNames(const CTemplateSyntax& t) {
+    std::set<std::string> names;
+    for (const auto& tr : t.transitions) {
+        for (const auto& u : tr.updates) {
+            if (IsAssignmentOp(u.op) && u.args[0].op == EOp::Name) names.insert(u.args[0].name);
+        }
+    }
+    return names;
+}
+
+CComparison Equality(int var, int64_t value, CSourcePos pos) {
+    CComparison c;
+    c.terms.push_back({1, var});
+    c.rel = ERel::Eq;
+    c.bound = value;
+    c.pos = pos;
+    return c;
+}
+
+std::string Join(const std::vector<int64_t>& values, const char* open, const char* sep,
+                 const char* close) {
+    std::string s = open;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) s += sep;
+        s += std::to_string(values[i]);
+    }
+    return s + close;
+}
+
+}  // namespace
+
+CElaborator::CElaborator(CNetwork& network, CReporter& reporter)
+    : m_net(network), m_reporter(reporter), m_eval(network, reporter), m_systemScope(&m_global) {}
+
+bool CElaborator::Run(const CModelSyntax& model) {
+    m_model = &model;
+    Declare(model.declarations, m_global, -1, "", true);
+    for (std::size_t i = 0; i < model.templates.size(); ++i) {
+        const CTemplateSyntax& t = model.templates[i];
+        CSymbol s;
+        s.kind = ESymbol::Template;
+        s.index = static_cast<int>(i);
+        s.pos = t.pos;
+        if (!m_global.Add(t.name, s)) m_reporter.Error(t.pos, EMessage::TemplateTwice, {t.name});
+        m_assignedNames.push_back(AssignedNames(t));
+    }
+    System(model);
+    for (const CPlan& plan : m_plans) BuildProcess(plan);
+    return !m_reporter.HasErrors();
+}
+
+// ---- declarations ----------------------------------------------------------------
+
+bool CElaborator::ResolveType(const CType& type, const CScope& scope, CResolvedType& out) {
+    out = CResolvedType();
+    out.isConst = type.isConst;
+    out.broadcast = type.isBroadcast;
+    out.urgent = type.isUrgent;
+    if (type.isMeta) {
+        m_reporter.Unsupported(type.pos, EConstruct::MetaVariables);
+        return false;
+    }
+    if (type.isHybrid) {
+        m_reporter.Unsupported(type.pos, EConstruct::HybridClocks);
+        return false;
+    }
+    switch (type.base) {
+        case EBaseType::Int:
+            out.base = EBaseType::Int;
+            if (type.range.size() == 2) {
+                m_eval.Begin(scope, EMode::Constant);
+                if (m_eval.Constant(type.range[0], out.min) != EEval::Ok ||
+                    m_eval.Constant(type.range[1], out.max) != EEval::Ok)
+                    return false;
+                if (!Fits32(out.min) || !Fits32(out.max)) {
+                    m_reporter.Error(type.pos, EMessage::Overflow);
+                    return false;
+                }
+                if (out.max < out.min) {
+                    m_reporter.Error(type.pos, EMessage::EmptyRange,
+                                     {std::to_string(out.min), std::to_string(out.max)});
+                    return false;
+                }
+                out.bounded = true;
+            } else {
+                out.min = kPlainIntMin;
+                out.max = kPlainIntMax;
+            }
+            return true;
+        case EBaseType::Bool:
+            out.base = EBaseType::Int;
+            out.min = 0;
+            out.max = 1;
+            out.bounded = true;
+            return true;
+        case EBaseType::Clock:
+        case EBaseType::Chan:
+            out.base = type.base;
+            return true;
+        case EBaseType::Named: {
+            const CSymbol* s = scope.Find(type.name);
+            if (!s) {
+                m_reporter.Error(type.pos, EMessage::Undeclared, {type.name});
+                return false;
+            }
+            if (s->kind == ESymbol::Invalid) return false;
+            if (s->kind != ESymbol::Type) {
+                m_reporter.Error(type.pos, EMessage::NotType, {type.name});
+                return false;
+            }
+            out.base = EBaseType::Int;
+            out.min = s->min;
+            out.max = s->max;
+            out.bounded = s->bounded;
+            return true;
+        }
+        default:
+            m_reporter.Error(type.pos, EMessage::NotType,
+                             {type.base == EBaseType::Void ? Word(EWord::Void) : type.name});
+            return false;
+    }
+}
+
+void CElaborator::AddSymbol(CScope& scope, const std::string& name, const CSymbol& symbol) {
+    if (!scope.Add(name, symbol)) m_reporter.Error(symbol.pos, EMessage::Redeclared, {name});
+}
+
+void CElaborator::AddInvalid(CScope& scope, const std::string& name) {
+    scope.Add(name, CSymbol());
+}
+
+int CElaborator::AddVariable(const std::string& name, EVarKind kind, int64_t min, int64_t max,
+                             int64_t init, int owner, CSourcePos pos) {
+    if (m_net.variables.size() >= kMaxEntries) {
+        m_reporter.Error(pos, EMessage::TooMany,
+                         {std::to_string(kMaxEntries), Word(EWord::VariablesAndClocks)});
+        return -1;
+    }
+    CNetVariable v;
+    v.name = name;
+    v.kind = kind;
+    v.min = static_cast<int>(min);
+    v.max = static_cast<int>(max);
+    v.init = static_cast<int>(init);
+    v.owner = kind == EVarKind::Int ? owner : -1;
+    v.pos = pos;
+    m_net.variables.push_back(std::move(v));
+    return static_cast<int>(m_net.variables.size()) - 1;
+}
+
+void CElaborator::Declare(const std::vector<CStatement>& statements, CScope& scope, int owner,
+                          const std::string& prefix, bool global) {
+    for (const CStatement& st : statements) {
+        if (st.kind == EStatement::Variables)
+            DeclareVariables(st, scope, owner, prefix, global);
+        else if (st.kind == EStatement::Typedef)
+            DeclareTypedef(st, scope, global);
+    }
+}
+
+void CElaborator::DeclareTypedef(const CStatement& st, CScope& scope, bool global) {
+    const CDeclarator& d = st.names.front();
+    CResolvedType t;
+    if (!ResolveType(st.type, scope, t)) return AddInvalid(scope, d.name);
+    if (t.base != EBaseType::Int) {
+        m_reporter.Error(st.type.pos, EMessage::NotInteger, {d.name});
+        return AddInvalid(scope, d.name);
+    }
+    if (!d.dims.empty()) {
+        m_reporter.Unsupported(d.pos, EConstruct::IntegerArrays, d.name);
+        return AddInvalid(scope, d.name);
+    }
+    CSymbol s;
+    s.kind = ESymbol::Type;
+    s.min = t.min;
+    s.max = t.max;
+    s.bounded = t.bounded;
+    s.pos = d.pos;
+    AddSymbol(scope, d.name, s);
+    if (global) {
+        CNetRange r;
+        r.name = d.name;
+        r.min = static_cast<int>(t.min);
+        r.max = static_cast<int>(t.max);
+        r.pos = d.pos;
+        m_net.ranges.push_back(std::move(r));
+    }
+}
+
+void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owner,
+                                   const std::string& prefix, bool global) {
+    CResolvedType t;
+    if (!ResolveType(st.type, scope, t)) {
+        for (const auto& d : st.names) AddInvalid(scope, d.name);
+        return;
+    }
+    for (const CDeclarator& d : st.names) {
+        if (t.base == EBaseType::Chan) {
+            DeclareChannels(t, d, scope, prefix);
+            continue;
+        }
+        if (!d.dims.empty()) {
+            m_reporter.Unsupported(
+                d.pos,
+                t.base == EBaseType::Clock ? EConstruct::ClockArrays : EConstruct::IntegerArrays,
+                d.name);
+            AddInvalid(scope, d.name);
+            continue;
+        }
+        CSymbol s;
+        s.pos = d.pos;
+        if (t.base == EBaseType::Clock) {
+            s.kind = ESymbol::Clock;
+            s.index = AddVariable(prefix + d.name, EVarKind::Clock, 0, 0, 0, owner, d.pos);
+            if (s.index < 0) s.kind = ESymbol::Invalid;
+            AddSymbol(scope, d.name, s);
+            continue;
+        }
+        if (d.initIsList) {
+            m_reporter.Unsupported(d.pos, EConstruct::ArrayInitialisers, d.name);
+            AddInvalid(scope, d.name);
+            continue;
+        }
+        int64_t value = 0;
+        if (!d.init.empty()) {
+            m_eval.Begin(scope, EMode::Constant);
+            if (m_eval.Constant(d.init.front(), value) != EEval::Ok) {
+                AddInvalid(scope, d.name);
+                continue;
+            }
+        } else if (t.isConst) {
+            m_reporter.Error(d.pos, EMessage::NotConstant);
+            AddInvalid(scope, d.name);
+            continue;
+        } else if (value < t.min || value > t.max) {
+            value = t.min;  // 0 is outside the range: start at its lower end
+        }
+        const bool checkRange = !t.isConst || t.bounded;
+        if (checkRange && (value < t.min || value > t.max)) {
+            m_reporter.Error(
+                d.init.empty() ? d.pos : d.init.front().pos, EMessage::InitOutOfRange,
+                {std::to_string(value), d.name, std::to_string(t.min), std::to_string(t.max)});
+            AddInvalid(scope, d.name);
+            continue;
+        }
+        if (t.isConst) {
+            s.kind = ESymbol::Constant;
+            s.value = value;
+            AddSymbol(scope, d.name, s);
+            if (global) {
+                CNetConstant c;
+                c.name = d.name;
+                c.value = value;
+                c.pos = d.pos;
+                m_net.constants.push_back(std::move(c));
+            }
+            continue;
+        }
+        s.kind = ESymbol::IntVar;
+        s.index = AddVariable(prefix + d.name, EVarKind::Int, t.min, t.max, value, owner, d.pos);
+        if (s.index < 0) s.kind = ESymbol::Invalid;
+        AddSymbol(scope, d.name, s);
+    }
+}
+
+void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
+                                  const std::string& prefix) {
+    if (type.urgent) {
+        m_reporter.Unsupported(d.pos, EConstruct::UrgentChannels, d.name);
+        return AddInvalid(scope, d.name);
+    }
+    CSymbol s;
+    s.kind = ESymbol::Channel;
+    s.broadcast = type.broadcast;
+    s.pos = d.pos;
+    int64_t total = 1;
+    for (const CExpr& dim : d.dims) {
+        int64_t low = 0;
+        int64_t size = 0;
+        const CSymbol* named = dim.op == EOp::Name ? scope.Find(dim.name) : nullptr;
+        if (named && named->kind == ESymbol::Type) {
+            low = named->min;
+            size = named->max - named->min + 1;
+        } else {
+            m_eval.Begin(scope, EMode::Constant);
+            if (m_eval.Constant(dim, size) != EEval::Ok) return AddInvalid(scope, d.name);
+            if (size < 1) {
+                m_reporter.Error(dim.pos, EMessage::EmptyRange, {"0", std::to_string(size - 1)});
+                return AddInvalid(scope, d.name);
+            }
+        }
+        // Checked before multiplying, so that the product cannot overflow.
+        const int64_t room = static_cast<int64_t>(kMaxEntries - m_net.channels.size());
+        if (size > room / total) {
+            m_reporter.Error(d.pos, EMessage::TooMany,
+                             {std::to_string(kMaxEntries), Word(EWord::Channels)});
+            return AddInvalid(scope, d.name);
+        }
+        total *= size;
+        s.dimLow.push_back(low);
+        s.dimSize.push_back(size);
+    }
+    if (m_net.channels.size() >= kMaxEntries) {
+        m_reporter.Error(d.pos, EMessage::TooMany,
+                         {std::to_string(kMaxEntries), Word(EWord::Channels)});
+        return AddInvalid(scope, d.name);
+    }
+    s.index = static_cast<int>(m_net.channels.size());
+    std::vector<int64_t> at(s.dimLow);
+    for (int64_t n = 0; n < total; ++n) {
+        CNetChannel c;
+        c.name = prefix + d.name + (at.empty() ? std::string() : Join(at, "[", "][", "]"));
+        c.broadcast = type.broadcast;
+        c.pos = d.pos;
+        m_net.channels.push_back(std::move(c));
+        // The next index tuple, the last dimension running fastest.
+        for (std::size_t k = at.size(); k-- > 0;) {
+            if (++at[k] < s.dimLow[k] + s.dimSize[k]) break;
+            at[k] = s.dimLow[k];
+        }
+    }
+    AddSymbol(scope, d.name, s);
+}
+
+// ---- the system ------------------------------------------------------------------
+
+void CElaborator::System(const CModelSyntax& model) {
+    bool sawSystem = false;
+    for (const CStatement& st : model.system) {
+        switch (st.kind) {
+            case EStatement::Variables:
+            case EStatement::Typedef:
+                Declare({st}, m_systemScope, -1, "", true);
+                break;
+            case EStatement::Instantiation: {
+                const CSymbol* t = m_systemScope.Find(st.templateName);
+                if (!t) {
+                    m_reporter.Error(st.templatePos, EMessage::Undeclared, {st.templateName});
+                    break;
+                }
+                if (t->kind != ESymbol::Template) {
+                    m_reporter.Error(st.templatePos, EMessage::NotTemplate, {st.templateName});
+                    break;
+                }
+                CPlan plan;
+                plan.name = st.name;
+                plan.templ = t->index;
+                plan.pos = st.pos;
+                const bool bound = Bind(model.templates[t->index], st.args, st.pos, plan.args);
+                if (m_systemScope.Find(st.name) || m_instances.count(st.name)) {
+                    m_reporter.Error(st.pos, EMessage::Redeclared, {st.name});
+                    break;
+                }
+                if (bound)
+                    m_instances.emplace(st.name, std::move(plan));
+                else
+                    m_failed.insert(st.name);
+                break;
+            }
+            case EStatement::System:
+                sawSystem = true;
+                for (std::size_t i = 0; i < st.processes.size(); ++i) {
+                    const std::string& name = st.processes[i];
+                    const CSourcePos pos = st.processPos[i];
+                    auto inst = m_instances.find(name);
+                    const CSymbol* t = m_systemScope.Find(name);
+                    if (inst != m_instances.end()) {
+                        CPlan plan = inst->second;
+                        plan.pos = pos;
+                        AddProcess(std::move(plan));
+                    } else if (t && t->kind == ESymbol::Template) {
+                        Expand(t->index, pos);
+                    } else if (!m_failed.count(name)) {
+                        m_reporter.Error(pos, EMessage::NotTemplateOrProcess, {name});
+                    }
+                }
+                break;
+        }
+    }
+    if (!sawSystem) m_reporter.Error(model.pos, EMessage::NoSystemLine);
+}
+
+void CElaborator::AddProcess(CPlan plan) {
+    if (!m_processNames.insert(plan.name).second) {
+        m_reporter.Error(plan.pos, EMessage::ProcessTwice, {plan.name});
+        return;
+    }
+    m_plans.push_back(std::move(plan));
+}
+
+bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args, CSourcePos pos,
+                       std::vector<CSymbol>& out) {
+    if (args.size() != t.parameters.size()) {
+        m_reporter.Error(
+            pos, EMessage::ArgumentCount,
+            {t.name, std::to_string(t.parameters.size()), std::to_string(args.size())});
+        return false;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const CParameter& p = t.parameters[i];
+        const CExpr& arg = args[i];
+        const std::string& name = p.declarator.name;
+        CResolvedType type;
+        CSymbol s;
+        s.pos = p.declarator.pos;
+        if (!ResolveType(p.type, m_global, type)) {
+            ok = false;
+            out.push_back(s);
+            continue;
+        }
+        if (!p.declarator.dims.empty()) {
+            m_reporter.Unsupported(p.declarator.pos, EConstruct::ReferenceParametersToArrays, name);
+            ok = false;
+        } else if (type.base == EBaseType::Chan) {
+            int channel = -1;
+            m_eval.Begin(m_systemScope, EMode::Constant);
+            if (type.urgent) {
+                m_reporter.Unsupported(p.type.pos, EConstruct::UrgentChannels, name);
+                ok = false;
+            } else if (m_eval.Channel(arg, channel) != EEval::Ok) {
+                ok = false;
+            } else if (m_net.channels[channel].broadcast != type.broadcast) {
+                m_reporter.Error(arg.pos, EMessage::ArgumentChannelKind, {name});
+                ok = false;
+            } else {
+                s.kind = ESymbol::Channel;
+                s.index = channel;
+                s.broadcast = type.broadcast;
+            }
+        } else if (type.base == EBaseType::Clock) {
+            const CSymbol* a = arg.op == EOp::Name ? m_systemScope.Find(arg.name) : nullptr;
+            if (a && a->kind == ESymbol::Clock) {
+                s = *a;
+            } else {
+                m_reporter.Error(arg.pos, EMessage::ArgumentReference, {name, Word(EWord::Clock)});
+                ok = false;
+            }
+        } else {
+            const CSymbol* a = arg.op == EOp::Name ? m_systemScope.Find(arg.name) : nullptr;
+            if (p.declarator.isReference && a && a->kind == ESymbol::IntVar) {
+                s = *a;
+            } else if (p.declarator.isReference && !type.isConst) {
+                m_reporter.Error(arg.pos, EMessage::ArgumentReference,
+                                 {name, Word(EWord::Variable)});
+                ok = false;
+            } else {
+                int64_t value = 0;
+                m_eval.Begin(m_systemScope, EMode::Constant);
+                if (m_eval.Constant(arg, value) != EEval::Ok) {
+                    ok = false;
+                } else if (value < type.min || value > type.max) {
+                    m_reporter.Error(arg.pos, EMessage::ArgumentRange,
+                                     {std::to_string(value), name});
+                    ok = false;
+                } else {
+                    s.kind = ESymbol::Constant;
+                    s.value = value;
+                    s.parameter = true;
+                    s.min = type.min;
+                    s.max = type.max;
+                }
+            }
+        }
+        out.push_back(s);
+    }
+    return ok;
+}
+
+void CElaborator::Expand(int templ, CSourcePos pos) {
+    const CTemplateSyntax& t = m_model->templates[templ];
+    std::vector<CResolvedType> types;
+    int64_t count = 1;
+    for (const CParameter& p : t.parameters) {
+        CResolvedType type;
+        if (!ResolveType(p.type, m_global, type)) return;
+        if (p.declarator.isReference || type.base != EBaseType::Int || !type.bounded ||
+            !p.declarator.dims.empty()) {
+            m_reporter.Error(pos, EMessage::ImplicitParameter, {t.name, p.declarator.name});
+            return;
+        }
+        count *= type.max - type.min + 1;
+        if (count > kMaxProcesses) {
+            m_reporter.Error(pos, EMessage::TooManyProcesses,
+                             {t.name, std::to_string(kMaxProcesses)});
+            return;
+        }
+        types.push_back(type);
+    }
+    std::vector<int64_t> at;
+    for (const auto& type : types) at.push_back(type.min);
+    for (int64_t n = 0; n < count; ++n) {
+        CPlan plan;
+        plan.name = at.empty() ? t.name : t.name + Join(at, "(", ",", ")");
+        plan.templ = templ;
+        plan.pos = pos;
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            CSymbol s;
+            s.kind = ESymbol::Constant;
+            s.value = at[i];
+            s.parameter = true;
+            s.min = types[i].min;
+            s.max = types[i].max;
+            s.pos = t.parameters[i].declarator.pos;
+            plan.args.push_back(s);
+        }
+        AddProcess(std::move(plan));
+        for (std::size_t k = at.size(); k-- > 0;) {
+            if (++at[k] <= types[k].max) break;
+            at[k] = types[k].min;
+        }
+    }
+}
+
+// ---- processes -------------------------------------------------------------------
+
+void CElaborator::BuildProcess(const CPlan& plan) {
+    const CTemplateSyntax& t = m_model->templates[plan.templ];
+    const int pi = static_cast<int>(m_net.processes.size());
+    m_net.processes.emplace_back();
+    m_net.processes.back().name = plan.name;
+    m_net.processes.back().pos = plan.pos;
+    const std::string prefix = plan.name + ".";
+
+    CScope scope(&m_global);
+    for (std::size_t i = 0; i < t.parameters.size() && i < plan.args.size(); ++i) {
+        const CDeclarator& d = t.parameters[i].declarator;
+        CSymbol s = plan.args[i];
+        // A value parameter that the template assigns is a variable of the process.
+        if (s.kind == ESymbol::Constant && s.parameter &&
+            m_assignedNames[plan.templ].count(d.name)) {
+            s.kind = ESymbol::IntVar;
+            s.index = AddVariable(prefix + d.name, EVarKind::Int, s.min, s.max, s.value, pi, d.pos);
+            if (s.index < 0) s.kind = ESymbol::Invalid;
+        }
+        s.pos = d.pos;
+        AddSymbol(scope, d.name, s);
+    }
+    Declare(t.declarations, scope, pi, prefix, false);
+
+    std::map<std::string, int> ids;
+    std::vector<bool> urgent;
+    for (const CLocationSyntax& loc : t.locations) {
+        CNetLocation l;
+        l.name = loc.name.empty() ? "_" + loc.id : loc.name;
+        l.labels = loc.labels;
+        l.pos = loc.pos;
+        if (loc.committed)
+            m_reporter.Unsupported(loc.committedPos, EConstruct::CommittedLocations, l.name);
+        if (!loc.invariant.empty()) {
+            CDnf dnf;
+            m_eval.Begin(scope, EMode::Invariant);
+            if (m_eval.Condition(loc.invariant.front(), dnf) == EEval::Ok) {
+                if (dnf.size() > 1) {
+                    m_reporter.Error(loc.invariant.front().pos, EMessage::InvariantDisjunction);
+                } else if (dnf.empty()) {
+                    // An invariant that never holds: keep it as "0 < 0".
+                    l.invariant.push_back(MakeComparison(CLinearExpr(), ERel::Lt, CLinearExpr(),
+                                                         loc.invariant.front().pos));
+                } else {
+                    l.invariant = std::move(dnf.front());
+                }
+            }
+        }
+        CNetProcess& process = m_net.processes[pi];
+        if (!ids.emplace(loc.id, static_cast<int>(process.locations.size())).second)
+            m_reporter.Error(loc.pos, EMessage::LocationIdTwice, {loc.id});
+        if (process.FindLocation(l.name) >= 0)
+            m_reporter.Error(loc.pos, EMessage::LocationNameTwice, {l.name});
+        process.locations.push_back(std::move(l));
+        urgent.push_back(loc.urgent);
+    }
+    auto init = ids.find(t.init);
+    if (t.init.empty() || init == ids.end()) {
+        m_reporter.Error(t.init.empty() ? t.pos : t.initPos, EMessage::NoInitialLocation, {t.name});
+    } else {
+        m_net.processes[pi].initial = init->second;
+    }
+    for (const CTransitionSyntax& tr : t.transitions) {
+        if (tr.rejected) continue;
+        auto from = ids.find(tr.source);
+        auto to = ids.find(tr.target);
+        if (from == ids.end()) {
+            m_reporter.Error(tr.sourcePos, EMessage::UnknownLocation, {tr.source});
+            continue;
+        }
+        if (to == ids.end()) {
+            m_reporter.Error(tr.targetPos, EMessage::UnknownLocation, {tr.target});
+            continue;
+        }
+        BuildTransition(tr, scope, from->second, to->second, m_net.processes[pi]);
+    }
+    AddUrgentClock(m_net.processes[pi], urgent);
+}
+
+void CElaborator::AddUrgentClock(CNetProcess& process, const std::vector<bool>& urgent) {
+    bool any = false;
+    for (bool u : urgent) any |= u;
+    if (!any) return;
+    const std::string name = process.name + "." + kUrgentClock;
+    const int clock = AddVariable(name, EVarKind::Clock, 0, 0, 0, -1, process.pos);
+    if (clock < 0) return;
+    CLinearExpr z;
+    z.terms.push_back({1, clock});
+    for (std::size_t i = 0; i < urgent.size(); ++i) {
+        if (urgent[i])
+            process.locations[i].invariant.push_back(
+                MakeComparison(z, ERel::Le, CLinearExpr(), process.locations[i].pos));
+    }
+    for (CNetEdge& e : process.edges) {
+        if (!urgent[e.to]) continue;
+        CUpdate reset;
+        reset.target = clock;
+        reset.pos = e.pos;
+        e.updates.push_back(std::move(reset));
+    }
+}
+
+void CElaborator::BuildTransition(const CTransitionSyntax& tr, const CScope& scope, int from,
+                                  int to, CNetProcess& process) {
+    std::vector<CSplit> splits;
+    std::vector<CNetEdge> edges;
+    std::string skipped;
+    if (SplitTransition(tr, scope, from, to, splits, 1, edges, skipped) != EEval::Ok) return;
+    if (!skipped.empty()) m_reporter.Warning(tr.pos, EMessage::IndexCopiesDropped, {skipped});
+    for (auto& e : edges) process.edges.push_back(std::move(e));
+}
+
+EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& scope, int from,
+                                   int to, std::vector<CSplit>& splits, int64_t copies,
+                                   std::vector<CNetEdge>& out, std::string& skipped) {
+    const EEval r = TransitionOnce(tr, scope, from, to, splits, out);
+    if (r == EEval::Skip) {
+        skipped = m_eval.SkippedArray();
+        return EEval::Ok;
+    }
+    if (r != EEval::Split) return r;
+    const int var = m_eval.SplitVariable();
+    const CSourcePos pos = m_eval.SplitPos();
+    const CNetVariable& v = m_net.variables[var];
+    const int64_t values = static_cast<int64_t>(v.max) - v.min + 1;
+    if (copies * values > kMaxCopies) {
+        m_reporter.Error(pos, EMessage::SplitTooLarge, {v.name, std::to_string(kMaxCopies)});
+        return EEval::Error;
+    }
+    const int64_t min = v.min;
+    const int64_t max = v.max;
+    for (int64_t value = min; value <= max; ++value) {
+        splits.push_back({var, value, pos});
+        const EEval sub =
+            SplitTransition(tr, scope, from, to, splits, copies * values, out, skipped);
+        splits.pop_back();
+        if (sub != EEval::Ok) return sub;
+    }
+    return EEval::Ok;
+}
+
+EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& scope, int from,
+                                  int to, const std::vector<CSplit>& splits,
+                                  std::vector<CNetEdge>& out) {
+    m_eval.Begin(scope, EMode::Edge);
+    for (const CSplit& s : splits) m_eval.SetKnown(s.var, s.value);
+    EEval r = EEval::Ok;
+    CDnf guard(1);
+    if (!tr.guard.empty() && (r = m_eval.Condition(tr.guard.front(), guard)) != EEval::Ok) return r;
+    if (guard.empty()) return EEval::Ok;  // never enabled
+    int channel = -1;
+    if (!tr.channel.empty() && (r = m_eval.Channel(tr.channel.front(), channel)) != EEval::Ok)
+        return r;
+    std::vector<CUpdate> updates;
+    for (const CExpr& u : tr.updates) {
+        if ((r = m_eval.Update(u, updates)) != EEval::Ok) return r;
+    }
+    for (auto& conjunction : guard) {
+        CNetEdge e;
+        e.from = from;
+        e.to = to;
+        e.pos = tr.pos;
+        for (const CSplit& s : splits) e.guard.push_back(Equality(s.var, s.value, s.pos));
+        for (auto& c : conjunction) e.guard.push_back(std::move(c));
+        e.updates = updates;
+        e.channel = channel;
+        e.dir = channel < 0 ? ESyncDir::None : tr.send ? ESyncDir::Send : ESyncDir::Receive;
+        out.push_back(std::move(e));
+    }
+    return EEval::Ok;
+}
+
+}  // namespace tempa::compiler::xml

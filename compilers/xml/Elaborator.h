@@ -1,0 +1,116 @@
+#pragma once
+// Builds the network from the syntax tree of an XML model: declares the global
+// variables, constants, bounded types and channels, resolves the system's
+// instantiations into processes, and compiles every template once per process.
+//
+// Names. A process made by "P1 = T(1);" is named "P1"; a template listed in the system
+// line without parameters is named after the template; "system T;" for a template
+// whose parameters all have bounded types makes one process per combination of
+// values, named "T(1)", "T(2)" (with several parameters "T(1,2)", the last parameter
+// running fastest). Variables and clocks local to a process are named
+// "<process>.<name>", channel array elements "c[1]", "c[0][2]". A location without a
+// name is named "_" followed by its id ("_id5").
+//
+// Urgent locations. A process with urgent locations gets one clock of its own,
+// "<process>.$urgent", reset on every edge into an urgent location and bounded by
+// "<= 0" in the invariant of each urgent location, so time cannot pass there. Clocks
+// start at 0, so an urgent initial location needs nothing more.
+//
+// Splitting. A transition whose channel index, clock bound, non-linear arithmetic or
+// clock reset value needs the value of a bounded integer variable is written once per
+// value of that variable (see Evaluator.h), each copy guarded by "v == value"; a
+// copy whose guard folds to false is left out, and so is a copy whose channel index
+// then lies outside its array (with a warning).
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "compilers/core/Network.h"
+#include "compilers/xml/Evaluator.h"
+#include "compilers/xml/Reporter.h"
+#include "compilers/xml/Scope.h"
+#include "compilers/xml/Syntax.h"
+
+namespace tempa::compiler::xml {
+
+class CElaborator {
+  public:
+    static constexpr int64_t kMaxCopies = 4096;        // copies of one transition
+    static constexpr int64_t kMaxProcesses = 4096;     // processes of one "system T;"
+    static constexpr std::size_t kMaxEntries = 65534;  // variables, channels
+
+    // Fills network (which starts empty; both must outlive the elaborator).
+    CElaborator(CNetwork& network, CReporter& reporter);
+
+    // Builds the network of model; false when an error was reported (the network is
+    // then incomplete).
+    bool Run(const CModelSyntax& model);
+
+  private:
+    struct CResolvedType {
+        EBaseType base = EBaseType::Int;
+        int64_t min = 0;
+        int64_t max = 0;
+        bool bounded = false;
+        bool isConst = false;
+        bool broadcast = false;
+        bool urgent = false;
+    };
+    // A process to build: a template and the symbols its parameters stand for.
+    struct CPlan {
+        std::string name;
+        int templ = -1;
+        std::vector<CSymbol> args;
+        CSourcePos pos;
+    };
+    struct CSplit {
+        int var = 0;
+        int64_t value = 0;
+        CSourcePos pos;
+    };
+
+    bool ResolveType(const CType& type, const CScope& scope, CResolvedType& out);
+    void Declare(const std::vector<CStatement>& statements, CScope& scope, int owner,
+                 const std::string& prefix, bool global);
+    void DeclareVariables(const CStatement& st, CScope& scope, int owner, const std::string& prefix,
+                          bool global);
+    void DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
+                         const std::string& prefix);
+    void DeclareTypedef(const CStatement& st, CScope& scope, bool global);
+    void AddSymbol(CScope& scope, const std::string& name, const CSymbol& symbol);
+    void AddInvalid(CScope& scope, const std::string& name);
+    int AddVariable(const std::string& name, EVarKind kind, int64_t min, int64_t max, int64_t init,
+                    int owner, CSourcePos pos);
+
+    void System(const CModelSyntax& model);
+    bool Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args, CSourcePos pos,
+              std::vector<CSymbol>& out);
+    void Expand(int templ, CSourcePos pos);
+    void AddProcess(CPlan plan);
+
+    void BuildProcess(const CPlan& plan);
+    void BuildTransition(const CTransitionSyntax& tr, const CScope& scope, int from, int to,
+                         CNetProcess& process);
+    EEval SplitTransition(const CTransitionSyntax& tr, const CScope& scope, int from, int to,
+                          std::vector<CSplit>& splits, int64_t copies, std::vector<CNetEdge>& out,
+                          std::string& skipped);
+    EEval TransitionOnce(const CTransitionSyntax& tr, const CScope& scope, int from, int to,
+                         const std::vector<CSplit>& splits, std::vector<CNetEdge>& out);
+    void AddUrgentClock(CNetProcess& process, const std::vector<bool>& urgent);
+
+    CNetwork& m_net;
+    CReporter& m_reporter;
+    CEvaluator m_eval;
+    CScope m_global;
+    CScope m_systemScope;
+    const CModelSyntax* m_model = nullptr;
+    std::vector<std::set<std::string>> m_assignedNames;  // per template
+    std::map<std::string, CPlan> m_instances;
+    std::vector<CPlan> m_plans;
+    std::set<std::string> m_processNames;
+    std::set<std::string> m_failed;  // instantiations whose arguments had errors
+};
+
+}  // namespace tempa::compiler::xml

@@ -1,0 +1,55 @@
+#pragma once
+// The names visible at one place of an XML model: the global declarations, a
+// process's parameters and local declarations above them, a quantifier's bound name
+// above those. A scope holds its own names and looks further names up in its parent.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compilers/core/Network.h"
+
+namespace tempa::compiler::xml {
+
+enum class ESymbol {
+    Constant,  // value
+    Type,      // a bounded integer type min..max
+    IntVar,    // index: the variable
+    Clock,     // index: the clock's variable
+    Channel,   // index: the first channel; dimLow/dimSize for arrays
+    Template,  // index: the template
+    Invalid,   // declared with an error already reported: uses report nothing more
+};
+
+struct CSymbol {
+    ESymbol kind = ESymbol::Invalid;
+    int64_t value = 0;
+    int64_t min = 0;  // Type
+    int64_t max = 0;
+    bool bounded = false;    // Type: declared with a range (or bool)
+    bool parameter = false;  // Constant: a by-value template parameter
+    int index = -1;
+    std::vector<int64_t> dimLow;  // Channel arrays: the index range of every dimension
+    std::vector<int64_t> dimSize;
+    bool broadcast = false;
+    CSourcePos pos;
+};
+
+class CScope {
+  public:
+    explicit CScope(const CScope* parent = nullptr) : m_parent(parent) {}
+
+    // The innermost symbol of that name, or nullptr.
+    const CSymbol* Find(std::string_view name) const;
+    // Adds name to this scope; false (and no change) when this scope already has it.
+    bool Add(const std::string& name, const CSymbol& symbol);
+
+  private:
+    const CScope* m_parent;
+    std::map<std::string, CSymbol, std::less<>> m_symbols;
+};
+
+}  // namespace tempa::compiler::xml

@@ -1,0 +1,167 @@
+#pragma once
+// The syntax tree of an XML model: what the document reader and the parser of the
+// declaration and label texts produce, before any name is resolved. Every node keeps
+// the source position of its first token (and of its operator where it has one), so
+// that the elaboration can report at the right place.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compilers/core/Network.h"
+
+namespace tempa::compiler::xml {
+
+enum class EOp {
+    Number,  // value; true and false are 1 and 0
+    Name,    // name
+    Index,   // args[0][args[1]]
+    Call,    // name(args...)
+    Member,  // args[0].name
+    Neg,
+    Plus,
+    Not,
+    BitNot,
+    Mul,
+    Div,
+    Mod,
+    Add,
+    Sub,
+    Shl,
+    Shr,
+    Lt,
+    Le,
+    Eq,
+    Ne,
+    Ge,
+    Gt,
+    BitAnd,
+    BitXor,
+    BitOr,
+    And,
+    Or,
+    Imply,
+    Cond,  // args[0] ? args[1] : args[2]
+    Assign,
+    AddAssign,
+    SubAssign,
+    MulAssign,
+    DivAssign,
+    ModAssign,
+    OtherAssign,  // &=, |=, ^=, <<=, >>=
+    PreInc,
+    PreDec,
+    PostInc,
+    PostDec,
+    Forall,  // forall (name : range) args[0]; the range is rangeName or args[1..2]
+    Exists,
+    Sum,
+};
+
+// True for the operators that assign: =, :=, +=, ..., ++ and --.
+inline bool IsAssignmentOp(EOp op) {
+    return op == EOp::Assign || op == EOp::AddAssign || op == EOp::SubAssign ||
+           op == EOp::MulAssign || op == EOp::DivAssign || op == EOp::ModAssign ||
+           op == EOp::OtherAssign || op == EOp::PreInc || op == EOp::PreDec || op == EOp::PostInc ||
+           op == EOp::PostDec;
+}
+
+struct CExpr {
+    EOp op = EOp::Number;
+    int64_t value = 0;
+    std::string name;
+    std::string rangeName;  // Forall / Exists over a named type
+    std::vector<CExpr> args;
+    CSourcePos pos;    // first token
+    CSourcePos opPos;  // the operator (equal to pos for leaves)
+    int depth = 1;     // height of the tree below and including this node
+};
+
+enum class EBaseType { Int, Bool, Clock, Chan, Named, Void, Other };
+
+struct CType {
+    EBaseType base = EBaseType::Int;
+    bool isConst = false;
+    bool isBroadcast = false;
+    bool isUrgent = false;
+    bool isMeta = false;
+    bool isHybrid = false;
+    std::vector<CExpr> range;  // int[lo,hi]: two bounds; otherwise empty
+    std::string name;          // Named: the type's name; Other: the keyword
+    CSourcePos pos;
+};
+
+struct CDeclarator {
+    std::string name;
+    bool isReference = false;
+    std::vector<CExpr> dims;  // array sizes: [N] or [type]
+    std::vector<CExpr> init;  // the initialiser, if any
+    bool initIsList = false;  // { ... }
+    CSourcePos pos;
+};
+
+// One statement of a declaration or system text.
+enum class EStatement { Variables, Typedef, Instantiation, System };
+
+struct CStatement {
+    EStatement kind = EStatement::Variables;
+    CType type;                          // Variables, Typedef
+    std::vector<CDeclarator> names;      // Variables, Typedef
+    std::string name;                    // Instantiation: the new process name
+    std::string templateName;            // Instantiation
+    std::vector<CExpr> args;             // Instantiation: the arguments
+    std::vector<std::string> processes;  // System: the listed names
+    std::vector<CSourcePos> processPos;  // System: their positions
+    CSourcePos pos;
+    CSourcePos templatePos;
+};
+
+struct CParameter {
+    CType type;
+    CDeclarator declarator;
+};
+
+struct CLocationSyntax {
+    std::string id;
+    std::string name;  // "" when the location has none
+    bool urgent = false;
+    bool committed = false;
+    std::vector<CExpr> invariant;     // zero or one expression
+    std::vector<std::string> labels;  // names properties may use for the location
+    CSourcePos pos;
+    CSourcePos committedPos;
+};
+
+struct CTransitionSyntax {
+    std::string source;
+    std::string target;
+    std::vector<CExpr> guard;    // zero or one expression
+    std::vector<CExpr> channel;  // zero or one channel expression
+    bool send = false;
+    CSourcePos syncPos;
+    std::vector<CExpr> updates;
+    CSourcePos pos;
+    CSourcePos sourcePos;
+    CSourcePos targetPos;
+    bool rejected = false;  // a label had an error or a select: already reported
+};
+
+struct CTemplateSyntax {
+    std::string name;
+    CSourcePos pos;
+    std::vector<CParameter> parameters;
+    std::vector<CStatement> declarations;
+    std::vector<CLocationSyntax> locations;
+    std::string init;
+    CSourcePos initPos;
+    std::vector<CTransitionSyntax> transitions;
+};
+
+struct CModelSyntax {
+    std::vector<CStatement> declarations;  // global
+    std::vector<CTemplateSyntax> templates;
+    std::vector<CStatement> system;  // instantiation and system texts
+    CSourcePos pos;                  // the root element
+};
+
+}  // namespace tempa::compiler::xml
