@@ -1,6 +1,7 @@
 #include "check/CrossCheck.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "check/TraceText.h"
@@ -60,9 +61,11 @@ std::string Seconds(double seconds) {
 }  // namespace
 
 std::string CrossCheckText(ECrossCheckText id, const std::vector<std::string>& args) {
-    const char* format = "";
+    const char* format = nullptr;
     for (const STextEntry& entry : kTexts)
         if (entry.id == id) format = entry.text;
+    assert(format && "every text id has its entry");
+    if (!format) return std::string();
     std::string text;
     for (const char* p = format; *p; ++p) {
         if (p[0] == '%' && p[1] >= '1' && p[1] <= '9') {

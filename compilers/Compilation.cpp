@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "compilers/core/Analysis.h"
+#include "compilers/core/DotWriter.h"
 #include "compilers/core/FrontEnd.h"
 #include "compilers/core/ModelNames.h"
 #include "compilers/core/ObjWriter.h"
@@ -15,13 +16,12 @@ namespace tempa::compiler {
 
 namespace {
 
-const char* const kUsage = "usage: modc.tab.exe [--reduce-clocks] [--] MODEL";
+const char* const kUsage = "usage: modc.tab.exe [--reduce-clocks] [--dot FILE] [--] MODEL";
 
 }  // namespace
 
-bool CompileModelFile(const std::string& source, const CModelCompileOptions& options,
-                      CDiagnostics& diags) {
-    const int before = diags.ErrorCount();
+bool ReadAnalysedNetwork(const std::string& source, const CModelCompileOptions& options,
+                         CNetwork& network, CDiagnostics& diags) {
     std::string text;
     if (!ReadWhole(source, text)) {
         diags.Error(source, {1, 1}, EMessage::CannotRead);
@@ -32,12 +32,18 @@ bool CompileModelFile(const std::string& source, const CModelCompileOptions& opt
         diags.Error(source, {1, 1}, EMessage::UnknownFormat, {Extension(source)});
         return false;
     }
-    CNetwork network;
     network.sourcePath = source;
     if (!front->Read(source, text, network, diags)) return false;
     CAnalysisOptions analysis;
     analysis.reduceClocks = options.reduceClocks;
-    if (!CAnalysis::Run(network, analysis, diags)) return false;
+    return CAnalysis::Run(network, analysis, diags);
+}
+
+bool CompileModelFile(const std::string& source, const CModelCompileOptions& options,
+                      CDiagnostics& diags) {
+    const int before = diags.ErrorCount();
+    CNetwork network;
+    if (!ReadAnalysedNetwork(source, options, network, diags)) return false;
 
     std::vector<CCompiledProperty> properties;
     std::map<int, int> maxima;
@@ -60,6 +66,10 @@ bool CompileModelFile(const std::string& source, const CModelCompileOptions& opt
         diags.Error(source, {1, 1}, EMessage::CannotWrite, {obj});
         return false;
     }
+    if (!options.dotPath.empty() && !CDotWriter::WriteFile(network, options.dotPath)) {
+        diags.Error(source, {1, 1}, EMessage::CannotWritePicture, {options.dotPath});
+        return false;
+    }
     return true;
 }
 
@@ -68,13 +78,16 @@ int ModelCompilerMain(const std::vector<std::string>& args, std::ostream& out, s
     std::vector<std::string> paths;
     bool usage = false;
     bool optionsEnd = false;  // after "--" every argument is part of the path
-    for (const std::string& a : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (optionsEnd || a.empty() || a[0] != '-')
             paths.push_back(a);
         else if (a == "--")
             optionsEnd = true;
         else if (a == "--reduce-clocks")
             options.reduceClocks = true;
+        else if (a == "--dot" && i + 1 < args.size())
+            options.dotPath = args[++i];
         else
             usage = true;
     }
@@ -87,6 +100,7 @@ int ModelCompilerMain(const std::vector<std::string>& args, std::ostream& out, s
     const bool ok = CompileModelFile(source, options, diags);
     diags.Print(out);
     if (ok) err << WroteLine("modc", SiblingPath(source, ".obj")) << '\n';
+    if (ok && !options.dotPath.empty()) err << WroteLine("modc", options.dotPath) << '\n';
     return ok ? 0 : 1;
 }
 

@@ -20,17 +20,26 @@ namespace tempa::compiler {
 
 struct CModelCompileOptions {
     bool reduceClocks = false;  // --reduce-clocks
+    std::string dotPath;        // --dot FILE: the network's picture (DOT) goes there too
 };
 
+// Reads the model source through its front end and runs the analysis over it, as a
+// compilation does before it writes; network starts empty. true when no error was
+// reported (then network is complete).
+bool ReadAnalysedNetwork(const std::string& source, const CModelCompileOptions& options,
+                         CNetwork& network, CDiagnostics& diags);
+
 // Compiles the model source into SiblingPath(source, ".obj"), with the properties of
-// SiblingPath(source, ".pro") when that file exists. true when no error was reported.
+// SiblingPath(source, ".pro") when that file exists, and with options.dotPath set writes
+// the network's picture there (after the compiled model). true when no error was
+// reported.
 bool CompileModelFile(const std::string& source, const CModelCompileOptions& options,
                       CDiagnostics& diags);
 
 // The model compiler program. args excludes the program name. Diagnostics go to out,
 // one per line; usage and a summary go to err. Result: the exit status, 0 success, 1
 // errors.
-//   modc.tab.exe [--reduce-clocks] [--] MODEL
+//   modc.tab.exe [--reduce-clocks] [--dot FILE] [--] MODEL
 // Arguments that are not options are joined with blanks into one path (JoinedPath).
 // After "--" every argument belongs to the path, so a path may start with "-".
 int ModelCompilerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/ModelLookup.h"
@@ -33,7 +34,8 @@ constexpr const char* kMsgRepeats =
     "it would find.";
 
 constexpr int kMaxClocks = 64;
-constexpr int kNoDelay = 65535;
+// The longest delay tried; lengths are taken as at most this (Timing.cpp).
+constexpr int kNoDelay = std::numeric_limits<int>::max() - 1;
 constexpr uint32_t kProgressIntervalMs = 100;
 
 const std::vector<CVariable> kNoVariables;
@@ -105,8 +107,8 @@ struct SJumpForm {
     int Next(const CState& x, CState& y, int p, const ClockMap& c) {
         return s.NextStateByJump(x, y, J, proc, p, c);
     }
-    int Theta(const CState& a, const CState& b, int maxLen) {
-        return s.GetTheta(a, b, maxLen, J, proc);
+    int Theta(const CState& a, const CState& b, int maxLen, const SThetaSource* from) {
+        return s.GetTheta(a, b, maxLen, J, proc, from);
     }
     void Add(const CState& x, int theta) { s.AddSuccessor(x, theta, J); }
     // Unbounded latest delay: theta 1 without GetTheta when no clock can be reset.
@@ -130,8 +132,8 @@ struct SSynForm {
     int Next(const CState& x, CState& y, int p, const ClockMap& c) {
         return s.NextStateByJump_Syn(x, y, J1, proc1, J2, proc2, p, c);
     }
-    int Theta(const CState& a, const CState& b, int maxLen) {
-        return s.GetTheta_Syn(a, b, maxLen, J1, proc1, J2, proc2);
+    int Theta(const CState& a, const CState& b, int maxLen, const SThetaSource* from) {
+        return s.GetTheta_Syn(a, b, maxLen, J1, proc1, J2, proc2, from);
     }
     void Add(const CState& x, int theta) { s.AddSuccessor_Syn(x, theta, J1, J2); }
     bool ThetaOneUnbounded() const { return J1.resetFlags.empty() && J2.resetFlags.empty(); }
@@ -152,8 +154,8 @@ struct SBrdForm {
     int Next(const CState& x, CState& y, int p, const ClockMap& c) {
         return s.NextStateByJump_Brd(x, y, J, proc, p, c);
     }
-    int Theta(const CState& a, const CState& b, int maxLen) {
-        return s.GetTheta_Brd(a, b, maxLen, J, proc);
+    int Theta(const CState& a, const CState& b, int maxLen, const SThetaSource* from) {
+        return s.GetTheta_Brd(a, b, maxLen, J, proc, from);
     }
     void Add(const CState& x, int theta) { s.AddSuccessor_Brd(x, theta, J); }
     bool ThetaOneUnbounded() const { return false; }
@@ -192,14 +194,14 @@ void SuccessorStep(CStateSpace& s, Form form, const std::vector<CState>& states,
             // pair and broadcast lengths already turn it into 0.
             if (low == -1 || low > kNoDelay) continue;
             bool found = false;
-            for (int k = low; k <= low + 1 && k <= kNoDelay; ++k) {
+            for (int k = low; k <= low + (low < kNoDelay ? 1 : 0); ++k) {
                 s.work.NextByDelay(x, k, p, clocks, variables);
                 if (form.Next(s.work, A, p, clocks) != 1) continue;
                 int theta = 1;
                 if (form.ThetaOneUnbounded()) {
                     Count(s, n.found22);
                 } else {
-                    theta = form.Theta(A, A, -1);
+                    theta = form.Theta(A, A, -1, nullptr);
                     Count(s, n.found22aa);
                 }
                 form.Add(A, theta);
@@ -243,8 +245,11 @@ void SuccessorStep(CStateSpace& s, Form form, const std::vector<CState>& states,
                 m = maxLen - 1;
                 if (m <= low) break;
             }
-            // A C that no try has built has no clocks to measure the window by.
-            if (m != low && !IsEmpty(C)) theta = form.Theta(A, C, maxLen);
+            // A C that no try has built has no clocks to measure the window by. A was
+            // built from x with the ceiling, C without it: theta measures A's reference
+            // clock from its value before the ceiling.
+            const SThetaSource from{x, low, p, clocks};
+            if (m != low && !IsEmpty(C)) theta = form.Theta(A, C, maxLen, &from);
         }
         form.Add(A, theta);
     }
@@ -300,20 +305,12 @@ int CStateSpace::Generate() {
     waiting.push_back(node);
     m_repeat.Begin(m_repeatDetection);
 
-    uint32_t lastReport = start;
+    m_genStart = start;
+    m_lastReport = start;
+    m_expandStopped = false;
     while (!waiting.empty()) {
         bool stop = m_nodeLimit > 0 && passed.size() >= static_cast<size_t>(m_nodeLimit);
-        if (!stop && m_progress) {
-            const uint32_t now = TickCount();
-            if (now - lastReport >= kProgressIntervalMs) {
-                lastReport = now;
-                SGenerationProgress progress;
-                progress.stored = static_cast<int>(passed.size());
-                progress.waiting = static_cast<int>(waiting.size());
-                progress.elapsedMs = now - start;
-                stop = !m_progress(progress);
-            }
-        }
+        if (!stop) stop = ProgressSaysStop();
         if (stop) {
             m_repeat.End();
             m_stopped = true;
@@ -340,6 +337,15 @@ int CStateSpace::Generate() {
         m_repeat.TookFront();
         const int p = node.state.GetPeriod();
         ExpandW_Node(node, p, map->second);
+        if (m_expandStopped) {
+            // The node's successors are not generated: the run ends with what it stored.
+            for (CState& s : delayStates) s.Clear();
+            delayStates.clear();
+            m_repeat.End();
+            m_stopped = true;
+            InformationBox(WithNumber(kMsgStopped, static_cast<int>(passed.size())));
+            return 0;
+        }
         if (!delayStates.empty()) GetNewW_P_List(delayStates, p, map->second);
     }
     m_repeat.End();
@@ -414,7 +420,25 @@ void CStateSpace::ExpandW_Node(const CNode& node, int p, const ClockMap& clocks)
     for (int k = 1; k <= last; ++k) {
         work.NextByDelay_AA(node.state, k, node.resets, p, clocks, variables);
         delayStates.push_back(work);
+        // A delay line may hold hundreds of millions of states (constants of 10^8): the
+        // memory bound and Cancel must reach inside it.
+        if ((k & 0xFFFF) == 0 && ProgressSaysStop()) {
+            m_expandStopped = true;
+            return;
+        }
     }
+}
+
+bool CStateSpace::ProgressSaysStop() {
+    if (!m_progress) return false;
+    const uint32_t now = TickCount();
+    if (now - m_lastReport < kProgressIntervalMs) return false;
+    m_lastReport = now;
+    SGenerationProgress progress;
+    progress.stored = static_cast<int>(passed.size());
+    progress.waiting = static_cast<int>(waiting.size());
+    progress.elapsedMs = now - m_genStart;
+    return !m_progress(progress);
 }
 
 void CStateSpace::GetNewW_P_List(std::vector<CState>& states, int p, const ClockMap& clocks) {

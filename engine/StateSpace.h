@@ -35,6 +35,17 @@ struct SGenerationProgress {
     uint32_t elapsedMs = 0;  // since Generate started
 };
 
+// The delay state a successor at the earliest delay was built from (NextByDelay with the
+// ceiling by low steps of period p, over its clock map clocks). Given to the theta
+// computations so that they measure the reference clock from the value the delay gives
+// it before the ceiling, as the successor at the latest delay is built.
+struct SThetaSource {
+    const CState& delayState;
+    int low;
+    int period;
+    const ClockMap& clocks;
+};
+
 class CStateSpace {
   public:
     // Empty containers, system null, GenTime and every counter and timer (its own and
@@ -64,6 +75,8 @@ class CStateSpace {
     // Builds the initial state and its clock map. 1 success, 0 failure.
     int BuildInitialState(CState& state, ClockMap& clocks);
     // Appends the delay states of node to delayStates. n3_ExpandW_Node, t3_ExpandW_Node.
+    // A long delay line reports progress as the generation loop does; when the callback
+    // asks to stop, the expansion ends early and the generation stops after it.
     void ExpandW_Node(const CNode& node, int p, const ClockMap& clocks);
     // Hands the jump successors of states to AddNodeW_P_List and empties delayStates.
     void GetNewW_P_List(std::vector<CState>& states, int p, const ClockMap& clocks);
@@ -137,11 +150,19 @@ class CStateSpace {
                          int proc2, int period, const ClockMap& clocks);
     int GetMaxLength_Brd(const CState& state, const CJump& sender, int proc, int period,
                          const ClockMap& clocks);
-    int GetTheta(const CState& first, const CState& last, int maxLen, const CJump& jump, int proc);
+    // Theta of a successor node: first at the earliest delay, last at the latest (maxLen,
+    // -1 none). Returns 1, -1 (unbounded), -2 (no clock map or slot, after a box) or the
+    // held-clock delay steps from first to last plus 1, measured on the reference clock.
+    // With source, a reference clock that none of the jumps resets and that the earliest
+    // delay takes above its Max is measured from that unheld value instead of first's
+    // (capped) one. Counts n9_GetTheta and one outcome counter, times t9_GetTheta.
+    int GetTheta(const CState& first, const CState& last, int maxLen, const CJump& jump, int proc,
+                 const SThetaSource* source = nullptr);
     int GetTheta_Syn(const CState& first, const CState& last, int maxLen, const CJump& jump1,
-                     int proc1, const CJump& jump2, int proc2);
+                     int proc1, const CJump& jump2, int proc2,
+                     const SThetaSource* source = nullptr);
     int GetTheta_Brd(const CState& first, const CState& last, int maxLen, const CJump& sender,
-                     int proc);
+                     int proc, const SThetaSource* source = nullptr);
 
     // ---- Location-vector index, clock maps, reset masks (ClockMaps.cpp) ----
     // Location-vector index (64-bit). n20_GetHashIndex, t20_GetHashIndex.
@@ -186,12 +207,18 @@ class CStateSpace {
   private:
     // Recomputes the location-vector weights W(i) for the bound model.
     void ComputeWeights();
+    // Calls the progress callback when the last call is at least the report interval
+    // ago; true when the callback asks to stop.
+    bool ProgressSaysStop();
 
     std::vector<int64_t> m_weights;  // W(i) of GetHashIndex
     bool m_weightsOverflow = false;  // product of location counts beyond 2^62
     int m_nodeLimit = 0;
     std::function<bool(const SGenerationProgress&)> m_progress;
     bool m_stopped = false;
+    bool m_expandStopped = false;  // the callback stopped a delay line in ExpandW_Node
+    uint32_t m_genStart = 0;
+    uint32_t m_lastReport = 0;
     bool m_repeatDetection = true;
     CRepeatDetector m_repeat;
     bool m_walkIndex = true;

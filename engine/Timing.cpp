@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "engine/ModelLookup.h"
@@ -26,23 +27,29 @@ constexpr const char* kMsgThetaNoSlot = "Error:2.GetTheta().活动时钟没有�
 
 constexpr int kNoBound = -1;
 constexpr int kViolated = -2;
-constexpr int kStartMin = 65535;
+// Lengths are computed in 64 bits; a longer one is taken as this many steps (no delay
+// goes that far), so that every real length counts as a bound.
+constexpr int64_t kLongest = std::numeric_limits<int>::max() - 1;
 
 int32_t Wrap(int64_t v) {
     return static_cast<int32_t>(static_cast<uint32_t>(v));
 }
 
+int Clamped(int64_t length) {
+    return static_cast<int>(std::clamp<int64_t>(length, std::numeric_limits<int>::min(), kLongest));
+}
+
 // Steps after which the clock in slot s still has value at most b.
 int UpperLength(const CState& x, int s, int b, int period) {
-    return Wrap((static_cast<int64_t>(b) - x.clockValues[s]) * period + x.priorities[s]);
+    return Clamped((static_cast<int64_t>(b) - x.clockValues[s]) * period + x.priorities[s]);
 }
 
 // The smallest of a series of lengths; kNoBound when the series is empty.
 struct SSmallest {
-    int best = kStartMin;
+    int best = static_cast<int>(kLongest);
     bool found = false;
     void Add(int length) {
-        if (length < best) {
+        if (length <= best) {
             best = length;
             found = true;
         }
@@ -58,7 +65,7 @@ struct SSmallest {
 
 // Steps after which the clock in slot s first has value b.
 int LowerLength(const CState& x, int s, int b, int period) {
-    return Wrap((static_cast<int64_t>(b) - x.clockValues[s] - 1) * period + x.priorities[s] + 1);
+    return Clamped((static_cast<int64_t>(b) - x.clockValues[s] - 1) * period + x.priorities[s] + 1);
 }
 
 // Calls f(bound) for every term of list on clock c, with bound the term's VarMin (lower)
@@ -113,8 +120,29 @@ std::optional<int> FirstOtherClock(const CSystem& system, const CState& state, S
     return std::nullopt;
 }
 
+// The value the reference clock has in first, measured as last was built: first holds it
+// at its Max, last does not. With source, a clock that no jump resets (reset(clock) is
+// false) and that the earliest delay takes above its Max counts with that unheld value
+// u = value + low / period (+ 1 when its priority is below low % period), the value
+// NextByDelay gives it before the ceiling.
+template <typename Reset>
+int64_t FirstValue(const CSystem* system, const CState& first, int s, int clock,
+                   const SThetaSource* source, Reset&& reset) {
+    const int64_t capped = first.clockValues[s];
+    if (!source || !system || source->period <= 0 || reset(clock)) return capped;
+    const CState& d = source->delayState;
+    const int t = FindSlot(source->clocks, clock, d);
+    const CVariable* variable = FindVariable(system->variables, clock);
+    if (t < 0 || !variable) return capped;
+    const int64_t u = static_cast<int64_t>(d.clockValues[t]) + source->low / source->period +
+                      (d.priorities[t] < source->low % source->period ? 1 : 0);
+    return u > variable->Max ? u : capped;
+}
+
 // Theta from the reference clock: the held-clock delay steps from first to last, plus 1.
-int ThetaFromClock(CStateSpace& space, const CState& first, const CState& last, int clock) {
+template <typename Reset>
+int ThetaFromClock(CStateSpace& space, const CState& first, const CState& last, int clock,
+                   const SThetaSource* source, Reset&& reset) {
     const int p = first.GetPeriod();
     const ClockMap* map = space.FindClockMap(space.GetHashIndex(first));
     if (!map) {
@@ -127,8 +155,9 @@ int ThetaFromClock(CStateSpace& space, const CState& first, const CState& last, 
         InformationBox(kMsgThetaNoSlot);
         return kViolated;
     }
-    return Wrap((static_cast<int64_t>(last.clockValues[s]) - first.clockValues[s]) * (p - 1) -
-                last.priorities[s] + first.priorities[s] + 1);
+    const int64_t from = FirstValue(space.system, first, s, clock, source, reset);
+    return Wrap((static_cast<int64_t>(last.clockValues[s]) - from) * (p - 1) - last.priorities[s] +
+                first.priorities[s] + 1);
 }
 
 // GetMaxLengthInLoc for a location with an upper invariant. Kept out of line so that the
@@ -323,7 +352,7 @@ int CStateSpace::GetMaxLength_Brd(const CState& state, const CJump& sender, int 
 }
 
 int CStateSpace::GetTheta(const CState& first, const CState& last, int maxLen, const CJump& jump,
-                          int proc) {
+                          int proc, const SThetaSource* source) {
     ++counters[sc::n9_GetTheta];
     CScopedTimer t(counters[sc::t9_GetTheta]);
     if (!system) return 1;
@@ -355,11 +384,13 @@ int CStateSpace::GetTheta(const CState& first, const CState& last, int maxLen, c
             clock = jump.keptClock;
             break;
     }
-    return ThetaFromClock(*this, first, last, clock);
+    return ThetaFromClock(*this, first, last, clock, source,
+                          [&](int c) { return IsReset(jump, c); });
 }
 
 int CStateSpace::GetTheta_Syn(const CState& first, const CState& last, int maxLen,
-                              const CJump& jump1, int proc1, const CJump& jump2, int proc2) {
+                              const CJump& jump1, int proc1, const CJump& jump2, int proc2,
+                              const SThetaSource* source) {
     ++counters[sc::n9_GetTheta];
     CScopedTimer t(counters[sc::t9_GetTheta]);
     if (!system) return 1;
@@ -394,11 +425,12 @@ int CStateSpace::GetTheta_Syn(const CState& first, const CState& last, int maxLe
         ++counters[sc::n9_GetTheta33a];
         clock = *other;
     }
-    return ThetaFromClock(*this, first, last, clock);
+    return ThetaFromClock(*this, first, last, clock, source,
+                          [&](int c) { return IsReset(jump1, c) || IsReset(jump2, c); });
 }
 
 int CStateSpace::GetTheta_Brd(const CState& first, const CState& last, int maxLen,
-                              const CJump& sender, int proc) {
+                              const CJump& sender, int proc, const SThetaSource* source) {
     ++counters[sc::n9_GetTheta];
     CScopedTimer t(counters[sc::t9_GetTheta]);
     if (!system) {
@@ -453,7 +485,14 @@ int CStateSpace::GetTheta_Brd(const CState& first, const CState& last, int maxLe
             }
         }
     }
-    return ThetaFromClock(*this, first, last, *clock);
+    return ThetaFromClock(*this, first, last, *clock, source, [&](int c) {
+        if (IsReset(sender, c)) return true;
+        for (const CMatch& match : sender.matches) {
+            const CJump* receiver = Receiver(*system, match);
+            if (receiver && IsReset(*receiver, c)) return true;
+        }
+        return false;
+    });
 }
 
 }  // namespace tempa

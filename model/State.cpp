@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "model/GlobalCounters.h"
 #include "platform/MessageBox.h"
@@ -14,7 +15,9 @@ namespace {
 
 constexpr const char* kMaxLengthOutOfRange =
     "ERROR.计算MaxLength越界。函数CState::GetDelayLengthInState()\n";
-constexpr int kNoLength = 65535;
+// Lengths are computed in 64 bits and a longer one is taken as this many steps, which
+// leaves room for the + 1 of a count of delay states.
+constexpr int64_t kLongest = std::numeric_limits<int>::max() - 1;
 
 // A slot of clocks that lies inside the state's arrays, else -1 (a broken map must not
 // make a delay read or write outside the arrays).
@@ -88,11 +91,12 @@ void AdvanceHeld(CState& state, int steps, const ClockIds& held, int period, con
     Advance(state, steps, d, clocks, &variables, &moving);
 }
 
-// The smallest (Max - value) * multiplier + priority over the moving clocks, -1 if none
-// is below 65535; a negative length is reported and skipped. 32-bit wrapping.
+// The smallest (Max - value) * multiplier + priority over the moving clocks, -1 if there
+// is none; a negative length is reported and skipped. Every length counts, however long
+// (at most kLongest).
 int SmallestLength(const CState& state, const std::vector<CVariable>& variables, int multiplier,
                    const ClockMap& clocks, const std::vector<char>* moving) {
-    int best = kNoLength;
+    int64_t best = kLongest;
     bool found = false;
     for (const auto& [id, mapped] : clocks) {
         const int slot = SlotIn(state, mapped);
@@ -100,17 +104,18 @@ int SmallestLength(const CState& state, const std::vector<CVariable>& variables,
         // A clock without a slot or a variable entry has no length to contribute.
         if (slot < 0 || !max) continue;
         if (moving && !(*moving)[slot]) continue;
-        const int64_t wide = (static_cast<int64_t>(*max) - state.clockValues[slot]) * multiplier +
-                             state.priorities[slot];
-        const int32_t len = static_cast<int32_t>(static_cast<uint32_t>(wide));
+        const int64_t len =
+            std::min((static_cast<int64_t>(*max) - state.clockValues[slot]) * multiplier +
+                         state.priorities[slot],
+                     kLongest);
         if (len < 0) {
             InformationBox(kMaxLengthOutOfRange);
-        } else if (len < best) {
+        } else if (len <= best) {
             best = len;
             found = true;
         }
     }
-    return found ? best : -1;
+    return found ? static_cast<int>(best) : -1;
 }
 
 // Set bits of x. Without a hardware popcount in the target, std::popcount is a library

@@ -70,7 +70,8 @@ class CState {
     int GetPeriod() const;
     // Renumbers the priorities densely, keeping their order. ns4_NormPrior, ts4_NormPrior.
     void NormPrior();
-    // Largest step count after which every clock is still at most its Max; -1 if none.
+    // Largest step count after which every clock is still at most its Max (however long,
+    // up to INT_MAX - 1); -1 if none.
     // Shows "ERROR.计算MaxLength越界。函数CState::GetDelayLengthInState()\n" for a clock
     // already beyond its Max. Not counted.
     int GetDelayLengthInState(const std::vector<CVariable>& variables, int period,

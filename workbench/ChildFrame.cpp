@@ -2,18 +2,26 @@
 
 #include <QCloseEvent>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
-#include "platform/MessageBox.h"
+#include "workbench/FindBar.h"
 #include "workbench/InterfaceDoc.h"
 #include "workbench/InterfaceView.h"
-#include "workbench/Resources.h"
+#include "workbench/SavePrompt.h"
 
 namespace tempa {
 
 CChildFrame::CChildFrame(CTEMPA_InterfaceView* view, QWidget* parent)
-    : QMdiSubWindow(parent), m_view(view) {
+    : QMdiSubWindow(parent), m_view(view), m_findBar(new CFindBar(view)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWidget(view);
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view, 1);
+    layout->addWidget(m_findBar);
+    setWidget(box);
+    setFocusProxy(view);
     CTEMPA_InterfaceDoc* doc = view->GetDocument();
     connect(doc, &CTEMPA_InterfaceDoc::TitleChanged, this, &CChildFrame::UpdateTitle);
     connect(doc->TextDocument(), &QTextDocument::modificationChanged, this,
@@ -44,11 +52,17 @@ void CChildFrame::UpdateTitle() {
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
     if (!m_closing && m_view) {
-        m_closing = true;
         CTEMPA_InterfaceDoc* doc = m_view->GetDocument();
-        if (doc->Views().size() == 1 && m_view->IsModified() &&
-            QuestionBox(res::kSavePrompt, true) == EAnswer::Yes)
-            m_view->OnFileSave();
+        if (doc->Views().size() == 1 && m_view->IsModified()) {
+            const ESaveAnswer answer = CSavePrompt::Ask(this, doc->GetTitle());
+            // A save that is cancelled or fails keeps the text, and with it the window.
+            if (answer == ESaveAnswer::Cancel ||
+                (answer == ESaveAnswer::Save && !m_view->OnFileSave())) {
+                event->ignore();
+                return;
+            }
+        }
+        m_closing = true;
         // The view leaves its document now, not when it is deleted later, so a window of
         // the same document closed right after this one knows it is the last.
         doc->RemoveView(m_view);

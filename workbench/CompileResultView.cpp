@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <cstdint>
 
+#include "workbench/Resources.h"
+
 namespace tempa {
 
 namespace {
@@ -14,6 +16,9 @@ struct SColumn {
     int width;
 };
 constexpr SColumn kColumns[] = {{"错误类型", 150}, {"行", 80}, {"列", 80}, {"错误信息", 500}};
+constexpr int kColumnCell = 2;
+constexpr int kMessageCell = 3;
+constexpr int kOffsetRole = Qt::UserRole;  // a compiler row's caret offset in its line
 
 }  // namespace
 
@@ -28,7 +33,9 @@ CCompileResultView::CCompileResultView(QWidget* parent) : QTreeWidget(parent) {
     for (const SColumn& c : kColumns) headings << QString::fromUtf8(c.heading);
     setHeaderLabels(headings);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header()->setStretchLastSection(false);
+    // The message column takes the width the others leave (at least its own).
+    header()->setStretchLastSection(true);
+    header()->setMinimumSectionSize(40);
     for (int i = 0; i < columnCount(); ++i) setColumnWidth(i, kColumns[i].width);
 }
 
@@ -43,8 +50,15 @@ int CCompileResultView::RowCount() const {
 
 void CCompileResultView::AddRow(const QString& kind, const QString& line, const QString& column,
                                 const QString& message) {
-    addTopLevelItem(new QTreeWidgetItem(QStringList{kind, line, column, message}));
+    addTopLevelItem(MakeRow({kind, line, column, message}));
     Q_EMIT RowCountChanged();
+}
+
+QTreeWidgetItem* CCompileResultView::MakeRow(const QStringList& texts) {
+    auto* item = new QTreeWidgetItem(texts);
+    // A long message is cut at the column's edge; the tooltip shows all of it.
+    item->setToolTip(kMessageCell, texts.value(kMessageCell));
+    return item;
 }
 
 bool CCompileResultView::ParseDiagnostic(const QString& line, SDiagnostic& d) {
@@ -65,15 +79,30 @@ bool CCompileResultView::ParseDiagnostic(const QString& line, SDiagnostic& d) {
 void CCompileResultView::ShowCompilerOutput(const QString& filePath, const QString& output) {
     clear();
     m_strFilePath = filePath;
+    static const QRegularExpression wrote(QStringLiteral("^\\S+: wrote .+$"));
     SDiagnostic d;
     for (QString line : output.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (wrote.match(line).hasMatch()) {
+            addTopLevelItem(
+                MakeRow({QString::fromUtf8(res::kInfoKind), QString(), QString(), line}));
+            continue;
+        }
         if (!ParseDiagnostic(line, d)) continue;
-        addTopLevelItem(new QTreeWidgetItem(
-            QStringList{d.kind, QStringLiteral("行=%1").arg(d.line),
-                        QStringLiteral("列=%1").arg(d.column > 0 ? d.column - 1 : 0), d.message}));
+        auto* item =
+            new QTreeWidgetItem(QStringList{d.kind, QStringLiteral("行=%1").arg(d.line),
+                                            QStringLiteral("列=%1").arg(d.column), d.message});
+        item->setData(kColumnCell, kOffsetRole, d.column > 0 ? d.column - 1 : 0);
+        addTopLevelItem(item);
     }
     Q_EMIT RowCountChanged();
+}
+
+QString CCompileResultView::InfoMessage() const {
+    for (int row = RowCount() - 1; row >= 0; --row)
+        if (topLevelItem(row)->text(0) == QString::fromUtf8(res::kInfoKind))
+            return topLevelItem(row)->text(3);
+    return QString();
 }
 
 int CCompileResultView::CellNumber(const QString& text) {
@@ -95,7 +124,9 @@ int CCompileResultView::CellNumber(const QString& text) {
 void CCompileResultView::ActivateRow(int row) {
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item) return;
-    Q_EMIT GoToLineRequested(CellNumber(item->text(1)), CellNumber(item->text(2)));
+    const QVariant offset = item->data(kColumnCell, kOffsetRole);
+    Q_EMIT GoToLineRequested(CellNumber(item->text(1)),
+                             offset.isValid() ? offset.toInt() : CellNumber(item->text(2)));
 }
 
 void CCompileResultView::mouseDoubleClickEvent(QMouseEvent* event) {

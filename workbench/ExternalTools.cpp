@@ -26,14 +26,17 @@ constexpr SToolInfo kTools[] = {
     {ETool::ModelInput, "ModelEntry.exe", false, "Cannot execute the input application"},
 };
 
+constexpr const char* kNotStarted = "无法启动程序 ";
+
 const SToolInfo& Info(ETool tool) {
     for (const SToolInfo& t : kTools)
         if (t.tool == tool) return t;
     return kTools[0];
 }
 
+// The specified text, then the program that could not be started.
 void TellFailure(ETool tool) {
-    InformationBox(Info(tool).failure);
+    InformationBox(std::string(Info(tool).failure) + "\n" + kNotStarted + Info(tool).program);
 }
 
 }  // namespace
@@ -80,7 +83,8 @@ bool CExternalTools::Start(ETool tool, const QString& documentPath) {
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The compilers say on stderr what they wrote: that line goes to the list too.
+    process->setProcessChannelMode(QProcess::MergedChannels);
     ++m_running;
     connect(process, &QProcess::errorOccurred, this,
             [this, process, tool](QProcess::ProcessError e) {

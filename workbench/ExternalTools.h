@@ -2,7 +2,7 @@
 // CExternalTools: starts the companion programs — the model compiler "modc.tab.exe", the
 // property compiler "specc.tab.exe" and the model-input program "ModelEntry.exe" — as
 // separate processes, without a shell and with the document path as one argument. The
-// workbench never waits for them. When a compiler ends, its standard output is handed on
+// workbench never waits for them. When a compiler ends, its output is handed on
 // (CompilerFinished) so its diagnostics become rows of the compile-result list.
 
 #include <QObject>
@@ -32,14 +32,16 @@ class CExternalTools : public QObject {
 
     // Starts tool, with documentPath as its one argument for the compilers (the model-input
     // program gets none). A program that is not found, or that the system cannot start,
-    // shows FailureText(tool) in the information box; then false is returned (a start that
+    // shows FailureText(tool) in the information box, with a second line naming the
+    // program ("无法启动程序 ModelEntry.exe"); then false is returned (a start that
     // fails after this returns shows the box later). True once the process is on its way.
     bool Start(ETool tool, const QString& documentPath);
     // Number of compiler processes still running.
     int Running() const { return m_running; }
 
   Q_SIGNALS:
-    // A compiler started on documentPath has ended; output is its standard output.
+    // A compiler started on documentPath has ended; output is its standard output and
+    // standard error, merged.
     void CompilerFinished(const QString& documentPath, const QString& output);
 
   private:

@@ -4,9 +4,13 @@
 #include <QCommandLineParser>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 
+#include "check/PropertyChecker.h"
 #include "workbench/ExternalTools.h"
+#include "workbench/InterfaceView.h"
 #include "workbench/MainFrame.h"
+#include "workbench/ModelPictureWindow.h"
 #include "workbench/QtMessageBox.h"
 #include "workbench/Resources.h"
 
@@ -17,6 +21,37 @@ namespace {
 constexpr int kScriptStartMs = 500;   // lets the window lay itself out first
 constexpr int kScriptSettleMs = 300;  // before the final screenshot
 constexpr int kAutoAnswerMs = 700;    // a scripted box stays up this long
+
+// The scripted options: name, value name ("" for a switch), what it does.
+struct SOption {
+    const char* name;
+    const char* value;
+    const char* help;
+};
+constexpr SOption kOptions[] = {
+    {"compile", "", "run 模型编译 on FILE once the window is up and wait for its diagnostics"},
+    {"check", "",
+     "run 检测(生成状态空间) on FILE and print its verdict lines (OK,Property No.N-TRUE) on "
+     "stdout"},
+    {"answer", "yes|no", "answer every message box by itself after a moment"},
+    {"screenshot", "png",
+     "save the main window into the PNG file when the rest is done, then quit"},
+    {"box-shots", "prefix", "save the screen as PREFIX-N.png while message box N is open"},
+    {"picture", "png", "open 模型图 for FILE and save its window into the PNG file"},
+    {"line", "n", "put the caret on line N of FILE, highlighted as after a jump"},
+};
+
+void AddOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral(
+        "The verification workbench. FILE (.xml, .txt, .tck, .obj, .pro) opens instead of a new "
+        "document."));
+    parser.addHelpOption();
+    for (const SOption& o : kOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString::fromUtf8(o.help),
+                                            QString::fromLatin1(o.value)));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("the document to open"),
+                                 QStringLiteral("[FILE]"));
+}
 
 }  // namespace
 
@@ -32,33 +67,41 @@ bool CTEMPA_InterfaceApp::ParseCommandLine(const QStringList& arguments, SStartO
                                            QString& error) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption compile(QStringLiteral("compile"));
-    const QCommandLineOption check(QStringLiteral("check"));
-    const QCommandLineOption answer(QStringLiteral("answer"), QString(), QStringLiteral("yes|no"));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(),
-                                        QStringLiteral("png"));
-    const QCommandLineOption boxShots(QStringLiteral("box-shots"), QString(),
-                                      QStringLiteral("prefix"));
-    parser.addOptions({compile, check, answer, screenshot, boxShots});
-    parser.addPositionalArgument(QStringLiteral("file"), QString());
+    AddOptions(parser);
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
     }
+    options.help = parser.isSet(QStringLiteral("help"));
     options.files = parser.positionalArguments();
-    options.compile = parser.isSet(compile);
-    options.check = parser.isSet(check);
-    if (parser.isSet(answer)) {
-        const QString a = parser.value(answer).toLower();
+    options.compile = parser.isSet(QStringLiteral("compile"));
+    options.check = parser.isSet(QStringLiteral("check"));
+    if (parser.isSet(QStringLiteral("answer"))) {
+        const QString a = parser.value(QStringLiteral("answer")).toLower();
         if (a != QLatin1String("yes") && a != QLatin1String("no")) {
             error = QStringLiteral("--answer takes yes or no");
             return false;
         }
         options.answer = a == QLatin1String("yes") ? EAnswer::Yes : EAnswer::No;
     }
-    options.screenshot = parser.value(screenshot);
-    options.boxShots = parser.value(boxShots);
+    options.screenshot = parser.value(QStringLiteral("screenshot"));
+    options.boxShots = parser.value(QStringLiteral("box-shots"));
+    options.picture = parser.value(QStringLiteral("picture"));
+    if (parser.isSet(QStringLiteral("line"))) {
+        bool ok = false;
+        options.line = parser.value(QStringLiteral("line")).toInt(&ok);
+        if (!ok || options.line < 1) {
+            error = QStringLiteral("--line takes a line number");
+            return false;
+        }
+    }
     return true;
+}
+
+QString CTEMPA_InterfaceApp::HelpText() {
+    QCommandLineParser parser;
+    AddOptions(parser);
+    return parser.helpText();
 }
 
 bool CTEMPA_InterfaceApp::InitInstance(const QStringList& arguments) {
@@ -69,6 +112,11 @@ bool CTEMPA_InterfaceApp::InitInstance(const QStringList& arguments) {
     QString error;
     if (!ParseCommandLine(arguments, options, error)) {
         qWarning("%s", qPrintable(error));
+        return false;
+    }
+    if (options.help) {
+        fputs(HelpText().toLocal8Bit().constData(), stdout);
+        m_exitCode = 0;
         return false;
     }
     m_messageBox = std::make_unique<CQtMessageBox>();
@@ -86,7 +134,8 @@ bool CTEMPA_InterfaceApp::InitInstance(const QStringList& arguments) {
         return false;
     }
 
-    const bool scripted = options.compile || options.check || !options.screenshot.isEmpty();
+    const bool scripted = options.compile || options.check || !options.screenshot.isEmpty() ||
+                          !options.picture.isEmpty();
     if (scripted) {
         // Without a window manager "maximized" means nothing: take the screen's size.
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -101,11 +150,27 @@ bool CTEMPA_InterfaceApp::InitInstance(const QStringList& arguments) {
 void CTEMPA_InterfaceApp::RunScript(const SStartOptions& options) {
     CMainFrame* frame = m_pMainWnd.get();
     auto finish = [frame, options] {
-        if (options.check) frame->OnCommand(ID_CHECK_STATESPACE);
-        if (options.screenshot.isEmpty()) return;
+        if (options.check) {
+            frame->OnCommand(ID_CHECK_STATESPACE);
+            const std::vector<int>& verdicts = frame->LastCheck().verdicts;
+            for (size_t i = 0; i < verdicts.size(); ++i)
+                printf("%s%zu-%s\n", kVerdictPrefix, i + 1, verdicts[i] == 1 ? "TRUE" : "FALSE");
+            fflush(stdout);
+        }
+        if (options.line > 0 && frame->ActiveView()) frame->ActiveView()->GoToLine(options.line, 0);
+        if (!options.picture.isEmpty()) frame->OnCommand(ID_VIEW_MODELPICTURE);
+        if (options.screenshot.isEmpty() && options.picture.isEmpty()) return;
         QTimer::singleShot(kScriptSettleMs, frame, [frame, options] {
-            const bool saved = frame->grab().save(options.screenshot);
-            if (!saved) qWarning("cannot write %s", qPrintable(options.screenshot));
+            bool saved = true;
+            auto save = [&saved](QWidget* window, const QString& png) {
+                if (png.isEmpty()) return;
+                if (!window || !window->grab().save(png)) {
+                    qWarning("cannot write %s", qPrintable(png));
+                    saved = false;
+                }
+            };
+            save(frame, options.screenshot);
+            save(frame->ModelPicture(), options.picture);
             QCoreApplication::exit(saved ? 0 : 1);
         });
     };

@@ -7,9 +7,12 @@
 // Command line: tempa-workbench [FILE] [--compile] [--check] [--answer yes|no]
 // [--screenshot PNG] [--box-shots PREFIX]. FILE is opened instead of the new document
 // "Model1". For scripted use, once the window is up: --compile runs "模型编译" on it and
-// waits for the compiler's diagnostics; --check runs "检测(生成状态空间)"; --answer makes
+// waits for the compiler's diagnostics; --check runs "检测(生成状态空间)" and prints its
+// verdict lines ("OK,Property No.1-TRUE") on stdout; --answer makes
 // every message box answer itself after a moment; --screenshot saves the main window into
-// PNG and quits once the rest is done; --box-shots saves the screen with each box open.
+// PNG and quits once the rest is done; --box-shots saves the screen with each box open;
+// --picture PNG opens "模型图" for FILE and saves its window into PNG; --line N puts the
+// caret on line N as a jump does (highlighted); --help lists the options and ends.
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +33,9 @@ struct SStartOptions {
     std::optional<EAnswer> answer;
     QString screenshot;
     QString boxShots;
+    QString picture;
+    int line = 0;
+    bool help = false;
 };
 
 class CTEMPA_InterfaceApp {
@@ -42,9 +48,13 @@ class CTEMPA_InterfaceApp {
     // Reads arguments (arguments[0] is the program); false with error set on a bad one.
     static bool ParseCommandLine(const QStringList& arguments, SStartOptions& options,
                                  QString& error);
+    // The text of --help: the usage line and every option with what it does.
+    static QString HelpText();
     // The start-up; false when the application has to end (window creation failed, the
-    // command line is wrong, or FILE cannot be opened).
+    // command line is wrong, FILE cannot be opened, or --help was shown), with ExitCode
+    // the status to end with (0 after --help, else 1).
     bool InitInstance(const QStringList& arguments);
+    int ExitCode() const { return m_exitCode; }
     CMainFrame* MainFrame() const { return m_pMainWnd.get(); }
 
   private:
@@ -52,6 +62,7 @@ class CTEMPA_InterfaceApp {
 
     std::unique_ptr<CQtMessageBox> m_messageBox;
     std::unique_ptr<CMainFrame> m_pMainWnd;
+    int m_exitCode = 1;
 };
 
 }  // namespace tempa

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "workbench/InterfaceView.h"
 #include "workbench/Resources.h"
+#include "workbench/SourceHighlighter.h"
 
 namespace tempa {
 
@@ -21,6 +22,12 @@ CTEMPA_InterfaceDoc::~CTEMPA_InterfaceDoc() = default;
 void CTEMPA_InterfaceDoc::SetPathName(const QString& path) {
     m_path = path;
     m_title = QFileInfo(path).fileName();
+    const ESourceLanguage language = CSourceHighlighter::LanguageOf(path);
+    if (!m_highlighter || m_highlighter->Language() != language) {
+        delete m_highlighter;
+        m_highlighter =
+            language == ESourceLanguage::None ? nullptr : new CSourceHighlighter(language, m_text);
+    }
     Q_EMIT TitleChanged();
     Q_EMIT PathNameChanged(path);
 }
@@ -35,7 +42,7 @@ int CTEMPA_InterfaceDoc::KindFromOpenPath(const QString& path) {
         return end.compare(QLatin1String(ending), Qt::CaseInsensitive) == 0;
     };
     if (is("xml")) return kDocXml;
-    if (is("txt")) return kDocTxt;
+    if (is("txt") || is("tck")) return kDocTxt;
     if (is("pro")) return kDocPro;
     if (is("obj")) return kDocObj;
     return kDocNone;

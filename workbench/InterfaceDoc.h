@@ -15,6 +15,7 @@ class QTextDocument;
 
 namespace tempa {
 
+class CSourceHighlighter;
 class CTEMPA_InterfaceView;
 
 class CTEMPA_InterfaceDoc : public QObject {
@@ -30,17 +31,20 @@ class CTEMPA_InterfaceDoc : public QObject {
     STextFormat m_format;
 
     const QString& GetPathName() const { return m_path; }
-    // Sets the path and makes its file name the title; reports PathNameChanged.
+    // Sets the path and makes its file name the title; the syntax colours follow the
+    // path's extension. Reports PathNameChanged.
     void SetPathName(const QString& path);
     const QString& GetTitle() const { return m_title; }
+    // The syntax colouring of the text (null while the path names no source language).
+    CSourceHighlighter* Highlighter() const { return m_highlighter; }
     // The text shared by every view of the document.
     QTextDocument* TextDocument() const { return m_text; }
     bool IsModified() const;
 
     // The opening step: fails with "无法打开文件 …" when path cannot be read; else sets
     // the kind to 0 and the path, then loads by the path's last three characters, ignoring
-    // case: "xml" LoadText (kind 1), "txt" StreamInText (2), "pro" StreamInText (4), "obj"
-    // StreamInText (3). Any other ending fails without a message. The kind is set only
+    // case: "xml" LoadText (kind 1), "txt" and "tck" StreamInText (2), "pro" StreamInText
+    // (4), "obj" StreamInText (3). Any other ending fails without a message. The kind is set only
     // after a successful load. Returns success.
     bool OnOpenDocument(const QString& path, CTEMPA_InterfaceView& view);
     // Kind of a path being opened, by its last three characters ignoring case; 0 when the
@@ -65,6 +69,7 @@ class CTEMPA_InterfaceDoc : public QObject {
     QString m_path;
     QString m_title;
     QTextDocument* m_text;
+    CSourceHighlighter* m_highlighter = nullptr;
     QList<CTEMPA_InterfaceView*> m_views;
 };
 

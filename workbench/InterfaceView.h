@@ -2,14 +2,18 @@
 // CTEMPA_InterfaceView: the plain-text editor of a document (no word wrap). It loads and
 // saves the text itself, moves the caret for the compile output, and runs the document
 // commands Save, Save As and Print. Several views may show one document (新建窗口).
+// It shows line numbers in a left margin, reports the caret's line and column
+// (CaretMoved), and highlights the line that GoToLine jumped to until the caret leaves it.
 
 #include <QPlainTextEdit>
 #include <memory>
 
+class QPaintEvent;
 class QPrinter;
 
 namespace tempa {
 
+class CLineNumberArea;
 class CTEMPA_InterfaceDoc;
 
 class CTEMPA_InterfaceView : public QPlainTextEdit {
@@ -41,6 +45,15 @@ class CTEMPA_InterfaceView : public QPlainTextEdit {
     void GoToLine(int line, int column);
     // Index (0-based) of the first line the view shows.
     int FirstVisibleLine() const;
+    // The line (1-based) GoToLine highlighted, 0 when none is (the caret left it).
+    int HighlightedLine() const { return m_jumpLine; }
+    // The caret's line and column, both 1-based.
+    int CaretLine() const;
+    int CaretColumn() const;
+
+    // The line-number margin: its width for the current line count, and its painting.
+    int LineNumberWidth() const;
+    void PaintLineNumbers(const QPaintEvent& event);
 
     // Save: to the document's path; without one through the save dialog preset to
     // "Property.pro", and when confirmed and written the path, the kind (by the
@@ -54,10 +67,22 @@ class CTEMPA_InterfaceView : public QPlainTextEdit {
     // Prints the text on printer.
     void OnFilePrint(QPrinter& printer);
 
+  Q_SIGNALS:
+    // The caret moved (or the text under it changed); line and column 1-based.
+    void CaretMoved(int line, int column);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     bool ReadWholeFile(const QString& path);
+    void OnCaretMoved();
+    void ShowJumpLine();
+    void UpdateLineNumberMargin();
 
     std::shared_ptr<CTEMPA_InterfaceDoc> m_doc;
+    CLineNumberArea* m_lineNumbers;
+    int m_jumpLine = 0;
 };
 
 }  // namespace tempa

@@ -12,11 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -27,19 +24,27 @@
 #include "workbench/CheckRunner.h"
 #include "workbench/ChildFrame.h"
 #include "workbench/CompileResultView.h"
+#include "workbench/DocumentPath.h"
 #include "workbench/ExternalTools.h"
 #include "workbench/FileDialogs.h"
+#include "workbench/FindBar.h"
 #include "workbench/InterfaceDoc.h"
 #include "workbench/InterfaceView.h"
+#include "workbench/ModelPictureWindow.h"
 #include "workbench/OtherInfoView.h"
+#include "workbench/RecentFiles.h"
 #include "workbench/Resources.h"
+
+// The icons live in a resource file of the static workbench library; a static library's
+// resources are registered by hand, outside every namespace.
+static void InitWorkbenchResources() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace tempa {
 
 namespace {
 
-constexpr const char* kRecentGroup = "Recent File List";
-constexpr const char* kRecentKey = "File%1";
 constexpr int kOutputBarHeight = 200;
 
 QString Utf8(const char* text) {
@@ -63,103 +68,6 @@ bool SamePath(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Toolbar pictures, 16 x 15, drawn so the workbench needs no image files.
-QIcon CommandIcon(int id, const QStyle* style) {
-    switch (id) {
-        case ID_FILE_NEW:
-            return style->standardIcon(QStyle::SP_FileIcon);
-        case ID_FILE_OPEN:
-            return style->standardIcon(QStyle::SP_DirOpenIcon);
-        case ID_FILE_SAVE:
-            return style->standardIcon(QStyle::SP_DialogSaveButton);
-        default:
-            break;
-    }
-    QPixmap pixmap(16, 15);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    auto letter = [&p](QColor color, const char* text) {
-        p.setBrush(color);
-        p.setPen(color.darker(140));
-        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 14), 3, 3);
-        QFont font = p.font();
-        font.setPixelSize(11);
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(0, 0, 16, 15), Qt::AlignCenter, QString::fromLatin1(text));
-    };
-    switch (id) {
-        case ID_MODEL_COMPILE:
-            letter(QColor(40, 90, 190), "M");
-            break;
-        case ID_PROPERTY_COMPILE:
-            letter(QColor(130, 60, 160), "P");
-            break;
-        case ID_CHECK_STATESPACE: {
-            p.setPen(QPen(QColor(20, 140, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            QPainterPath tick;
-            tick.moveTo(2, 8);
-            tick.lineTo(6, 12);
-            tick.lineTo(14, 2);
-            p.drawPath(tick);
-            break;
-        }
-        case ID_EDIT_CUT:
-            p.setPen(QPen(Qt::darkGray, 1.3));
-            p.drawLine(QPointF(4, 1), QPointF(10, 10));
-            p.drawLine(QPointF(12, 1), QPointF(6, 10));
-            p.drawEllipse(QPointF(4.5, 12), 2.2, 2.2);
-            p.drawEllipse(QPointF(11.5, 12), 2.2, 2.2);
-            break;
-        case ID_EDIT_COPY:
-            p.setPen(Qt::darkGray);
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(1.5, 1.5, 8, 9));
-            p.drawRect(QRectF(6.5, 4.5, 8, 9));
-            break;
-        case ID_EDIT_PASTE:
-            p.setPen(QColor(110, 80, 40));
-            p.setBrush(QColor(190, 150, 90));
-            p.drawRect(QRectF(1.5, 2.5, 10, 11));
-            p.setPen(Qt::darkGray);
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(6.5, 5.5, 8, 9));
-            break;
-        case ID_FILE_PRINT:
-            p.setPen(Qt::darkGray);
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(4.5, 0.5, 7, 6));
-            p.setBrush(QColor(160, 160, 160));
-            p.drawRect(QRectF(1.5, 6.5, 13, 6));
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(4.5, 10.5, 7, 4));
-            break;
-        case ID_APP_ABOUT:
-            p.setBrush(QColor(40, 90, 190));
-            p.setPen(Qt::NoPen);
-            p.drawEllipse(QRectF(0.5, 0, 15, 15));
-            p.setPen(Qt::white);
-            p.drawText(QRectF(0, 0, 16, 15), Qt::AlignCenter, QStringLiteral("?"));
-            break;
-        default:
-            break;
-    }
-    return QIcon(pixmap);
-}
-
-// The tab pictures of the output bar, 13 x 13 on a transparent ground.
-QIcon TabIcon(QColor color) {
-    QPixmap pixmap(13, 13);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(color.darker(150));
-    p.setBrush(color);
-    p.drawRect(1, 2, 10, 8);
-    return QIcon(pixmap);
-}
-
 }  // namespace
 
 const std::map<int, CMainFrame::Handler>& CMainFrame::Handlers() {
@@ -178,6 +86,9 @@ const std::map<int, CMainFrame::Handler>& CMainFrame::Handlers() {
         {ID_EDIT_CUT, &CMainFrame::OnEditCut},
         {ID_EDIT_COPY, &CMainFrame::OnEditCopy},
         {ID_EDIT_PASTE, &CMainFrame::OnEditPaste},
+        {ID_EDIT_FIND, &CMainFrame::OnEditFind},
+        {ID_EDIT_REPLACE, &CMainFrame::OnEditReplace},
+        {ID_VIEW_MODELPICTURE, &CMainFrame::OnViewModelPicture},
         {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolBar},
         {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar},
         {ID_VIEW_OUTPUTBAR, &CMainFrame::OnViewOutputBar},
@@ -203,12 +114,9 @@ CMainFrame::CMainFrame()
     setWindowTitle(Utf8(res::kAppTitle));
     m_tools = new CExternalTools(this);
     connect(m_tools, &CExternalTools::CompilerFinished, this, &CMainFrame::OnCompilerFinished);
-    QSettings settings;
-    settings.beginGroup(Utf8(kRecentGroup));
-    for (int i = 1; i <= res::kRecentFiles; ++i) {
-        const QString path = settings.value(Utf8(kRecentKey).arg(i)).toString();
-        if (!path.isEmpty()) m_recentFiles << path;
-    }
+    InitWorkbenchResources();
+    m_recent = new CRecentFiles(res::kRecentFiles, this);
+    connect(m_recent, &CRecentFiles::Changed, this, &CMainFrame::RebuildRecentFiles);
 }
 
 CMainFrame::~CMainFrame() {
@@ -274,7 +182,7 @@ void CMainFrame::BuildToolBar() {
             continue;
         }
         QAction* action = MakeAction(id, res::TooltipPrompt(id), m_wndToolBar);
-        action->setIcon(CommandIcon(id, style()));
+        action->setIcon(QIcon(res::CommandIconPath(id)));
         m_wndToolBar->addAction(action);
     }
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
@@ -287,6 +195,8 @@ bool CMainFrame::BuildStatusBar() {
     // The message pane: status prompts cover it while a command is highlighted.
     auto* pane = new QLabel(Utf8(res::kIdle));
     m_wndStatusBar->addWidget(pane, 1);
+    m_caretPane = new QLabel;
+    m_wndStatusBar->addPermanentWidget(m_caretPane);
     for (int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         auto* indicator = new QLabel(res::IndicatorName(id));
         indicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -307,8 +217,9 @@ bool CMainFrame::BuildOutputBar() {
     m_pOutputTabs->setIconSize(QSize(13, 13));
     m_pCompileView = new CCompileResultView;
     m_pOtherView = new COtherInfoView;
-    m_pOutputTabs->addTab(m_pCompileView, TabIcon(QColor(200, 60, 50)), Utf8(res::kCompileTab));
-    m_pOutputTabs->addTab(m_pOtherView, TabIcon(QColor(120, 120, 120)), Utf8(res::kOtherTab));
+    m_pOutputTabs->addTab(m_pCompileView, QIcon(Utf8(res::kCompileTabIcon)),
+                          Utf8(res::kCompileTab));
+    m_pOutputTabs->addTab(m_pOtherView, QIcon(Utf8(res::kOtherTabIcon)), Utf8(res::kOtherTab));
     m_wndOutputBar->setWidget(m_pOutputTabs);
     addDockWidget(Qt::BottomDockWidgetArea, m_wndOutputBar);
     resizeDocks({m_wndOutputBar}, {kOutputBarHeight}, Qt::Vertical);
@@ -387,18 +298,19 @@ void CMainFrame::ShowMenu(int menuId) {
 void CMainFrame::RebuildRecentFiles() {
     for (QAction* a : m_recentActions) delete a;
     m_recentActions.clear();
+    const QStringList& files = RecentFiles();
     for (size_t m = 0; m < m_fileMenus.size() && m < m_recentMarkers.size(); ++m) {
         QMenu* menu = m_fileMenus[m];
         QAction* before = m_recentMarkers[m];
-        if (m_recentFiles.isEmpty()) {
+        if (files.isEmpty()) {
             auto* placeholder = new QAction(Utf8(res::kRecentFilesLabel), menu);
             placeholder->setEnabled(false);
             menu->insertAction(before, placeholder);
             m_recentActions.push_back(placeholder);
             continue;
         }
-        for (int i = 0; i < m_recentFiles.size(); ++i) {
-            QString label = m_recentFiles[i];
+        for (int i = 0; i < files.size(); ++i) {
+            QString label = files[i];
             label.replace(QLatin1Char('&'), QLatin1String("&&"));
             auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(label), menu);
             action->setStatusTip(res::StatusPrompt(ID_FILE_MRU_FILE1 + i));
@@ -409,36 +321,18 @@ void CMainFrame::RebuildRecentFiles() {
     }
 }
 
-void CMainFrame::AddToRecentFileList(const QString& path) {
-    if (path.isEmpty()) return;
-    m_recentFiles.removeAll(path);
-    m_recentFiles.prepend(path);
-    while (m_recentFiles.size() > res::kRecentFiles) m_recentFiles.removeLast();
-    StoreRecentFiles();
+const QStringList& CMainFrame::RecentFiles() const {
+    return m_recent->Files();
 }
 
-void CMainFrame::StoreRecentFiles() {
-    QSettings settings;
-    settings.beginGroup(Utf8(kRecentGroup));
-    for (int i = 0; i < res::kRecentFiles; ++i) {
-        const QString key = Utf8(kRecentKey).arg(i + 1);
-        if (i < m_recentFiles.size())
-            settings.setValue(key, m_recentFiles[i]);
-        else
-            settings.remove(key);
-    }
-    settings.endGroup();
-    RebuildRecentFiles();
+void CMainFrame::AddToRecentFileList(const QString& path) {
+    m_recent->Add(path);
 }
 
 void CMainFrame::OpenRecentFile(int index) {
-    if (index < 0 || index >= m_recentFiles.size()) return;
-    const QString path = m_recentFiles[index];
-    if (!OpenDocumentFile(path)) {
-        // A file that no longer opens leaves the list.
-        m_recentFiles.removeAt(index);
-        StoreRecentFiles();
-    }
+    if (index < 0 || index >= RecentFiles().size()) return;
+    // A file that no longer opens leaves the list.
+    if (!OpenDocumentFile(RecentFiles()[index])) m_recent->Remove(index);
     UpdateCommandUI();
 }
 
@@ -533,6 +427,15 @@ CMainFrame::SCommandUI CMainFrame::CommandState(int id) const {
         case ID_EDIT_PASTE:
             ui.enabled = view && view->canPaste();
             break;
+        case ID_EDIT_FIND:
+            ui.enabled = view != nullptr;
+            break;
+        case ID_EDIT_REPLACE:
+            ui.enabled = view && !view->isReadOnly();
+            break;
+        case ID_VIEW_MODELPICTURE:
+            ui.enabled = kind >= kDocXml && kind <= kDocPro;
+            break;
         case ID_VIEW_TOOLBAR:
             ui = {true, true, m_wndToolBar && m_wndToolBar->isVisibleTo(this)};
             break;
@@ -587,6 +490,14 @@ void CMainFrame::UpdateCommandUI() {
         }
     }
     UpdateTitle();
+    UpdateCaretPane();
+}
+
+void CMainFrame::UpdateCaretPane() {
+    if (m_bShuttingDown || !m_caretPane) return;
+    const CTEMPA_InterfaceView* view = ActiveView();
+    m_caretPane->setText(
+        view ? Utf8(res::kCaretPane).arg(view->CaretLine()).arg(view->CaretColumn()) : QString());
 }
 
 void CMainFrame::UpdateTitle() {
@@ -614,6 +525,7 @@ CChildFrame* CMainFrame::AddChild(CTEMPA_InterfaceView* view) {
     connect(doc->TextDocument(), &QTextDocument::modificationChanged, child, refresh);
     connect(doc->TextDocument(), &QTextDocument::undoAvailable, child, refresh);
     connect(view, &QPlainTextEdit::copyAvailable, child, refresh);
+    connect(view, &CTEMPA_InterfaceView::CaretMoved, child, [this] { UpdateCaretPane(); });
     connect(doc, &CTEMPA_InterfaceDoc::PathNameChanged, child, [this](const QString& path) {
         AddToRecentFileList(path);
         UpdateCommandUI();
@@ -644,8 +556,7 @@ CChildFrame* CMainFrame::OpenDocumentFile(const QString& path) {
     const QString full = QFileInfo(path).absoluteFilePath();
     for (CChildFrame* child : m_children) {
         const CTEMPA_InterfaceDoc* doc = child->GetDocument();
-        if (doc && !doc->GetPathName().isEmpty() &&
-            QFileInfo(doc->GetPathName()) == QFileInfo(full)) {
+        if (doc && CDocumentPath::Same(doc->GetPathName(), full)) {
             m_mdiArea->setActiveSubWindow(child);
             return child;
         }
@@ -720,6 +631,28 @@ void CMainFrame::OnEditCopy() {
 
 void CMainFrame::OnEditPaste() {
     if (CTEMPA_InterfaceView* view = ActiveView()) view->paste();
+}
+
+void CMainFrame::ShowFindBar(bool replace) {
+    if (CChildFrame* child = ActiveChild()) child->FindBar()->Open(replace);
+}
+
+void CMainFrame::OnViewModelPicture() {
+    CTEMPA_InterfaceDoc* doc = ActiveDocument();
+    if (!doc) return;
+    if (!m_picture) {
+        m_picture = new CModelPictureWindow(this);
+        // A click in the picture shows the source at the line it came from.
+        connect(m_picture, &CModelPictureWindow::SourceLineRequested, this,
+                [this](const QString& path, int line) {
+                    if (CChildFrame* child = OpenDocumentFile(path))
+                        child->GetActiveView()->GoToLine(line, 0);
+                });
+    }
+    if (m_picture->ShowModel(doc->GetPathName())) {
+        m_picture->show();
+        m_picture->raise();
+    }
 }
 
 void CMainFrame::OnWindowNew() {
@@ -798,15 +731,21 @@ void CMainFrame::OnGoToLine(int line, int column) {
 
 // ---- External tools ----
 
+bool CMainFrame::SaveBeforeCompile() {
+    // The compilers read the file: what the user sees is saved first.
+    CTEMPA_InterfaceView* view = ActiveView();
+    return view && (!view->IsModified() || view->OnFileSave());
+}
+
 void CMainFrame::OnModelCompile() {
-    if (CTEMPA_InterfaceDoc* doc = ActiveDocument())
-        m_tools->Start(ETool::ModelCompiler, doc->GetPathName());
+    CTEMPA_InterfaceDoc* doc = ActiveDocument();
+    if (doc && SaveBeforeCompile()) m_tools->Start(ETool::ModelCompiler, doc->GetPathName());
     ShowOutputBar();
 }
 
 void CMainFrame::OnPropertyCompile() {
-    if (CTEMPA_InterfaceDoc* doc = ActiveDocument())
-        m_tools->Start(ETool::PropertyCompiler, doc->GetPathName());
+    CTEMPA_InterfaceDoc* doc = ActiveDocument();
+    if (doc && SaveBeforeCompile()) m_tools->Start(ETool::PropertyCompiler, doc->GetPathName());
 }
 
 void CMainFrame::OnModelInput() {
@@ -817,6 +756,8 @@ void CMainFrame::OnCompilerFinished(const QString& documentPath, const QString& 
     if (m_bShuttingDown || !m_pCompileView) return;
     m_pCompileView->ShowCompilerOutput(documentPath, output);
     if (m_pCompileView->RowCount() > 0) ShowOutputBar();
+    const QString info = m_pCompileView->InfoMessage();
+    if (!info.isEmpty()) m_wndStatusBar->showMessage(info);
 }
 
 // ---- Check commands ----
@@ -860,8 +801,14 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Every editor window asks for its own document before it goes.
+    // Every editor window asks for its own document before it goes; one that is kept
+    // (Cancel) keeps the application.
     m_mdiArea->closeAllSubWindows();
+    if (!m_children.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    if (m_picture) m_picture->close();
     event->accept();
 }
 

@@ -3,7 +3,8 @@
 // toolbar, the status bar (message pane and the indicators "大写", "数字", "滚动"), the
 // output bar "输出" with its tabs "编译" and "其它", and the two menus (128 without a
 // document, 129 with one). It owns the one CSystem and the one CStateSpace of the check
-// runs and the checked flag.
+// runs and the checked flag; CCheckRunner runs the check commands on them (the engine
+// and cross-check settings), and the "其它" tab shows the zone traces they leave.
 //
 // Commands: every menu item, toolbar button and accelerator is an action bound to a
 // command id. OnCommand runs a command when its rule enables it; CommandState is the one
@@ -36,6 +37,8 @@ class CChildFrame;
 class CCompileResultView;
 class COtherInfoView;
 class CExternalTools;
+class CModelPictureWindow;
+class CRecentFiles;
 class CTEMPA_InterfaceDoc;
 class CTEMPA_InterfaceView;
 
@@ -62,8 +65,9 @@ class CMainFrame : public QMainWindow {
     // ---- Documents ----
     // A new, empty document "Model<n>" in a maximized editor window.
     CChildFrame* OnFileNew();
-    // Opens path (an open document of that file is activated instead); null when the
-    // open fails, and then no window stays. Adds the path to the recent-file list.
+    // Opens path (an open document of the same file, found by its canonical path, is
+    // activated instead); null when the open fails, and then no window stays. Adds the
+    // path to the recent-file list.
     CChildFrame* OpenDocumentFile(const QString& path);
     // The active editor window, its view and document (null without one).
     CChildFrame* ActiveChild() const;
@@ -99,9 +103,14 @@ class CMainFrame : public QMainWindow {
     bool IsOutputBarVisible() const;
 
     CExternalTools& Tools() const { return *m_tools; }
-    const QStringList& RecentFiles() const { return m_recentFiles; }
+    const QStringList& RecentFiles() const;
+    CRecentFiles& RecentFileList() const { return *m_recent; }
     // Puts path first in the recent-file list (at most 4) and stores the list.
     void AddToRecentFileList(const QString& path);
+    // The picture window of the active model (null until "模型图" was first chosen).
+    CModelPictureWindow* ModelPicture() const { return m_picture; }
+    // The status-bar pane with the caret's line and column.
+    QLabel* CaretPane() const { return m_caretPane; }
     // What the last delay-line check command reported.
     const SCheckRunResult& LastCheck() const;
     // The check commands' runner: engine and cross-check settings, the last results.
@@ -121,11 +130,13 @@ class CMainFrame : public QMainWindow {
     QAction* MakeAction(int id, const QString& text, QObject* owner);
     void ShowMenu(int menuId);
     void RebuildRecentFiles();
-    void StoreRecentFiles();
+    void UpdateCaretPane();
     void FillWindowList(QMenu* menu);
     CChildFrame* AddChild(CTEMPA_InterfaceView* view);
     void OnChildClosing(CChildFrame* child);
     void OnCompilerFinished(const QString& documentPath, const QString& output);
+    // Saves the active document when it is modified; false when it stays unsaved.
+    bool SaveBeforeCompile();
     void UpdateTitle();
     void RunCheckCommand(bool generate);
     void OpenRecentFile(int index);
@@ -160,6 +171,10 @@ class CMainFrame : public QMainWindow {
     void OnWindowTileHorz();
     void OnWindowArrange();
     void OnNewFile() { OnFileNew(); }
+    void OnEditFind() { ShowFindBar(false); }
+    void OnEditReplace() { ShowFindBar(true); }
+    void ShowFindBar(bool replace);
+    void OnViewModelPicture();
 
     static const std::map<int, Handler>& Handlers();
 
@@ -173,6 +188,10 @@ class CMainFrame : public QMainWindow {
     std::vector<QAction*> m_recentMarkers;       // per file popup: the item after the list
     std::vector<QAction*> m_recentActions;
     QList<CChildFrame*> m_children;
+    CRecentFiles* m_recent = nullptr;
+    CModelPictureWindow* m_picture = nullptr;
+    QLabel* m_caretPane = nullptr;
+    SCheckRunResult m_lastCheck;
     QStringList m_recentFiles;
     std::unique_ptr<CCheckRunner> m_checks;
     int m_currentMenu = 0;

@@ -4,8 +4,14 @@
 // the caller asks for it. Constructing one installs it as the process-wide handler, its
 // destruction restores the handler before it.
 //
+// The question "Do you want to output the whole state space？" carries a check box
+// "记住我的回答" (off by default). Checked, the answer is kept in the settings
+// ("Questions/WholeStateSpace") and given from then on without asking; holding Shift when
+// the question comes asks again.
+//
 // For scripted runs (the screenshot script) the boxes can close themselves: after a
-// delay each box is optionally grabbed from the screen into a PNG and then answered.
+// delay each box is optionally grabbed from the screen into a PNG and then answered. A
+// scripted run never uses a remembered answer.
 
 #include <QPointer>
 #include <QString>
@@ -36,6 +42,9 @@ class CQtMessageBox : public CMessageBoxHandler {
     void Information(const std::string& text) override;
     // Asks text with Yes and No; modal. Closing the box without a button answers No.
     EAnswer Question(const std::string& text, bool questionIcon) override;
+    // The settings key under which the answer to text is remembered; "" for a question
+    // whose answer is never remembered.
+    static QString RememberKey(const std::string& text);
 
   private:
     int Run(QMessageBox& box, EAnswer scripted);

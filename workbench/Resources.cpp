@@ -56,6 +56,7 @@ constexpr SPrompt kPromptTable[] = {
     {61202, "把窗口恢复到正常大小"},
     {61203, "激活任务表"},
     {ID_WINDOW_ACTIVATE, "激活该窗口"},
+    {ID_VIEW_MODELPICTURE, "以图形显示活动模型的自动机网络\n模型图"},
     {61445, "关闭打印预览模式\n取消预阅"},
 };
 
@@ -94,15 +95,14 @@ constexpr SMenuItem kFile129[] = {
     {"退出(&X)", ID_APP_EXIT},
 };
 constexpr SMenuItem kEdit[] = {
-    {"撤消(&U)\tCtrl+Z", ID_EDIT_UNDO},  kSep,
-    {"剪切(&T)\tCtrl+X", ID_EDIT_CUT},   {"复制(&C)\tCtrl+C", ID_EDIT_COPY},
-    {"粘贴(&P)\tCtrl+V", ID_EDIT_PASTE},
+    {"撤消(&U)\tCtrl+Z", ID_EDIT_UNDO},    kSep,
+    {"剪切(&T)\tCtrl+X", ID_EDIT_CUT},     {"复制(&C)\tCtrl+C", ID_EDIT_COPY},
+    {"粘贴(&P)\tCtrl+V", ID_EDIT_PASTE},   kSep,
+    {"查找(&F)...\tCtrl+F", ID_EDIT_FIND}, {"替换(&R)...\tCtrl+H", ID_EDIT_REPLACE},
 };
 constexpr SMenuItem kView[] = {
-    {"工具栏(&T)", ID_VIEW_TOOLBAR},
-    {"状态栏(&S)", ID_VIEW_STATUS_BAR},
-    kSep,
-    {"输出栏(&O)", ID_VIEW_OUTPUTBAR},
+    {"工具栏(&T)", ID_VIEW_TOOLBAR},   {"状态栏(&S)", ID_VIEW_STATUS_BAR},   kSep,
+    {"输出栏(&O)", ID_VIEW_OUTPUTBAR}, {"模型图(&G)", ID_VIEW_MODELPICTURE},
 };
 constexpr SMenuItem kCheck128[] = {
     {"模型输入", ID_MODEL_INPUT},
@@ -143,28 +143,23 @@ constexpr SMenu kMenu129[] = {
 };
 
 constexpr int kToolbar[] = {
-    ID_FILE_NEW,
-    ID_FILE_OPEN,
-    ID_FILE_SAVE,
-    0,
-    ID_MODEL_COMPILE,
-    ID_PROPERTY_COMPILE,
-    ID_CHECK_STATESPACE,
-    ID_EDIT_CUT,
-    ID_EDIT_COPY,
-    ID_EDIT_PASTE,
-    0,
-    ID_FILE_PRINT,
-    0,
+    ID_FILE_NEW,         ID_FILE_OPEN,
+    ID_FILE_SAVE,        0,
+    ID_MODEL_COMPILE,    ID_PROPERTY_COMPILE,
+    ID_CHECK_STATESPACE, ID_VIEW_MODELPICTURE,
+    ID_EDIT_CUT,         ID_EDIT_COPY,
+    ID_EDIT_PASTE,       0,
+    ID_FILE_PRINT,       0,
     ID_APP_ABOUT,
 };
 
 constexpr SAccelerator kAccelerators[] = {
-    {"Ctrl+N", ID_FILE_NEW},    {"Ctrl+O", ID_FILE_OPEN},   {"Ctrl+S", ID_FILE_SAVE},
-    {"Ctrl+P", ID_FILE_PRINT},  {"Ctrl+Z", ID_EDIT_UNDO},   {"Alt+Backspace", ID_EDIT_UNDO},
-    {"Ctrl+X", ID_EDIT_CUT},    {"Shift+Del", ID_EDIT_CUT}, {"Ctrl+C", ID_EDIT_COPY},
-    {"Ctrl+Ins", ID_EDIT_COPY}, {"Ctrl+V", ID_EDIT_PASTE},  {"Shift+Ins", ID_EDIT_PASTE},
-    {"F6", ID_NEXT_PANE},       {"Shift+F6", ID_PREV_PANE},
+    {"Ctrl+N", ID_FILE_NEW},     {"Ctrl+O", ID_FILE_OPEN},   {"Ctrl+S", ID_FILE_SAVE},
+    {"Ctrl+P", ID_FILE_PRINT},   {"Ctrl+Z", ID_EDIT_UNDO},   {"Alt+Backspace", ID_EDIT_UNDO},
+    {"Ctrl+X", ID_EDIT_CUT},     {"Shift+Del", ID_EDIT_CUT}, {"Ctrl+C", ID_EDIT_COPY},
+    {"Ctrl+Ins", ID_EDIT_COPY},  {"Ctrl+V", ID_EDIT_PASTE},  {"Shift+Ins", ID_EDIT_PASTE},
+    {"F6", ID_NEXT_PANE},        {"Shift+F6", ID_PREV_PANE}, {"Ctrl+F", ID_EDIT_FIND},
+    {"Ctrl+H", ID_EDIT_REPLACE},
 };
 
 // "*.*" of the all-files label selects every file, also those without a dot.
@@ -177,13 +172,34 @@ constexpr SFilter kSaveFilters[] = {
     kAll,
 };
 constexpr SFilter kOpenFilters[] = {
-    {"XML Files (.xml)", "*.xml"},
-    {"Text Files (*.txt)", "*.txt"},
-    {"Objective Files (*.obj)", "*.obj"},
-    {"Property Files (*.pro)", "*.pro"},
-    kAll,
+    {"XML Files (*.xml)", "*.xml"},      {"Text Files (*.txt)", "*.txt"},
+    {"TChecker Files (*.tck)", "*.tck"}, {"Objective Files (*.obj)", "*.obj"},
+    {"Property Files (*.pro)", "*.pro"}, kAll,
 };
-constexpr SFilter kSaveAsXml[] = {{"XML Files (.xml)", "*.xml"}, kAll};
+constexpr SFilter kSaveAsXml[] = {{"XML Files (*.xml)", "*.xml"}, kAll};
+constexpr SFilter kSaveAsTck[] = {
+    {"TChecker Files (*.tck)", "*.tck"}, {"Text Files (*.txt)", "*.txt"}, kAll};
+constexpr SFilter kPictureFilters[] = {{"SVG Files (*.svg)", "*.svg"},
+                                       {"PNG Files (*.png)", "*.png"}};
+
+struct SIcon {
+    int id;
+    const char* path;
+};
+constexpr SIcon kIcons[] = {
+    {ID_FILE_NEW, ":/icons/new.svg"},
+    {ID_FILE_OPEN, ":/icons/open.svg"},
+    {ID_FILE_SAVE, ":/icons/save.svg"},
+    {ID_MODEL_COMPILE, ":/icons/model-compile.svg"},
+    {ID_PROPERTY_COMPILE, ":/icons/property-compile.svg"},
+    {ID_CHECK_STATESPACE, ":/icons/check.svg"},
+    {ID_VIEW_MODELPICTURE, ":/icons/model-picture.svg"},
+    {ID_EDIT_CUT, ":/icons/cut.svg"},
+    {ID_EDIT_COPY, ":/icons/copy.svg"},
+    {ID_EDIT_PASTE, ":/icons/paste.svg"},
+    {ID_FILE_PRINT, ":/icons/print.svg"},
+    {ID_APP_ABOUT, ":/icons/about.svg"},
+};
 constexpr SFilter kSaveAsTxt[] = {{"Text Files (*.txt)", "*.txt"}, kAll};
 constexpr SFilter kSaveAsObj[] = {{"Objective Files (*.obj)", "*.obj"}, kAll};
 constexpr SFilter kSaveAsPro[] = {{"Property Files (*.pro)", "*.pro"}, kAll};
@@ -257,6 +273,22 @@ std::span<const SFilter> SaveAsFilters(int kind) {
         default:
             return {};
     }
+}
+
+std::span<const SFilter> SaveAsFilters(int kind, const QString& path) {
+    if (kind == kDocTxt && path.endsWith(QLatin1String(".tck"), Qt::CaseInsensitive))
+        return kSaveAsTck;
+    return SaveAsFilters(kind);
+}
+
+std::span<const SFilter> PictureFilters() {
+    return kPictureFilters;
+}
+
+QString CommandIconPath(int id) {
+    for (const SIcon& icon : kIcons)
+        if (icon.id == id) return QString::fromLatin1(icon.path);
+    return QString();
 }
 
 }  // namespace tempa::res

@@ -59,9 +59,10 @@ enum ECommandId : int {
     ID_CHECK_STATESPACE = 32779,
     ID_CHECK_PROPERTY = 32783,
     ID_PROPERTY_COMPILE = 32784,
-    ID_CHECK_ZONES = 32785,      // checkable: 检测 searches the zone graph
-    ID_CHECK_CROSS = 32786,      // checkable: the cross-check after a delay-line check
-    ID_WINDOW_ACTIVATE = 61215,  // prompt of the window list entries of "窗口(&W)"
+    ID_VIEW_MODELPICTURE = 32785,  // the picture of the active model's network
+    ID_CHECK_ZONES = 32790,        // checkable: 检测 searches the zone graph
+    ID_CHECK_CROSS = 32791,        // checkable: the cross-check after a delay-line check
+    ID_WINDOW_ACTIVATE = 61215,    // prompt of the window list entries of "窗口(&W)"
 };
 
 // Resource ids of the two menus: 128 while no document is open, 129 while one is.
@@ -117,6 +118,25 @@ inline constexpr const char* kZoneEngineKey = "ZoneEngine";
 inline constexpr const char* kCrossCheckKey = "CrossCheck";
 inline constexpr const char* kOutputHideLabel = "隐藏";
 inline constexpr const char* kOutputClearLabel = "清空";
+inline constexpr const char* kSaveCancel = "取消";
+inline constexpr const char* kInfoKind = "信息";  // compile-list rows that are no diagnostic
+inline constexpr const char* kCaretPane = "行 %1, 列 %2";
+inline constexpr const char* kFindLabel = "查找:";
+inline constexpr const char* kReplaceLabel = "替换为:";
+inline constexpr const char* kFindNext = "下一个";
+inline constexpr const char* kFindPrevious = "上一个";
+inline constexpr const char* kReplaceOne = "替换";
+inline constexpr const char* kReplaceAll = "全部替换";
+inline constexpr const char* kMatchCase = "区分大小写";
+inline constexpr const char* kNotFound = "未找到“%1”";
+inline constexpr const char* kReplaced = "已替换 %1 处";
+inline constexpr const char* kPictureTitle = "模型图 - %1";
+inline constexpr const char* kPictureNoModel = "找不到 %1 的模型源文件（.txt、.tck 或 .xml）。";
+inline constexpr const char* kPictureErrors = "模型 %1 有错误，无法画出：\n%2";
+inline constexpr const char* kPictureLayoutFailed = "无法排列模型图：%1";
+inline constexpr const char* kExportSvg = "导出 SVG...";
+inline constexpr const char* kExportPng = "导出 PNG...";
+inline constexpr const char* kExportFailed = "无法写入 %1。";
 
 // One entry of the string table: the text of a command's prompt, "status\ntooltip".
 struct SPrompt {
@@ -166,6 +186,17 @@ struct SFilter {
 std::span<const SFilter> SaveFilters();
 std::span<const SFilter> OpenFilters();
 std::span<const SFilter> SaveAsFilters(int kind);
+// Save As for a document with path: the kind's filters, except that a ".tck" file of kind 2
+// is offered its own TChecker filter first.
+std::span<const SFilter> SaveAsFilters(int kind, const QString& path);
+// Filters of the picture export (SVG, PNG).
+std::span<const SFilter> PictureFilters();
+
+// Icon of a toolbar command in the resource file (":/icons/..."); "" without one.
+QString CommandIconPath(int id);
+// Icons of the output bar's two tabs.
+inline constexpr const char* kCompileTabIcon = ":/icons/tab-compile.svg";
+inline constexpr const char* kOtherTabIcon = ":/icons/tab-other.svg";
 
 }  // namespace res
 }  // namespace tempa

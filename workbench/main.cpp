@@ -7,6 +7,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tempa::CTEMPA_InterfaceApp theApp;
-    if (!theApp.InitInstance(QApplication::arguments())) return 1;
+    if (!theApp.InitInstance(QApplication::arguments())) return theApp.ExitCode();
     return QApplication::exec();
 }

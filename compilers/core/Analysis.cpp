@@ -305,6 +305,10 @@ bool CAnalysis::Run(CNetwork& network, const CAnalysisOptions& options, CDiagnos
     return pass.Run(options);
 }
 
+int CAnalysis::Ceiling(int largest) {
+    return largest < std::numeric_limits<int>::max() ? largest + 1 : largest;
+}
+
 std::string CAnalysis::ComparisonText(const CNetwork& network, const CComparison& c) {
     std::string s;
     for (const CTerm& t : c.terms) {

@@ -32,13 +32,20 @@ class CAnalysis {
     // Comparisons without terms are folded: a true one is dropped, an edge whose guard
     // is false is left out (warning), a false invariant is an error.
     // Fills for every clock `owner` and `clockMax` (the largest constant it is compared
-    // with, at least 0) and for every location `activeClocks`: all clocks of its
+    // with, at least 0; the file's ceiling is Ceiling(clockMax)) and for every location
+    // `activeClocks`: all clocks of its
     // process, or with reduceClocks the clocks read in the location (its invariant and
     // the guards of its edges) or in any location reachable from it. A clock can never
     // become active on a jump, because the compiled model keeps only resets of clocks
     // active in the source location; so the reduction drops a clock only where no path
     // reads it again. Returns true when no error was reported.
     static bool Run(CNetwork& network, const CAnalysisOptions& options, CDiagnostics& diags);
+
+    // The Max written for a clock whose largest constant is largest: one above it, so
+    // that a clock held at its Max stands for "larger than every constant it meets" (at
+    // a Max equal to the constant, x <= k would hold for ever once x reaches k).
+    // Saturates at the largest int.
+    static int Ceiling(int largest);
 
     // The comparison as source text over the network's names ("x1 - 2*y <= 3").
     static std::string ComparisonText(const CNetwork& network, const CComparison& c);

@@ -173,6 +173,7 @@ constexpr CMessageRow kMessages[] = {
     {EMessage::UnknownFormat,
      "unknown model format '%s'; the model compiler reads TChecker text (.txt, .tck)"},
     {EMessage::CannotWrite, "cannot write the compiled model '%s'"},
+    {EMessage::CannotWritePicture, "cannot write the picture '%s'"},
     {EMessage::NoCompiledModel, "'%s' holds no compiled model; compile the model first"},
     {EMessage::ModelSourceNotProperty,
      "this is a model source, not a property source; compile it with the model compiler and write "

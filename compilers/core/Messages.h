@@ -149,6 +149,7 @@ enum class EMessage {
     CannotRead,
     UnknownFormat,
     CannotWrite,
+    CannotWritePicture,
     NoCompiledModel,
     ModelSourceNotProperty,
     Count

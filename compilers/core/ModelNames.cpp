@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "compilers/core/Analysis.h"
 #include "compilers/core/ObjKeys.h"
 #include "model/Profile.h"
 
@@ -36,8 +37,9 @@ CModelNames CModelNames::FromNetwork(const CNetwork& network) {
         Variable& out = names.variables[ids[v] - 1];
         out.name = var.name;
         out.clock = var.kind == EVarKind::Clock;
-        out.max = out.clock ? var.clockMax : var.max;
-        out.modelMax = out.max;
+        out.max = out.clock ? CAnalysis::Ceiling(var.clockMax) : var.max;
+        out.modelMax = out.clock ? var.clockMax : var.max;
+        out.modelCeiling = out.max;
     }
     for (const CNetConstant& c : network.constants) names.constants.push_back({c.name, c.value});
     names.ranges = network.ranges;
@@ -56,6 +58,7 @@ bool CModelNames::ReadObj(const std::string& path) {
         v.max = ReadProfileInt(kVariable, Key(kVarMax, i), path);
         const std::string modelMax = ReadProfileString(kVariable, Key(kModelMax, i), path);
         v.modelMax = modelMax.empty() ? v.max : ReadProfileInt(kVariable, Key(kModelMax, i), path);
+        v.modelCeiling = modelMax.empty() ? v.max : CAnalysis::Ceiling(v.modelMax);
         variables.push_back(std::move(v));
     }
     for (int p = 1; p <= count && p < kListLimit; ++p) {

@@ -29,6 +29,9 @@ class CModelNames {
         bool clock = false;
         int max = 0;       // as written ("Max%d")
         int modelMax = 0;  // clocks: the largest constant of the model itself
+        // clocks: the Max the model alone needs, one above modelMax; in a file without
+        // "ModelMax%d" (written by hand) the Max as written
+        int modelCeiling = 0;
     };
     struct Constant {
         std::string name;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "compilers/core/Analysis.h"
 #include "compilers/core/ObjKeys.h"
 #include "model/Profile.h"
 
@@ -45,7 +46,7 @@ class CModelWriter {
             const CNetVariable& var = m_net.variables[order[i]];
             const int id = static_cast<int>(i) + 1;
             const bool clock = var.kind == EVarKind::Clock;
-            int max = clock ? var.clockMax : var.max;
+            int max = clock ? CAnalysis::Ceiling(var.clockMax) : var.max;
             if (clock) {
                 const auto raised = m_maxima.find(id);
                 if (raised != m_maxima.end()) max = std::max(max, raised->second);

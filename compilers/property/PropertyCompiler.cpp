@@ -543,7 +543,8 @@ std::map<int, int> CPropertyCompiler::ClockMaxima(
     const CModelNames& names, const std::vector<CCompiledProperty>& properties) {
     std::map<int, int> out;
     for (size_t v = 0; v < names.variables.size(); ++v)
-        if (names.variables[v].clock) out[static_cast<int>(v) + 1] = names.variables[v].modelMax;
+        if (names.variables[v].clock)
+            out[static_cast<int>(v) + 1] = names.variables[v].modelCeiling;
     for (const CCompiledProperty& p : properties)
         for (const auto& term : p.terms)
             for (const CPropAtom& a : term)

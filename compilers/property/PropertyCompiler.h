@@ -39,11 +39,11 @@ class CPropertyCompiler {
     // an error was reported (out then holds only the properties compiled without one).
     bool Compile(std::string_view text, std::vector<CCompiledProperty>& out);
 
-    // For every clock of names, the Max it needs: the model's own maximum, raised to
-    // k + 1 for the largest constant k >= that maximum that a property compares the
-    // clock with. The engine stops a clock at its Max, so the integer part Max stands
-    // for every value from Max on; one above k, an atom over k sees k and k + 1 apart.
-    // Keyed by clock id.
+    // For every clock of names, the Max it needs: the model's own ceiling (one above
+    // the largest constant of the model), raised to k + 1 for the largest constant k
+    // that a property compares the clock with. The engine stops a clock at its Max, so the integer
+    // part Max stands for every value from Max on; one above k, an atom over k sees k and k + 1
+    // apart. Keyed by clock id.
     static std::map<int, int> ClockMaxima(const CModelNames& names,
                                           const std::vector<CCompiledProperty>& properties);
 

@@ -56,7 +56,6 @@ TEST_F(CheckCommand, AllTrueExitsZero) {
     // With the cross-check (the zone graph agrees) and without it.
     for (const bool cross : {true, false}) {
         SCOPED_TRACE(cross ? "cross-check" : "no cross-check");
-        if (cross && !test::ZoneEngineBuilt()) continue;
         std::vector<std::string> args = {"--quiet", model};
         if (!cross) args.insert(args.begin(), "--no-cross-check");
         const SRun r = Run(args);

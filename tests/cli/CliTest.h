@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "check/ZoneCheckRun.h"
 #include "support/TestSupport.h"
 
 namespace tempa::test {
@@ -36,20 +35,6 @@ inline size_t Occurrences(const std::string& text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
-
-// False while check/ZoneCheckRun.cpp is the placeholder that refuses every run; tests
-// that need the zone graph's verdicts skip until the engine is built.
-inline bool ZoneEngineBuilt() {
-    static const bool built = [] {
-        const SZoneRunResult r = DecideOnZoneGraph(CSystem(), SZoneRunOptions());
-        return !(r.outcome == EZoneOutcome::Refused &&
-                 r.refusal == "The zone engine is not built yet.");
-    }();
-    return built;
-}
-
-#define TEMPA_NEEDS_ZONE_ENGINE() \
-    if (!::tempa::test::ZoneEngineBuilt()) GTEST_SKIP() << "the zone engine is not built yet"
 
 class CliTest : public ::testing::Test {
   protected:

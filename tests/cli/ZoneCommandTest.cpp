@@ -1,7 +1,9 @@
 // tempa-check with the zone graph: --engine zones, and the cross-check that follows the
-// delay-line check by default. The fixtures are the small models on which the
-// delay-line generation is wrong (K3: two jumps at one moment after a wait; K4: a jump
-// inside 0 < x < 1) and the train-gate model; their dense-time verdicts are known.
+// delay-line check by default. The fixtures are small models on which the delay-line
+// generation has been wrong (K1: a clock held at its ceiling; K2: clocks known equal;
+// K3: two jumps at one moment after a wait; K4: a jump inside 0 < x < 1; K5: time that
+// cannot pass) and the train-gate model, with their dense-time verdicts. (K6, constants
+// of 32768, is left out: its delay-line generation takes half a minute.)
 
 #include <cstdlib>
 #include <string>
@@ -29,9 +31,9 @@ struct SFixture {
 };
 
 const SFixture kFixtures[] = {
-    {"k3.obj", {true}, {0}},
-    {"k4.obj", {true, true, false}, {0, 0, 1}},
-    {"traingate.obj", {true, true}, {1, 0}},
+    {"k1.obj", {false}, {0}}, {"k2.obj", {false}, {0}},
+    {"k3.obj", {true}, {0}},  {"k4.obj", {true, true, false}, {0, 0, 1}},
+    {"k5.obj", {false}, {0}}, {"traingate.obj", {true, true}, {1, 0}},
 };
 
 std::string VerdictLines(const std::vector<bool>& verdicts) {
@@ -58,7 +60,6 @@ std::vector<bool> Verdicts(const std::string& out) {
 }
 
 TEST_F(ZoneCommand, VerdictsExitStatusAndFiles) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     for (const SFixture& f : kFixtures) {
         for (const bool depthFirst : {false, true}) {
             SCOPED_TRACE(std::string(f.name) + (depthFirst ? " depth-first" : ""));
@@ -79,11 +80,12 @@ TEST_F(ZoneCommand, VerdictsExitStatusAndFiles) {
                 EXPECT_TRUE(Contains(check, "PropResult" + std::to_string(i + 1) + "=" +
                                                 (f.zoneVerdicts[i] ? "TRUE" : "FALSE")))
                     << check;
-            // Every E<> TRUE and every A[] FALSE has a trace.
+            // Every E<> TRUE and every A[] FALSE has a trace; without one the file is empty.
             bool traced = false;
             for (size_t i = 0; i < f.types.size(); ++i)
                 traced = traced || (f.types[i] == 0) == f.zoneVerdicts[i];
-            EXPECT_EQ(std::filesystem::exists(model + "--trace.txt"), traced);
+            EXPECT_TRUE(Contains(r.err, "\n  " + model + "--trace.txt\n")) << r.err;
+            EXPECT_EQ(Contains(test::ReadFile(model + "--trace.txt"), "[Trace"), traced);
             // No cross-check after a zone-graph check.
             EXPECT_FALSE(Contains(r.err, "Cross-check")) << r.err;
             EXPECT_FALSE(Contains(r.err, "the delay-line generation says")) << r.err;
@@ -92,7 +94,6 @@ TEST_F(ZoneCommand, VerdictsExitStatusAndFiles) {
 }
 
 TEST_F(ZoneCommand, UnreadableInvalidAndStoppedRuns) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     SRun r = Run({"--engine", "zones", work.File("absent.xml")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
@@ -122,7 +123,6 @@ void NoQuarantine() {
 }
 
 TEST_F(ZoneCommand, SearchStaysWithinTheMemoryLimit) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     // The counter's zone graph has no end.
     const std::string model = Copy("counter.obj", true);
     const std::string program = test::Program("tempa-check");
@@ -146,7 +146,6 @@ TEST_F(ZoneCommand, SearchStaysWithinTheMemoryLimit) {
 }
 
 TEST_F(ZoneCommand, CrossCheckNamesEachDisagreementAndExitsFour) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     int disagreeing = 0;
     for (const SFixture& f : kFixtures) {
         SCOPED_TRACE(f.name);
@@ -185,12 +184,11 @@ TEST_F(ZoneCommand, CrossCheckNamesEachDisagreementAndExitsFour) {
             << r.err;
         if (differ > 0) ++disagreeing;
     }
-    // K3 and K4 are there because the delay-line generation gets them wrong.
+    // K3 and K4 at least: the delay-line generation's moments are integer ones.
     EXPECT_GE(disagreeing, 2);
 }
 
 TEST_F(ZoneCommand, CrossCheckNamesDisagreementsEvenWhenQuiet) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     const SRun r = Run({"--quiet", Model("k3.obj")});
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out, "OK,Property No.1-FALSE\n");
@@ -204,7 +202,6 @@ TEST_F(ZoneCommand, CrossCheckNamesDisagreementsEvenWhenQuiet) {
 }
 
 TEST_F(ZoneCommand, CrossCheckOutOfBudgetSaysSoOnceAndChangesNothingElse) {
-    TEMPA_NEEDS_ZONE_ENGINE();
     const std::string model = Model("traingate.obj");
     const SRun alone = Run({"--no-cross-check", model});
     // One stored state decides neither the A[] property (it needs the whole zone graph,

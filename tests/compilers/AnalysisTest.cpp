@@ -2,7 +2,11 @@
 // and through the TChecker front end (active-clock reduction).
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include "compilers/core/Analysis.h"
+#include "model/Profile.h"
 #include "tests/compilers/CompilerFixture.h"
 
 namespace tempa::compiler {
@@ -145,7 +149,7 @@ TEST(Analysis, ReducesActiveClocksToThoseReadLater) {
     EXPECT_TRUE(reduced.readerMessages.empty());
 }
 
-TEST(Analysis, MaxIsTheLargestConstantAClockIsComparedWith) {
+TEST(Analysis, MaxIsOneAboveTheLargestConstantAClockIsComparedWith) {
     tempa::test::CTempDir dir;
     const test::CModelRun run =
         CompileModel(dir,
@@ -155,8 +159,69 @@ TEST(Analysis, MaxIsTheLargestConstantAClockIsComparedWith) {
                      "process:Q\nlocation:Q:q{initial:}\n"
                      "edge:Q:q:q:e{do: y = 0}\n");
     ASSERT_TRUE(run.ok) << Printed(run.diags);
-    EXPECT_EQ(run.system.variables[0].Max, 12);
-    EXPECT_EQ(run.system.variables[1].Max, 0);  // only reset, never compared
+    EXPECT_EQ(run.system.variables[0].Max, 13);
+    EXPECT_EQ(run.system.variables[1].Max, 1);  // only reset, never compared: 0 + 1
+}
+
+TEST(Analysis, CeilingKeysOfTheCompiledFile) {
+    // "Max%d" lies one above the largest constant of guards, invariants and properties, so
+    // that a clock held at its Max stands for a value above every constant it meets;
+    // "ModelMax%d" keeps the largest constant of the model itself.
+    struct Case {
+        const char* name;
+        const char* model;
+        const char* properties;
+        int maxX, modelMaxX, maxY, modelMaxY;
+    };
+    const Case cases[] = {
+        // K1: with Max(y) = 1, y <= 1 held for ever once y reached 1.
+        {"guards",
+         "location:P:a{initial:}\nlocation:P:b{}\nlocation:P:c{}\n"
+         "edge:P:a:b:e{provided: x >= 2}\nedge:P:b:c:e{provided: y <= 1}\n",
+         "", 3, 2, 2, 1},
+        // Compared only with 0: Max 0 kept x <= 0 true for ever.
+        {"compared with 0 only",
+         "location:P:a{initial:}\nlocation:P:b{}\nlocation:P:c{}\n"
+         "edge:P:a:b:e{provided: y >= 1}\nedge:P:b:c:e{provided: x <= 0}\n",
+         "", 1, 0, 2, 1},
+        {"invariant", "location:P:a{initial: : invariant: x < 5}\nedge:P:a:a:e{do: y = 0}\n", "", 6,
+         5, 1, 0},
+        {"property above the model", "location:P:a{initial: : invariant: x <= 4}\n",
+         "E<> x > 9\nE<> y == 2\n", 10, 4, 3, 0},
+        {"property below the model", "location:P:a{initial: : invariant: x <= 4}\n", "E<> x < 2\n",
+         5, 4, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tempa::test::CTempDir dir;
+        const test::CModelRun run = CompileModel(
+            dir, std::string("event:e\nclock:1:x\nclock:1:y\nprocess:P\n") + c.model, c.properties);
+        ASSERT_TRUE(run.ok) << Printed(run.diags);
+        EXPECT_EQ(ReadProfileInt("Variable", "Max1", run.obj), c.maxX);
+        EXPECT_EQ(ReadProfileInt("Variable", "ModelMax1", run.obj), c.modelMaxX);
+        EXPECT_EQ(ReadProfileInt("Variable", "Max2", run.obj), c.maxY);
+        EXPECT_EQ(ReadProfileInt("Variable", "ModelMax2", run.obj), c.modelMaxY);
+    }
+    EXPECT_EQ(CAnalysis::Ceiling(0), 1);
+    EXPECT_EQ(CAnalysis::Ceiling(std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+}
+
+TEST(Analysis, PropertiesOnAFileWithoutModelMaxKeepItsMax) {
+    // A compiled file written by hand has no "ModelMax%d": its Max is the author's ceiling,
+    // raised only by what the properties need.
+    tempa::test::CTempDir dir;
+    const std::string obj = dir.File("h.obj");
+    tempa::test::WriteFile(obj,
+                           "[General]\nProcessNumber=1\n[Variable]\nName1=x\nInitValue1=0\n"
+                           "Max1=4\nMin1=0\nType1=1\n[Process1]\nProcessName=P\nInitLocation=1\n"
+                           "[Location1]\nName1=a\nActiveClock1-1=1\n");
+    const std::string pro = dir.File("h.pro");
+    for (const auto& [text, max] : {std::pair{"E<> x < 2\n", 4}, std::pair{"E<> x > 6\n", 7}}) {
+        tempa::test::WriteFile(pro, text);
+        CDiagnostics diags;
+        ASSERT_TRUE(CompilePropertyFile(pro, obj, diags)) << Printed(diags);
+        EXPECT_EQ(ReadProfileInt("Variable", "Max1", obj), max) << text;
+    }
 }
 
 TEST(Analysis, ClockReadByNoProcessIsTrackedInTheFirstProcess) {

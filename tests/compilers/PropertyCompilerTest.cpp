@@ -303,7 +303,8 @@ TEST(PropertyCompiler, RaisesAClockMaxAboveTheConstantsPropertiesCompare) {
     EXPECT_EQ(run.system.variables[1].Max, 21);
     EXPECT_EQ(ReadProfileInt("Variable", "ModelMax2", run.obj), 10);
 
-    // Compiled again without a large constant, the clock gets back the model's Max.
+    // Compiled again without a large constant, the clock gets back the model's ceiling,
+    // one above its largest constant 10.
     const std::string pro = SiblingPath(run.source, ".pro");
     tempa::test::WriteFile(pro, "E<> x == 10\n");
     CDiagnostics diags;
@@ -314,7 +315,7 @@ TEST(PropertyCompiler, RaisesAClockMaxAboveTheConstantsPropertiesCompare) {
     tempa::test::WriteFile(pro, "E<> x <= 3\n");
     ASSERT_TRUE(CompilePropertyFile(pro, run.obj, diags)) << Printed(diags);
     s.ImportSystem(run.obj);
-    EXPECT_EQ(s.variables[1].Max, 10);
+    EXPECT_EQ(s.variables[1].Max, 11);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(TcheckerText, CompilesEveryConstructAndReadsBack) {
         int type, min, max, init;
     };
     const Var vars[] = {
-        {"a", 0, -2, 5, 1}, {"b", 0, 0, 3, 0}, {"x", 1, 0, 4, 0}, {"y", 1, 0, 7, 0}};
+        {"a", 0, -2, 5, 1}, {"b", 0, 0, 3, 0}, {"x", 1, 0, 5, 0}, {"y", 1, 0, 8, 0}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(vars[i].name);
         EXPECT_EQ(s.variables[i].Name, vars[i].name);
@@ -251,7 +251,7 @@ TEST(TcheckerText, FoldsConstantsAndDropsAnAlwaysFalseEdge) {
     ASSERT_EQ(a.jumps[0].guard.lower.size(), 1u);
     EXPECT_EQ(a.jumps[0].guard.lower[0].B, 4);
     EXPECT_TRUE(a.jumps[0].guard.upper.empty());
-    EXPECT_EQ(run.system.variables[0].Max, 52);
+    EXPECT_EQ(run.system.variables[0].Max, 53);
 }
 
 TEST(TcheckerText, KeepsOnlyTheLastResetOfAClockOnAnEdge) {

@@ -187,7 +187,7 @@ TEST(XmlFrontEnd, CompilesEveryConstructAndReadsBack) {
         }
         EXPECT_EQ(s.variables[i].InitValue, vars[i].init);
     }
-    EXPECT_EQ(s.variables[6].Max, 2);  // x is compared with 1, 2 (K) and reset to 2
+    EXPECT_EQ(s.variables[6].Max, 3);  // x is compared with 1, 2 (K) and reset to 2
 
     ASSERT_EQ(s.ProcessNumber, 2);
     EXPECT_EQ(s.processes[0].Name, "P1");

@@ -182,9 +182,13 @@ TEST(State, GetDelayLengthInStateIsTheSmallestUpperLength) {
     EXPECT_EQ(s.clockValues, std::vector<int>{5});
     EXPECT_EQ(s.priorities, std::vector<unsigned char>{0});
 
-    // The smallest over several clocks; 65535 or more is never a bound.
+    // The smallest over several clocks; every length counts, 65535 and more too (a start
+    // value of 65535 once made such a clock look unbounded).
     EXPECT_EQ(Clocks({0, 2}, {0, 1}).GetDelayLengthInState(Maxes({10, 4}), 2, Identity(2)), 5);
-    EXPECT_EQ(Clocks({0}, {0}).GetDelayLengthInState(Maxes({40000}), 2, one), -1);
+    EXPECT_EQ(Clocks({0}, {0}).GetDelayLengthInState(Maxes({40000}), 2, one), 80000);
+    EXPECT_EQ(Clocks({0}, {1}).GetDelayLengthInState(Maxes({32767}), 2, one), 65535);
+    EXPECT_EQ(Clocks({0, 0}, {0, 0}).GetDelayLengthInState(Maxes({100000000, 3}), 1, Identity(2)),
+              3);
     EXPECT_TRUE(box.infos.empty());
 }
 
@@ -195,9 +199,10 @@ TEST(State, GetDelayLengthInStateReportsAClockBeyondItsMax) {
     EXPECT_EQ(box.infos[0], kOutOfRange);
     // The other clocks still count.
     EXPECT_EQ(Clocks({6, 1}, {0, 0}).GetDelayLengthInState(Maxes({5, 3}), 2, Identity(2)), 4);
-    // A length that wraps to a negative 32-bit value is a clock beyond its Max as well.
-    EXPECT_EQ(Clocks({INT_MIN}, {0}).GetDelayLengthInState(Maxes({INT_MAX}), 2, Identity(1)), -1);
-    EXPECT_EQ(box.infos.size(), 3u);
+    // A length beyond the int range is computed in 64 bits and taken as INT_MAX - 1 steps.
+    EXPECT_EQ(Clocks({INT_MIN}, {0}).GetDelayLengthInState(Maxes({INT_MAX}), 2, Identity(1)),
+              INT_MAX - 1);
+    EXPECT_EQ(box.infos.size(), 2u);
 }
 
 TEST(State, GetDelayLenAASkipsHeldClocks) {

@@ -113,7 +113,7 @@ TEST_F(Timing, GetMaxLengthConstraintLIsTheEarliestUpperBound) {
         {"x1 <= 4: U(4)", {Term(1, 0, 4)}, {}, {}, clocks, 7, nullptr},
         {"x1 <= 0 already exceeded", {Term(1, 0, 0)}, {}, {}, clocks, -2, nullptr},
         {"smaller target bound", {Term(1, 0, 4)}, {Term(2, 0, 2)}, {}, clocks, 4, nullptr},
-        {"65535 or more is no bound", {Term(1, 0, 40000)}, {}, {}, clocks, -1, nullptr},
+        {"65535 or more counts too", {Term(1, 0, 40000)}, {}, {}, clocks, 79999, nullptr},
         {"source clock without slot", {Term(1, 0, 4)}, {}, {}, ClockMap{{2, 1}}, -1, kMaxSource},
         {"target clock without slot",
          {Term(1, 0, 4)},
@@ -305,15 +305,16 @@ TEST_F(Timing, ReferencesOutsideTheModelReadNothing) {
     EXPECT_EQ(space.GetMaxLengthConstraint_L(s, j, 1, 2, clocks), -1);
 }
 
-TEST_F(Timing, LengthsWrapInsteadOfOverflowing) {
-    // (2^31 - 1 - 0) * 2 + 0 wraps to -2: the bound counts as already exceeded.
+TEST_F(Timing, LengthsBeyondTheIntRangeAreClampedNotWrapped) {
+    // (2^31 - 1 - 0) * 2 + 0 is a far bound, taken as 2^31 - 2 steps (wrapped to 32 bits it
+    // was -2: a bound already exceeded).
     CJump j = Jump(1, 1);
     j.guard.upper = {Term(1, 0, 2147483647)};
     const CState s = MakeState({1, 1}, {0, 0}, {0, 0});
-    EXPECT_EQ(space.GetMaxLengthConstraint_L(s, j, 1, 2, clocks), -2);
-    // (-2^31 - (2^31 - 1) - 1) * 3 + 0 + 1 = -3 * 2^32 + 1 wraps to 1.
+    EXPECT_EQ(space.GetMaxLengthConstraint_L(s, j, 1, 2, clocks), 2147483646);
+    // (-2^31 - (2^31 - 1) - 1) * 3 + 0 + 1 lies far below 1: no lower bound (wrapped, 1).
     j.guard.lower = {Term(1, -2147483647 - 1, 0)};
-    EXPECT_EQ(space.GetLowLength(MakeState({1, 1}, {2147483647, 0}, {0, 0}), j, 1, 3, clocks), 1);
+    EXPECT_EQ(space.GetLowLength(MakeState({1, 1}, {2147483647, 0}, {0, 0}), j, 1, 3, clocks), 0);
 }
 
 }  // namespace

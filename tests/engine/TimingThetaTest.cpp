@@ -4,6 +4,8 @@
 
 #include <array>
 #include <climits>
+#include <functional>
+#include <vector>
 
 #include "TimingTestModel.h"
 #include "engine/StateSpace.h"
@@ -228,6 +230,69 @@ TEST_F(Theta, GetThetaBrdLooksAtTheReceivers) {
         if (!c.firstLocations.empty()) f.locations = c.firstLocations;
         Check([&] { return space.GetTheta_Brd(f, last, c.maxLen, sender, 1); }, c.want, c.outcome,
               nullptr);
+    }
+}
+
+TEST_F(Theta, ReferenceClockAboveItsMaxCountsWithItsUnheldValue) {
+    // first holds x1 at its Max 2; the delay state d had x1 at 1 with priority 0, and 7
+    // steps of period 3 take it to u = 1 + 7 / 3 + 1 = 4 before the ceiling, which is
+    // where last was measured from: theta (4 - 4) * 2 - 0 + 1 + 1 = 2 instead of 6.
+    m.variables[0].Max = 2;
+    const CState d = MakeState({1, 1, 1}, {1, 0}, {0, 2});
+    const ClockMap clocks = {{1, 0}, {2, 1}};
+    const SThetaSource from{d, 7, 3, clocks};
+    const SThetaSource early{d, 2, 3, clocks};  // u = 1 + 0 + 1 = 2: not above Max
+    CJump keeps = Typed(1, 1);
+    CJump resets = Typed(1, 1);
+    resets.resets = {1};
+    CJump none = Typed(0);
+    // A broadcast sender keeping x1 with one receiver (position 0: no reset) or, with
+    // resetsBrd, one that resets x1.
+    CJump sender = Typed(1, 1);
+    CMatch mt;
+    mt.process = 2;
+    mt.location = 1;
+    mt.count = 1;
+    mt.positions = {0};
+    sender.matches = {mt};
+    sender.MatchNum = 1;
+    CJump resetsBrd = sender;
+    Loc(m, 2, 1).jumps[0].resets = {};
+    struct Case {
+        const char* name;
+        std::function<int()> call;
+        int want;
+        sc::Id outcome;
+    };
+    const std::vector<Case> cases = {
+        {"jump, unheld value", [&] { return space.GetTheta(first, last, 5, keeps, 1, &from); }, 2,
+         sc::n9_GetTheta22a},
+        {"jump, without the delay state", [&] { return space.GetTheta(first, last, 5, keeps, 1); },
+         6, sc::n9_GetTheta22a},
+        {"jump, not above Max", [&] { return space.GetTheta(first, last, 5, keeps, 1, &early); }, 6,
+         sc::n9_GetTheta22a},
+        {"jump resets the clock", [&] { return space.GetTheta(first, last, 5, resets, 1, &from); },
+         6, sc::n9_GetTheta22a},
+        {"pair, receiver keeps",
+         [&] { return space.GetTheta_Syn(first, last, 5, none, 2, keeps, 1, &from); }, 2,
+         sc::n9_GetTheta22a},
+        {"pair, sender resets the clock",
+         [&] { return space.GetTheta_Syn(first, last, 5, resets, 1, keeps, 1, &from); }, 6,
+         sc::n9_GetTheta22a},
+        {"broadcast", [&] { return space.GetTheta_Brd(first, last, 5, sender, 1, &from); }, 2,
+         sc::n9_GetTheta22a},
+        {"broadcast, a receiver resets the clock",
+         [&] {
+             Loc(m, 2, 1).jumps[0].resets = {1};
+             const int theta = space.GetTheta_Brd(first, last, 5, resetsBrd, 1, &from);
+             Loc(m, 2, 1).jumps[0].resets = {};
+             return theta;
+         },
+         6, sc::n9_GetTheta22a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Check(c.call, c.want, c.outcome, nullptr);
     }
 }
 

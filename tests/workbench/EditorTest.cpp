@@ -1,7 +1,10 @@
 // Editor documents and views: opening by ending, whole-file loading and encodings, Save,
 // Save As, failed saves, the save prompt and GoToLine.
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -12,9 +15,11 @@
 #include "platform/RecordingMessageBox.h"
 #include "support/TestSupport.h"
 #include "workbench/ChildFrame.h"
+#include "workbench/FindBar.h"
 #include "workbench/InterfaceDoc.h"
 #include "workbench/InterfaceView.h"
 #include "workbench/Resources.h"
+#include "workbench/SourceHighlighter.h"
 #include "workbench/TextCodec.h"
 
 using namespace tempa;
@@ -51,6 +56,7 @@ class Editor : public QObject {
         QTest::newRow("b.txt") << "b.txt" << 2;
         QTest::newRow("c.obj") << "c.obj" << 3;
         QTest::newRow("no dot, xml ending") << "modelxml" << 1;
+        QTest::newRow("e.tck like .txt") << "e.tck" << 2;
         QTest::newRow("d.doc") << "d.doc" << 0;
     }
     void OpensByEnding() {
@@ -260,38 +266,74 @@ class Editor : public QObject {
     }
 
     void SavePromptOnClose_data() {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("No discards") << false;
-        QTest::newRow("Yes saves") << true;
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No discards") << int(ESaveAnswer::Discard);
+        QTest::newRow("Yes saves") << int(ESaveAnswer::Save);
     }
     void SavePromptOnClose() {
-        QFETCH(bool, yes);
+        QFETCH(int, answer);
+        const bool yes = ESaveAnswer(answer) == ESaveAnswer::Save;
         test::CTempDir dir;
         const std::string path = dir.File("m.txt");
         test::WriteFile(path, "a");
-        CRecordingMessageBox boxes;
-        boxes.answers = {yes ? EAnswer::Yes : EAnswer::No, yes ? EAnswer::Yes : EAnswer::No};
+        test::CSavePromptScript prompts;
+        prompts.answers = {ESaveAnswer(answer), ESaveAnswer(answer)};
         test::CDialogScript dialogs;
         dialogs.answers = {Q(dir.File("new.pro"))};
         auto frame = test::MakeFrame();
         // An unmodified window closes without a question.
         frame->OpenDocumentFile(Q(path))->close();
-        QVERIFY(boxes.questions.empty());
+        QVERIFY(prompts.titles.empty());
 
         CChildFrame* child = frame->OpenDocumentFile(Q(path));
         Type(child->GetActiveView(), "b");
         child->close();
-        QCOMPARE(boxes.questions, std::vector<std::string>{"是否保存修改？"});
-        QCOMPARE(boxes.questionIcons, std::vector<bool>{true});
+        // The prompt names the document it asks about.
+        QCOMPARE(prompts.titles, QStringList{"m.txt"});
         QCOMPARE(test::ReadFile(path), std::string(yes ? "ab" : "a"));
 
         // A new document saves through the save dialog.
         CChildFrame* fresh = frame->OnFileNew();
         Type(fresh->GetActiveView(), "p");
         fresh->close();
-        QCOMPARE(boxes.questions.size(), size_t{2});
+        QCOMPARE(prompts.titles, QStringList({"m.txt", "Model1"}));
         QCOMPARE(dialogs.requests.size(), size_t{yes ? 1u : 0u});
         QCOMPARE(test::ReadFile(dir.File("new.pro")), std::string(yes ? "p" : ""));
+        QTRY_VERIFY(frame->Children().isEmpty());
+    }
+
+    void SavePromptCancelKeepsWindowAndApplication() {
+        test::CTempDir dir;
+        const std::string path = dir.File("m.txt");
+        test::WriteFile(path, "a");
+        test::CSavePromptScript prompts;  // no answers: Cancel
+        test::CDialogScript dialogs;      // no answers: the save dialog is cancelled
+        auto frame = test::MakeFrame();
+        CChildFrame* child = frame->OpenDocumentFile(Q(path));
+        Type(child->GetActiveView(), "b");
+        child->close();
+        QCOMPARE(prompts.titles.size(), 1);
+        QCOMPARE(frame->Children().size(), 1);
+        QVERIFY(child->GetActiveView()->IsModified());
+
+        // Exit asks too, and Cancel keeps the main window open.
+        QVERIFY(!frame->close());
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->Children().size(), 1);
+
+        // Yes, then a cancelled save dialog: nothing was saved, so nothing is lost.
+        CChildFrame* fresh = frame->OnFileNew();
+        Type(fresh->GetActiveView(), "unsaved");
+        prompts.answers = {ESaveAnswer::Save};
+        fresh->close();
+        QCOMPARE(dialogs.requests.size(), size_t{1});
+        QCOMPARE(frame->Children().size(), 2);
+        QCOMPARE(fresh->GetActiveView()->toPlainText(), QString("unsaved"));
+        QCOMPARE(test::ReadFile(path), std::string("a"));
+
+        // Discarding both lets the application end.
+        prompts.answers = {ESaveAnswer::Discard, ESaveAnswer::Discard};
+        QVERIFY(frame->close());
         QTRY_VERIFY(frame->Children().isEmpty());
     }
 
@@ -299,7 +341,8 @@ class Editor : public QObject {
         test::CTempDir dir;
         const std::string path = dir.File("m.txt");
         test::WriteFile(path, "a");
-        CRecordingMessageBox boxes;
+        test::CSavePromptScript prompts;
+        prompts.answers = {ESaveAnswer::Discard};
         auto frame = test::MakeFrame();
         CChildFrame* first = frame->OpenDocumentFile(Q(path));
         frame->OnCommand(ID_WINDOW_NEW);
@@ -312,12 +355,12 @@ class Editor : public QObject {
         QCOMPARE(first->GetActiveView()->toPlainText(), QString("ab"));
         // Only the last window of a modified document asks.
         second->close();
-        QVERIFY(boxes.questions.empty());
+        QVERIFY(prompts.titles.empty());
         QCOMPARE(first->windowTitle(), QString("m.txt[*]"));
         // Also when all its windows close at once ("关闭(&C)" closes the document).
         frame->OnCommand(ID_WINDOW_NEW);
         frame->OnCommand(ID_FILE_CLOSE);
-        QCOMPARE(boxes.questions.size(), size_t{1});
+        QCOMPARE(prompts.titles, QStringList{"m.txt"});
         QTRY_VERIFY(frame->Children().isEmpty());
     }
 
@@ -336,6 +379,14 @@ class Editor : public QObject {
         view->GoToLine(12, 3);
         QCOMPARE(view->textCursor().blockNumber(), 11);
         QCOMPARE(view->textCursor().positionInBlock(), 3);
+        // The line jumped to stays highlighted until the caret leaves it.
+        QCOMPARE(view->HighlightedLine(), 12);
+        QCOMPARE(view->extraSelections().size(), 1);
+        view->moveCursor(QTextCursor::EndOfBlock);
+        QCOMPARE(view->HighlightedLine(), 12);
+        view->moveCursor(QTextCursor::Down);
+        QCOMPARE(view->HighlightedLine(), 0);
+        QVERIFY(view->extraSelections().isEmpty());
 
         // From a scrolled view it scrolls by line - first visible - 10 before moving.
         view->verticalScrollBar()->setValue(100);
@@ -355,6 +406,121 @@ class Editor : public QObject {
         view->GoToLine(0, 2);  // line 0: the caret's own line
         QCOMPARE(view->textCursor().blockNumber(), 2);
         QCOMPARE(view->textCursor().positionInBlock(), 2);
+    }
+
+    void OpenAndSaveAsFiltersShowTheirPatterns() {
+        test::CTempDir dir;
+        const std::string tck = dir.File("m.tck");
+        test::WriteFile(tck, "system:s\n");
+        test::CDialogScript dialogs;
+        dialogs.answers = {Q(tck), ""};
+        auto frame = test::MakeFrame();
+        frame->OnCommand(ID_FILE_OPEN);
+        QCOMPARE(
+            dialogs.requests[0].filters,
+            QStringList({"XML Files (*.xml)", "Text Files (*.txt)", "TChecker Files (*.tck)",
+                         "Objective Files (*.obj)", "Property Files (*.pro)", "所有文件 (*.*)"}));
+        QVERIFY(!dialogs.requests[0].save);
+        QCOMPARE(frame->ActiveDocument()->m_nDocKind, 2);
+        // Save As of a .tck document offers its own filter first.
+        Type(frame->ActiveView(), "x");
+        frame->OnCommand(ID_FILE_SAVE_AS);
+        QCOMPARE(dialogs.requests[1].patterns, QStringList({"*.tck", "*.txt", "*"}));
+        QCOMPARE(res::SaveAsFilters(1, "m.xml")[0].label, "XML Files (*.xml)");
+    }
+
+    void LineNumbersAndCaretInStatusBar() {
+        test::CTempDir dir;
+        const std::string path = dir.File("m.txt");
+        test::WriteFile(path, Numbered(120));
+        auto frame = test::MakeFrame();
+        CTEMPA_InterfaceView* view = frame->OpenDocumentFile(Q(path))->GetActiveView();
+        // The margin leaves room for the widest number, three digits here.
+        const int digit = view->fontMetrics().horizontalAdvance('9');
+        QVERIFY(view->LineNumberWidth() >= 3 * digit);
+        QCOMPARE(view->viewport()->geometry().left() - view->contentsRect().left(),
+                 view->LineNumberWidth());
+        QCOMPARE(frame->CaretPane()->text(), QString("行 1, 列 1"));
+        view->GoToLine(3, 4);
+        QCOMPARE(frame->CaretPane()->text(), QString("行 3, 列 5"));
+        frame->OnFileNew();
+        QCOMPARE(frame->CaretPane()->text(), QString("行 1, 列 1"));
+    }
+
+    void HighlightingFollowsTheLanguage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("keywordAt");  // a coloured position; -1: no colours
+        QTest::newRow(".txt") << "m.txt" << int(ESourceLanguage::Tchecker)
+                              << "location:P:a{initial:}" << 0;
+        QTest::newRow(".TCK") << "m.TCK" << int(ESourceLanguage::Tchecker) << "# comment" << 2;
+        QTest::newRow(".xml") << "m.xml" << int(ESourceLanguage::Xml) << "<nta>" << 1;
+        QTest::newRow(".pro") << "m.pro" << int(ESourceLanguage::Property) << "E<> P.a" << 0;
+        QTest::newRow(".obj") << "m.obj" << int(ESourceLanguage::None) << "[General]" << -1;
+    }
+    void HighlightingFollowsTheLanguage() {
+        QFETCH(QString, name);
+        QFETCH(int, language);
+        QFETCH(QString, line);
+        QFETCH(int, keywordAt);
+        test::CTempDir dir;
+        const std::string path = dir.File(name.toStdString());
+        test::WriteFile(path, line.toStdString() + "\n");
+        auto frame = test::MakeFrame();
+        CTEMPA_InterfaceDoc* doc = frame->OpenDocumentFile(Q(path))->GetDocument();
+        QCOMPARE(int(CSourceHighlighter::LanguageOf(Q(path))), language);
+        QCOMPARE(doc->Highlighter() != nullptr, keywordAt >= 0);
+        const QList<QTextLayout::FormatRange> formats =
+            doc->TextDocument()->firstBlock().layout()->formats();
+        bool coloured = false;
+        for (const QTextLayout::FormatRange& r : formats)
+            coloured |= r.start <= keywordAt && keywordAt < r.start + r.length;
+        QCOMPARE(coloured, keywordAt >= 0);
+        QVERIFY(!doc->IsModified());
+    }
+
+    void FindAndReplaceBar() {
+        test::CTempDir dir;
+        const std::string path = dir.File("m.txt");
+        test::WriteFile(path, "clock x\nx := 1\nX\n");
+        auto frame = test::MakeFrame();
+        CChildFrame* child = frame->OpenDocumentFile(Q(path));
+        CTEMPA_InterfaceView* view = child->GetActiveView();
+        CFindBar* bar = child->FindBar();
+        QVERIFY(!bar->isVisibleTo(child));
+        frame->OnCommand(ID_EDIT_FIND);
+        QVERIFY(bar->isVisibleTo(child));
+        QVERIFY(!bar->ReplaceField()->isVisibleTo(child));
+        bar->FindField()->setText("x");
+        bar->MatchCase()->setChecked(true);
+        QVERIFY(bar->FindNext());
+        QCOMPARE(view->textCursor().blockNumber(), 0);
+        QVERIFY(bar->FindNext());
+        QCOMPARE(view->textCursor().blockNumber(), 1);
+        // Past the last match it wraps to the first; backwards it goes the other way.
+        QVERIFY(bar->FindNext());
+        QCOMPARE(view->textCursor().blockNumber(), 0);
+        QVERIFY(bar->FindNext(true));
+        QCOMPARE(view->textCursor().blockNumber(), 1);
+        bar->FindField()->setText("y");
+        QVERIFY(!bar->FindNext());
+        QCOMPARE(bar->Message(), QString("未找到“y”"));
+
+        frame->OnCommand(ID_EDIT_REPLACE);
+        QVERIFY(bar->ReplaceField()->isVisibleTo(child));
+        bar->FindField()->setText("x");
+        bar->ReplaceField()->setText("clk");
+        bar->MatchCase()->setChecked(false);
+        QCOMPARE(bar->ReplaceAll(), 3);
+        QCOMPARE(view->toPlainText(), QString("clock clk\nclk := 1\nclk\n"));
+        // All replacements are one undo step.
+        view->undo();
+        QCOMPARE(view->toPlainText(), QString("clock x\nx := 1\nX\n"));
+        view->moveCursor(QTextCursor::Start);
+        QVERIFY(!bar->ReplaceOne());  // nothing selected yet: only finds
+        QVERIFY(bar->ReplaceOne());
+        QCOMPARE(view->toPlainText(), QString("clock clk\nx := 1\nX\n"));
     }
 };
 

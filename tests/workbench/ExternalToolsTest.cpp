@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QStatusBar>
 #include <QTest>
 
 #include "WorkbenchTestSupport.h"
 #include "platform/RecordingMessageBox.h"
 #include "support/TestSupport.h"
+#include "workbench/ChildFrame.h"
 #include "workbench/CompileResultView.h"
 #include "workbench/ExternalTools.h"
 #include "workbench/InterfaceDoc.h"
@@ -22,16 +24,21 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// A stand-in compiler: records its arguments, one per line, then prints a diagnostic on
-// its first argument.
+// A stand-in compiler: records its arguments, one per line, and the text of its first
+// argument (into argsFile.seen), then prints a diagnostic on it and says on stderr what
+// it wrote.
 void WriteFakeCompiler(const std::string& path, const std::string& argsFile) {
     test::WriteFile(path,
                     "#!/bin/sh\n"
                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
                         argsFile +
                         "'\n"
+                        "cat \"$1\" > '" +
+                        argsFile +
+                        ".seen'\n"
                         "echo \"compiling $1\"\n"
-                        "echo \"$1:2:4: error: unknown location 'l9'\"\n");
+                        "echo \"$1:2:4: error: unknown location 'l9'\"\n"
+                        "echo \"modc: wrote x.obj\" >&2\n");
     QFile::setPermissions(Q(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -44,18 +51,20 @@ class ExternalTools : public QObject {
 
     void MissingProgramTellsTheUser_data() {
         QTest::addColumn<int>("command");
+        QTest::addColumn<int>("tool");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("barShown");
-        QTest::newRow("model compiler")
-            << int(ID_MODEL_COMPILE) << "Cannot execute the model comiling application" << true;
+        QTest::newRow("model compiler") << int(ID_MODEL_COMPILE) << int(ETool::ModelCompiler)
+                                        << "Cannot execute the model comiling application" << true;
         QTest::newRow("property compiler")
-            << int(ID_PROPERTY_COMPILE) << "Cannot execute the property compiling application"
-            << false;
-        QTest::newRow("model input")
-            << int(ID_MODEL_INPUT) << "Cannot execute the input application" << false;
+            << int(ID_PROPERTY_COMPILE) << int(ETool::PropertyCompiler)
+            << "Cannot execute the property compiling application" << false;
+        QTest::newRow("model input") << int(ID_MODEL_INPUT) << int(ETool::ModelInput)
+                                     << "Cannot execute the input application" << false;
     }
     void MissingProgramTellsTheUser() {
         QFETCH(int, command);
+        QFETCH(int, tool);
         QFETCH(QString, message);
         QFETCH(bool, barShown);
         test::CTempDir empty;
@@ -67,7 +76,10 @@ class ExternalTools : public QObject {
         QVERIFY(frame->OpenDocumentFile(Q(dir.File("m.txt"))));
         frame->m_wndOutputBar->hide();
         frame->OnCommand(command);
-        QCOMPARE(boxes.infos, std::vector<std::string>{message.toStdString()});
+        // The specified text, then the program that could not start.
+        const QString program = CExternalTools::ProgramName(ETool(tool));
+        QCOMPARE(boxes.infos,
+                 std::vector<std::string>{(message + "\n无法启动程序 " + program).toStdString()});
         QCOMPARE(frame->IsOutputBarVisible(), barShown);
     }
 
@@ -104,7 +116,7 @@ class ExternalTools : public QObject {
         // The workbench does not wait: the bar is shown before the compiler has ended.
         QVERIFY(frame->IsOutputBarVisible());
         QVERIFY(boxes.infos.empty());
-        QTRY_COMPARE(frame->m_pCompileView->RowCount(), 1);
+        QTRY_COMPARE(frame->m_pCompileView->RowCount(), 2);
         QCOMPARE(test::ReadFile(argsFile), doc + "\n");
         CCompileResultView* list = frame->m_pCompileView;
         QCOMPARE(list->m_strFilePath, Q(doc));
@@ -114,6 +126,30 @@ class ExternalTools : public QObject {
         list->ActivateRow(0);
         QCOMPARE(frame->ActiveView()->textCursor().blockNumber(), 1);
         QCOMPARE(frame->ActiveView()->textCursor().positionInBlock(), 3);
+        // The compiler's report of what it wrote is the list's last row and the status line.
+        QCOMPARE(list->topLevelItem(1)->text(0), QString("信息"));
+        QCOMPARE(frame->m_wndStatusBar->currentMessage(), QString("modc: wrote x.obj"));
+    }
+
+    void CompileSavesTheEditedTextFirst() {
+        test::CTempDir bin;
+        test::CTempDir dir;
+        const std::string argsFile = bin.File("args");
+        WriteFakeCompiler(bin.File("specc.tab.exe"), argsFile);
+        const std::string doc = dir.File("m.pro");
+        test::WriteFile(doc, "E<> P.a\n");
+        CRecordingMessageBox boxes;
+        test::CDialogScript dialogs;
+        auto frame = test::MakeFrame();
+        frame->Tools().SetSearchDirs({Q(bin.path())});
+        CTEMPA_InterfaceView* view = frame->OpenDocumentFile(Q(doc))->GetActiveView();
+        view->moveCursor(QTextCursor::End);
+        view->insertPlainText("A[] v < 2\n");
+        frame->OnCommand(ID_PROPERTY_COMPILE);
+        QTRY_COMPARE(frame->m_pCompileView->RowCount(), 2);
+        QCOMPARE(test::ReadFile(argsFile + ".seen"), std::string("E<> P.a\nA[] v < 2\n"));
+        QVERIFY(!view->IsModified());
+        QVERIFY(dialogs.requests.empty());
     }
 
     void SearchesTheGivenFoldersInOrder() {

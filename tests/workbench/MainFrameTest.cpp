@@ -2,12 +2,16 @@
 // bar toggle and the recent-file list.
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -16,6 +20,7 @@
 #include <QToolBar>
 
 #include "WorkbenchTestSupport.h"
+#include "check/CheckRun.h"
 #include "platform/RecordingMessageBox.h"
 #include "support/TestSupport.h"
 #include "workbench/ChildFrame.h"
@@ -23,6 +28,7 @@
 #include "workbench/InterfaceApp.h"
 #include "workbench/InterfaceDoc.h"
 #include "workbench/QtMessageBox.h"
+#include "workbench/RecentFiles.h"
 #include "workbench/Resources.h"
 
 using namespace tempa;
@@ -126,23 +132,88 @@ class MainFrame : public QObject {
         QCOMPARE(text, QString(question ? "是否保存修改？" : "OK,Property No.1-TRUE"));
     }
 
+    void WholeSpaceQuestionCanRememberItsAnswer() {
+        CQtMessageBox handler;
+        QCOMPARE(CQtMessageBox::RememberKey("是否保存修改？"), QString());
+        // Answers the box on show (checking "记住我的回答" first when remember); counts boxes.
+        int shown = 0;
+        bool checkBoxOff = false;
+        auto answerSoon = [&](bool remember, QMessageBox::StandardButton button) {
+            QTimer::singleShot(50, [&, remember, button] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                        ++shown;
+                        checkBoxOff = box->checkBox() && !box->checkBox()->isChecked();
+                        if (remember) box->checkBox()->setChecked(true);
+                        box->button(button)->click();
+                    }
+            });
+        };
+        // Not checked: asked every time.
+        answerSoon(false, QMessageBox::No);
+        QCOMPARE(QuestionBox(kWholeSpaceQuestion), EAnswer::No);
+        QVERIFY(checkBoxOff);
+        answerSoon(true, QMessageBox::Yes);
+        QCOMPARE(QuestionBox(kWholeSpaceQuestion), EAnswer::Yes);
+        QCOMPARE(shown, 2);
+        // Checked: the answer is given without a box from then on.
+        answerSoon(false, QMessageBox::No);
+        QCOMPARE(QuestionBox(kWholeSpaceQuestion), EAnswer::Yes);
+        QTest::qWait(100);
+        QCOMPARE(shown, 2);
+        QVERIFY(QSettings().value("Questions/WholeStateSpace").toBool());
+    }
+
     void CommandLineForScripts() {
         SStartOptions o;
         QString error;
         QVERIFY(CTEMPA_InterfaceApp::ParseCommandLine(
             {"tempa-workbench", "m.obj", "--compile", "--check", "--answer", "yes", "--screenshot",
-             "s.png", "--box-shots", "box"},
+             "s.png", "--box-shots", "box", "--picture", "p.png", "--line", "7"},
             o, error));
         QCOMPARE(o.files, QStringList{"m.obj"});
         QVERIFY(o.compile && o.check);
         QCOMPARE(o.answer, std::optional<EAnswer>(EAnswer::Yes));
         QCOMPARE(o.screenshot, QString("s.png"));
         QCOMPARE(o.boxShots, QString("box"));
+        QCOMPARE(o.picture, QString("p.png"));
+        QCOMPARE(o.line, 7);
         SStartOptions plain;
         QVERIFY(CTEMPA_InterfaceApp::ParseCommandLine({"tempa-workbench"}, plain, error));
         QVERIFY(plain.files.isEmpty() && !plain.check && !plain.answer);
         QVERIFY(
             !CTEMPA_InterfaceApp::ParseCommandLine({"tempa-workbench", "--bogus"}, plain, error));
+        // --help lists every scripted option with what it does, and ends with status 0.
+        QVERIFY(CTEMPA_InterfaceApp::ParseCommandLine({"tempa-workbench", "--help"}, plain, error));
+        QVERIFY(plain.help);
+        const QString help = CTEMPA_InterfaceApp::HelpText();
+        for (const char* option :
+             {"--compile", "--check", "--answer <yes|no>", "--screenshot <png>",
+              "--box-shots <prefix>", "--picture <png>", "--line <n>", "verdict lines"})
+            QVERIFY2(help.contains(option), option);
+        CTEMPA_InterfaceApp app;
+        QVERIFY(!app.InitInstance({"tempa-workbench", "--help"}));
+        QCOMPARE(app.ExitCode(), 0);
+    }
+
+    void ScriptedCheckPrintsTheVerdicts() {
+        // The program itself: --check prints one verdict line per property on stdout.
+        test::CTempDir dir;
+        const QString model = QString::fromStdString(dir.File("fischer2.obj"));
+        QVERIFY(QFile::copy(TEMPA_SOURCE_DIR "/examples/fischer2.obj", model));
+        QProcess workbench;
+        workbench.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        workbench.start(TEMPA_BIN_DIR "/tempa-workbench",
+                        {model, "--check", "--answer", "no", "--screenshot",
+                         QString::fromStdString(dir.File("shot.png"))});
+        QVERIFY(workbench.waitForFinished(60000));
+        QCOMPARE(workbench.exitCode(), 0);
+        const QStringList lines = QString::fromLocal8Bit(workbench.readAllStandardOutput())
+                                      .split('\n', Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(lines[i].startsWith(QString("OK,Property No.%1-").arg(i + 1)),
+                     qPrintable(lines[i]));
     }
 
     void MenusHoldEveryItem() {
@@ -153,7 +224,7 @@ class MainFrame : public QObject {
             "文件(&F): 新建(&N)\tCtrl+N | 打开(&O)...\tCtrl+O | - | 打印设置(&R)... | - | 最近文件 "
             "| "
             "- | 退出(&X)",
-            "查看(&V): 工具栏(&T) | 状态栏(&S) | - | 输出栏(&O)",
+            "查看(&V): 工具栏(&T) | 状态栏(&S) | - | 输出栏(&O) | 模型图(&G)",
             "模型检测(&M): 模型输入 | 属性输入",
             "帮助(&H): 关于 TEMPA_ZorurIzadiing(&A)...",
         };
@@ -169,8 +240,8 @@ class MainFrame : public QObject {
             "最近文件 "
             "| - | 退出(&X)",
             "编辑(&E): 撤消(&U)\tCtrl+Z | - | 剪切(&T)\tCtrl+X | 复制(&C)\tCtrl+C | "
-            "粘贴(&P)\tCtrl+V",
-            "查看(&V): 工具栏(&T) | 状态栏(&S) | - | 输出栏(&O)",
+            "粘贴(&P)\tCtrl+V | - | 查找(&F)...\tCtrl+F | 替换(&R)...\tCtrl+H",
+            "查看(&V): 工具栏(&T) | 状态栏(&S) | - | 输出栏(&O) | 模型图(&G)",
             "模型检测(&M): 模型输入 | 属性输入 | - | 模型编译 | 属性编译 | - | 检测(生成状态空间) "
             "| "
             "检测性质 | - | 用区域图检测 | 交叉检验",
@@ -194,24 +265,25 @@ class MainFrame : public QObject {
         QList<int> ids;
         for (QAction* a : frame->m_wndToolBar->actions())
             ids << (a->isSeparator() ? 0 : a->data().toInt());
-        const QList<int> expected = {ID_FILE_NEW,
-                                     ID_FILE_OPEN,
-                                     ID_FILE_SAVE,
-                                     0,
-                                     ID_MODEL_COMPILE,
-                                     ID_PROPERTY_COMPILE,
-                                     ID_CHECK_STATESPACE,
-                                     ID_EDIT_CUT,
-                                     ID_EDIT_COPY,
-                                     ID_EDIT_PASTE,
-                                     0,
-                                     ID_FILE_PRINT,
-                                     0,
+        const QList<int> expected = {ID_FILE_NEW,         ID_FILE_OPEN,
+                                     ID_FILE_SAVE,        0,
+                                     ID_MODEL_COMPILE,    ID_PROPERTY_COMPILE,
+                                     ID_CHECK_STATESPACE, ID_VIEW_MODELPICTURE,
+                                     ID_EDIT_CUT,         ID_EDIT_COPY,
+                                     ID_EDIT_PASTE,       0,
+                                     ID_FILE_PRINT,       0,
                                      ID_APP_ABOUT};
         QCOMPARE(ids, expected);
         QAction* newButton = frame->m_wndToolBar->actions()[0];
         QCOMPARE(newButton->statusTip(), QString("建立新文档"));
         QCOMPARE(newButton->toolTip(), QString("新建"));
+        // Every button's picture comes from the resource file and renders.
+        for (QAction* a : frame->m_wndToolBar->actions()) {
+            if (a->isSeparator()) continue;
+            const QString path = res::CommandIconPath(a->data().toInt());
+            QVERIFY2(QFile::exists(path), qPrintable(a->toolTip()));
+            QVERIFY2(!a->icon().pixmap(16, 15).isNull(), qPrintable(a->toolTip()));
+        }
         QAction* outputItem = frame->CommandActions(ID_VIEW_OUTPUTBAR).first();
         QCOMPARE(outputItem->statusTip(), QString("Show or hide Output"));
 
@@ -223,7 +295,7 @@ class MainFrame : public QObject {
         QStringList panes;
         for (QObject* child : frame->m_wndStatusBar->children())
             if (auto* label = qobject_cast<QLabel*>(child)) panes << label->text();
-        QCOMPARE(panes, QStringList({"就绪", "大写", "数字", "滚动"}));
+        QCOMPARE(panes, QStringList({"就绪", "", "大写", "数字", "滚动"}));  // "" the caret
     }
 
     void EnablingRules_data() {
@@ -311,6 +383,58 @@ class MainFrame : public QObject {
         QCOMPARE(first->statusTip(), QString("打开该文档"));
         first->trigger();
         QVERIFY(frame->ActiveDocument()->GetPathName().endsWith("5.txt"));
+    }
+
+    void RecentFilesWithoutAFrame() {
+        test::CTempDir dir;
+        const QString a = MakeFile(dir, "a.txt");
+        const QString b = MakeFile(dir, "b.txt");
+        {
+            CRecentFiles recent(3);
+            int changes = 0;
+            connect(&recent, &CRecentFiles::Changed, [&changes] { ++changes; });
+            QVERIFY(recent.Files().isEmpty());
+            recent.Add(a);
+            recent.Add(b);
+            recent.Add("");  // nothing
+            QCOMPARE(recent.Files(), QStringList({b, a}));
+            // Another spelling of a file already listed moves it to the front.
+            recent.Add(QFileInfo(a).path() + "/./a.txt");
+            QCOMPARE(recent.Files().size(), 2);
+            QCOMPARE(recent.Files()[1], b);
+            for (const char* name : {"c.txt", "d.txt"}) recent.Add(MakeFile(dir, name));
+            QCOMPARE(recent.Files().size(), 3);  // the oldest went
+            QVERIFY(recent.Files().first().endsWith("d.txt"));
+            recent.Remove(7);  // out of range: nothing
+            recent.Remove(0);
+            QVERIFY(recent.Files().first().endsWith("c.txt"));
+            QCOMPARE(changes, 6);
+        }
+        // The list lives in the settings: a new one reads it back.
+        CRecentFiles again(3);
+        QCOMPARE(again.Files().size(), 2);
+        QVERIFY(again.Files().first().endsWith("c.txt"));
+        QCOMPARE(QSettings().value("Recent File List/File1").toString(), again.Files().first());
+    }
+
+    void OpenWindowFoundByCanonicalPath() {
+        test::CTempDir dir;
+        const QString path = MakeFile(dir, "m.txt");
+        const QString folder = QFileInfo(path).path();
+        QVERIFY(QDir(folder).mkdir("sub"));
+        QVERIFY(QFile::link(path, folder + "/link.txt"));
+        auto frame = test::MakeFrame();
+        CChildFrame* first = frame->OpenDocumentFile(path);
+        QVERIFY(first);
+        for (const QString& spelling : {folder + "/./m.txt", folder + "/sub/../m.txt",
+                                        folder + "//m.txt", folder + "/link.txt"})
+            QCOMPARE(frame->OpenDocumentFile(spelling), first);
+        QCOMPARE(frame->Children().size(), 1);
+        // Two files whose names differ only in case are two files here.
+        const QString upper = MakeFile(dir, "M.txt");
+        CChildFrame* second = frame->OpenDocumentFile(upper);
+        QVERIFY(second && second != first);
+        QCOMPARE(frame->Children().size(), 2);
     }
 };
 

@@ -46,6 +46,13 @@ class OutputBar : public QObject {
             QCOMPARE(list.columnWidth(i), widths[i]);
         }
         QCOMPARE(list.m_strFilePath, QString());
+        // The message column takes the free width and shows a long message as a tooltip.
+        list.resize(1200, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.columnWidth(3) > 500);
+        list.AddRow("error", "行=1", "列=1", "a long message");
+        QCOMPARE(list.topLevelItem(0)->toolTip(3), QString("a long message"));
     }
 
     void CellNumberReadsLikeAtoi_data() {
@@ -72,13 +79,28 @@ class OutputBar : public QObject {
                                 "/w/m.txt:12:3: error: unknown clock 'x': declare it\r\n"
                                 "compiling /w/m.txt\n"
                                 "/w/m.txt:7:1: warning: unused variable\n"
-                                "/w/m.txt:x:1: error: not a diagnostic\n");
+                                "/w/m.txt:x:1: error: not a diagnostic\n"
+                                "modc: wrote /w/m.obj\n");
         QCOMPARE(list.m_strFilePath, QString("/w/m.txt"));
-        QCOMPARE(list.RowCount(), 2);
-        const QStringList first = {"error", "行=12", "列=2", "unknown clock 'x': declare it"};
+        QCOMPARE(list.RowCount(), 3);
+        // Columns are shown 1-based, as the compiler reports them.
+        const QStringList first = {"error", "行=12", "列=3", "unknown clock 'x': declare it"};
         for (int c = 0; c < 4; ++c) QCOMPARE(list.topLevelItem(0)->text(c), first[c]);
         QCOMPARE(list.topLevelItem(1)->text(0), QString("warning"));
-        QCOMPARE(CCompileResultView::CellNumber(list.topLevelItem(1)->text(2)), 0);
+        QCOMPARE(list.topLevelItem(1)->text(2), QString("列=1"));
+        // What the compiler wrote is one row of kind "信息".
+        QCOMPARE(list.topLevelItem(2)->text(0), QString("信息"));
+        QCOMPARE(list.topLevelItem(2)->text(3), QString("modc: wrote /w/m.obj"));
+        QCOMPARE(list.InfoMessage(), QString("modc: wrote /w/m.obj"));
+        // The double click still lands on the reported character: offset column - 1.
+        int line = 0, column = -1;
+        connect(&list, &CCompileResultView::GoToLineRequested, [&](int l, int c) {
+            line = l;
+            column = c;
+        });
+        list.ActivateRow(0);
+        QCOMPARE(line, 12);
+        QCOMPARE(column, 2);
     }
 
     void DoubleClickMovesCaretInInactiveEditor() {

@@ -2,11 +2,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
-#include "check/ZoneCheckRun.h"
 #include "workbench/Resources.h"
 
 namespace tempa::test {
@@ -14,7 +14,11 @@ namespace tempa::test {
 void UseTestSettings() {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QString::fromUtf8(res::kSettingsKey));
-    QCoreApplication::setApplicationName(QStringLiteral("TEMPA_ZorurIzadiing-test"));
+    // One settings file per test program: ctest runs them at once, and one program's
+    // settings (the engine chosen, the recent files) must not reach another's frames.
+    QCoreApplication::setApplicationName(
+        QStringLiteral("TEMPA_ZorurIzadiing-test-") +
+        QFileInfo(QCoreApplication::applicationFilePath()).baseName());
     QSettings().clear();
 }
 
@@ -24,15 +28,6 @@ std::unique_ptr<CMainFrame> MakeFrame() {
     frame->resize(1000, 700);
     frame->show();
     return frame;
-}
-
-bool ZoneEngineBuilt() {
-    static const bool built = [] {
-        const SZoneRunResult r = DecideOnZoneGraph(CSystem(), SZoneRunOptions());
-        return !(r.outcome == EZoneOutcome::Refused &&
-                 r.refusal == "The zone engine is not built yet.");
-    }();
-    return built;
 }
 
 namespace {
@@ -73,6 +68,20 @@ CDialogScript::CDialogScript() {
 
 CDialogScript::~CDialogScript() {
     CFileDialogs::SetDialogFunction(std::move(m_previous));
+}
+
+CSavePromptScript::CSavePromptScript() {
+    m_previous = CSavePrompt::SetPromptFunction([this](QWidget*, const QString& title) {
+        titles << title;
+        if (answers.empty()) return ESaveAnswer::Cancel;
+        const ESaveAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    });
+}
+
+CSavePromptScript::~CSavePromptScript() {
+    CSavePrompt::SetPromptFunction(std::move(m_previous));
 }
 
 }  // namespace tempa::test

@@ -10,18 +10,16 @@
 
 #include "workbench/FileDialogs.h"
 #include "workbench/MainFrame.h"
+#include "workbench/SavePrompt.h"
 
 namespace tempa::test {
 
-// Settings go to Qt's test location and start empty. Call once in initTestCase.
+// Settings go to Qt's test location, in a file of this test program's own, and start
+// empty. Call once in initTestCase.
 void UseTestSettings();
 
 // A created and shown main window with no editor window.
 std::unique_ptr<CMainFrame> MakeFrame();
-
-// False while check/ZoneCheckRun.cpp is the placeholder that refuses every run: tests
-// that need the zone graph's verdicts skip until the engine is built.
-bool ZoneEngineBuilt();
 
 // Whether the actions of id are enabled (checked); fails the test when they disagree.
 bool Enabled(const CMainFrame& frame, int id);
@@ -41,6 +39,22 @@ class CDialogScript {
 
   private:
     FileDialogFunction m_previous;
+};
+
+// Answers the save prompt from a script (Cancel when used up) and keeps the document
+// titles it was asked about. Restores the real prompt when destroyed.
+class CSavePromptScript {
+  public:
+    CSavePromptScript();
+    ~CSavePromptScript();
+    CSavePromptScript(const CSavePromptScript&) = delete;
+    CSavePromptScript& operator=(const CSavePromptScript&) = delete;
+
+    std::deque<ESaveAnswer> answers;
+    QStringList titles;
+
+  private:
+    SavePromptFunction m_previous;
 };
 
 }  // namespace tempa::test

@@ -3,11 +3,14 @@
 // delay-line check, and the trace table of the "其它" tab.
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "WorkbenchTestSupport.h"
 #include "platform/RecordingMessageBox.h"
@@ -19,9 +22,6 @@
 using namespace tempa;
 
 namespace {
-
-#define NEEDS_ZONE_ENGINE() \
-    if (!test::ZoneEngineBuilt()) QSKIP("the zone engine is not built yet")
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -182,7 +182,6 @@ class ZoneChecks : public QObject {
     }
 
     void CrossCheckNamesTheDisagreementsInOneBox() {
-        NEEDS_ZONE_ENGINE();
         CRecordingMessageBox boxes;
         auto frame = test::MakeFrame();
         Open(*frame, "k4.obj");
@@ -215,7 +214,6 @@ class ZoneChecks : public QObject {
     }
 
     void ZoneCheckAndCheckPropertiesOverItsGraph() {
-        NEEDS_ZONE_ENGINE();
         QSettings().setValue("Check/ZoneEngine", true);
         CRecordingMessageBox boxes;
         boxes.answers = {EAnswer::No};
@@ -245,6 +243,34 @@ class ZoneChecks : public QObject {
         QCOMPARE(std::vector<std::string>(boxes.infos.begin() + 3, boxes.infos.end()), zone);
         QVERIFY(frame->Checks().LastRunZones());
         QCOMPARE(frame->m_bChecked, 0);
+    }
+
+    void CancelInTheProgressDialogStopsAZoneSearch() {
+        QSettings().setValue("Check/ZoneEngine", true);
+        const std::string model = m_dir.File("counters.obj");
+        test::WriteFile(model, test::ReadFile(test::Fixture("workbench/counters.obj")));
+        CRecordingMessageBox boxes;
+        auto frame = test::MakeFrame();
+        QVERIFY(frame->OpenDocumentFile(Q(model)));
+        // The counters' zone graph has no end; Cancel is pressed once the dialog shows.
+        QTimer canceller;
+        bool dialogSeen = false;
+        connect(&canceller, &QTimer::timeout, [&] {
+            for (auto* dialog : frame->findChildren<QProgressDialog*>())
+                if (dialog->isVisible()) {
+                    dialogSeen = true;
+                    dialog->cancel();
+                }
+        });
+        canceller.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        frame->OnCommand(ID_CHECK_STATESPACE);
+        QVERIFY(dialogSeen);
+        QVERIFY(clock.elapsed() < 60'000);
+        QCOMPARE(int(frame->Checks().LastZoneCheck().outcome), int(EZoneOutcome::Cancelled));
+        QVERIFY(frame->findChildren<QProgressDialog*>().isEmpty());
+        QVERIFY(frame->m_wndStatusBar->currentMessage().startsWith("区域图检测中止"));
     }
 };
 
