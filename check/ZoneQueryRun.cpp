@@ -22,6 +22,9 @@ constexpr const char* kPropTypeKey = "PropType%d";
 constexpr const char* kPropResultKey = "PropResult%d";
 constexpr const char* kResultText[2] = {"FALSE", "TRUE"};
 constexpr const char* kReasonText = "Property No.%d: %s";
+constexpr const char* kDiagonalRefusal =
+    "deadlock is not decided on models with diagonal constraints (x - y compared with a "
+    "constant)";
 
 std::string Numbered(const char* format, size_t k) {
     char buffer[64];
@@ -68,9 +71,10 @@ void CZoneQueryRun::Decide(const CSystem& system, const SZoneRunOptions& options
     for (const zones::SZoneQuery& q : m_queries) anyDeadlock |= IsDeadlockQuery(q.type);
     if (anyDeadlock) {
         const zones::CZoneModel model(copy);
-        if (!model.Refusal().empty()) {
+        if (!model.Refusal().empty() || model.HasDiagonals()) {
+            const std::string why = model.HasDiagonals() ? kDiagonalRefusal : model.Refusal();
             for (size_t q = 0; q < m_queries.size(); ++q)
-                if (IsDeadlockQuery(m_queries[q].type)) outcomes[q].refusal = model.Refusal();
+                if (IsDeadlockQuery(m_queries[q].type)) outcomes[q].refusal = why;
         } else {
             zones::CDeadlock deadlock(model);
             std::vector<bool> hit;

@@ -169,8 +169,7 @@ bool CDeadlock::Search(const std::vector<SDeadlockGoal>& goals, size_t queries,
         return open == 0;
     };
     auto store = [&](const int32_t* d, Bound* z, uint32_t from, int t) {
-        if (!m_model.HasDiagonals())
-            dbm::ExtrapolateLU(z, n, m_model.Maximum().data(), m_model.Maximum().data());
+        dbm::ExtrapolateLU(z, n, m_model.Maximum().data(), m_model.Maximum().data());
         std::vector<int32_t> key(d, d + dsize);
         auto& group = groups[key];
         for (uint32_t other : group)

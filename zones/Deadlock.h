@@ -11,8 +11,8 @@
 // subsumption: both keep which valuations are deadlocked, since the extrapolation adds
 // only valuations region-equivalent to ones of the zone, and a covered state's deadlocked
 // valuations are the covering state's. Every goal is decided on successors before the
-// extrapolation. With diagonal constraints zones are stored exactly (the search may then
-// end only at a limit).
+// extrapolation. Models with diagonal constraints are refused by the caller (the
+// extrapolation is not sound there; without it the search need not end).
 
 #include <vector>
 

@@ -15,6 +15,9 @@ namespace {
 constexpr const char* kClockAtomRefusal =
     "A<>, E[] and --> are decided over locations and integer values only; this property "
     "compares a clock";
+constexpr const char* kDiagonalRefusal =
+    "A<>, E[] and --> are not decided on models with diagonal constraints (x - y compared "
+    "with a constant)";
 constexpr const char* kTickProcess = "tick";
 constexpr const char* kTickClock = "tick_z";
 
@@ -121,8 +124,7 @@ struct CLiveness::SImpl {
                model->Jumps()[static_cast<size_t>(jumps[0])].process == tickProcess;
     }
     void Extrapolate(Bound* z) const {
-        if (!model->HasDiagonals())
-            dbm::ExtrapolateLU(z, dim, model->Maximum().data(), model->Maximum().data());
+        dbm::ExtrapolateLU(z, dim, model->Maximum().data(), model->Maximum().data());
     }
 
     // The product successors of id, computed once.
@@ -191,6 +193,11 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
     }
     if (!s.model->Refusal().empty()) {
         outcome.refusal = s.model->Refusal();
+        return outcome;
+    }
+    // Without extrapolation the search need not end.
+    if (s.model->HasDiagonals()) {
+        outcome.refusal = kDiagonalRefusal;
         return outcome;
     }
     const auto start = std::chrono::steady_clock::now();

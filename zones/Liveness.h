@@ -20,7 +20,8 @@
 // the tick clock's M is 1) and states are told apart by equality, without subsumption:
 // the abstraction is finite and lies within the region closure, which is a time-abstract
 // bisimulation, so every cycle of the abstract graph stands for an infinite run with the
-// same jumps and no cycle is lost. With diagonal constraints zones are not extrapolated.
+// same jumps and no cycle is lost. A model with diagonal constraints is refused (the
+// extrapolation would not be sound there, and without it the search need not end).
 
 #include <memory>
 
