@@ -46,7 +46,6 @@ bool CDeadlock::EnabledZone(const int32_t* discrete, int t, Bound* out) const {
         for (const SUpdate& u : jumps[static_cast<size_t>(j)].updates) {
             if (!u.ok) continue;
             const int32_t v = UpdateValue(u, outValues);
-            if (v == -1) continue;
             if (!u.clock) {
                 outValues[u.target] = v;
                 continue;
