@@ -92,7 +92,8 @@ constexpr CMessageRow kMessages[] = {
     {EMessage::CallUse, "function call '%s' is not supported"},
     {EMessage::NotSupported, "'%s' is not supported"},
     // Properties
-    {EMessage::NoQuantifier, "a property starts with 'E<>', 'A[]', 'A<>' or 'E[]', or is 'p --> q'"},
+    {EMessage::NoQuantifier,
+     "a property starts with 'E<>', 'A[]', 'A<>' or 'E[]', or is 'p --> q'"},
     {EMessage::LeadsTo, "a property has at most one '-->'"},
     {EMessage::Deadlock, "'deadlock' is supported in 'E<>' and 'A[]' properties only"},
     {EMessage::NoLocationOrLabel, "process '%s' has no location or label '%s'"},
