@@ -18,6 +18,7 @@ namespace {
 
 constexpr int16_t kNarrowInfinity = INT16_MAX;
 constexpr size_t kBatch = 64;          // successors per hand-off to another owner
+constexpr size_t kSpareBatches = 16;   // emptied batches a thread keeps for its outboxes
 constexpr uint32_t kPollEvery = 32;    // expansions between looks at mail, limits, decisions
 constexpr int kSpinsBeforeSleep = 64;  // idle looks at the mailbox before sleeping between
 constexpr auto kIdleSleep = std::chrono::microseconds(50);
@@ -168,6 +169,7 @@ struct CParallelGraph::SShard {
 
     std::vector<std::vector<int32_t>> outbox;  // per owner, states for it
     std::vector<std::vector<int32_t>> inbox;   // batches taken from the mailbox
+    std::vector<std::vector<int32_t>> spare;   // emptied batches, for the outboxes
     std::mutex mailLock;
     std::vector<std::vector<int32_t>> mail;  // batches handed to this owner
     std::atomic<bool> hasMail{false};
@@ -191,6 +193,7 @@ struct CParallelGraph::SShard {
         stats = {};
         for (auto& box : outbox) box.clear();
         inbox.clear();
+        spare.clear();
         mail.clear();
         hasMail = false;
         publishedStored = 0;
@@ -203,6 +206,7 @@ struct CParallelGraph::SShard {
     uint64_t MemoryBytes() const {
         uint64_t buffers = 0;
         for (const auto& box : outbox) buffers += box.capacity() * sizeof(int32_t);
+        for (const auto& box : spare) buffers += box.capacity() * sizeof(int32_t);
         return narrowZones.Bytes() + wideZones.Bytes() + records.capacity() * sizeof(SRecord) +
                keys.capacity() * sizeof(int32_t) + live.capacity() * sizeof(std::vector<uint32_t>) +
                liveCount * 2 * sizeof(uint32_t) + table.capacity() * sizeof(uint32_t) +
@@ -493,39 +497,28 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
             to.mail.push_back(std::move(box));
             to.hasMail.store(true, std::memory_order_release);
         }
-        box = {};
-        box.reserve(kBatch * s.words);
+        // Batches go round between the threads instead of back to the allocator.
+        if (!s.spare.empty()) {
+            box = std::move(s.spare.back());
+            s.spare.pop_back();
+        } else {
+            box = {};
+            box.reserve(kBatch * s.words);
+        }
     };
     auto flushAll = [&](SShard& s) {
         for (int w = 0; w < threads; ++w)
             if (w != s.me) flush(s, w);
     };
 
-    // Sends an extrapolated zone to its owner (or stores it here when that is this one).
-    auto route = [&](SShard& s, const int32_t* discrete, const Bound* zone, uint32_t from, int t,
-                     const int32_t* L) {
-        const uint64_t hash = HashKey(discrete, s.dsize);
-        const int owner = OwnerOf(hash, threads);
-        if (owner == s.me) {
-            s.Store(discrete, hash, zone, s.me, from, t, L, diagonals, depthFirst);
-            return;
-        }
-        auto& box = s.outbox[static_cast<size_t>(owner)];
-        box.insert(box.end(), discrete, discrete + s.dsize);
-        box.insert(box.end(), zone, zone + s.cells);
-        box.push_back(s.me);
-        box.push_back(static_cast<int32_t>(from));
-        box.push_back(t);
-        if (box.size() >= kBatch * s.words) flush(s, owner);
-    };
-
-    // Extrapolates a successor (splitting on diagonals first) and routes its parts.
-    auto extrapolateAndRoute = [&](SShard& s, const int32_t* discrete, Bound* zone, uint32_t from,
-                                   int t) {
+    // Extrapolates a successor owned by s (splitting on diagonals first) and stores its
+    // parts; the owner does it, so that the bounds of a discrete part are made once.
+    auto extrapolateAndStore = [&](SShard& s, const int32_t* discrete, uint64_t hash, Bound* zone,
+                                   int parentOwner, uint32_t parent, int t) {
         const int32_t* L = boundsOf(s, discrete);
         if (!diagonals) {
             dbm::ExtrapolateLU(zone, n, L, L + n);
-            route(s, discrete, zone, from, t, L);
+            s.Store(discrete, hash, zone, parentOwner, parent, t, L, diagonals, depthFirst);
             return;
         }
         const int32_t* values = discrete + processes;
@@ -563,8 +556,27 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
             bool ok = true;
             for (size_t k = 0; k < sides.size() && ok; ++k)
                 ok = dbm::Constrain(part.data(), n, sides[k].first, sides[k].second, sideBounds[k]);
-            if (ok) route(s, discrete, part.data(), from, t, L);
+            if (ok)
+                s.Store(discrete, hash, part.data(), parentOwner, parent, t, L, diagonals,
+                        depthFirst);
         }
+    };
+
+    // Stores a successor found by s when s owns it, else puts it in the owner's outbox.
+    auto route = [&](SShard& s, const int32_t* discrete, Bound* zone, uint32_t from, int t) {
+        const uint64_t hash = HashKey(discrete, s.dsize);
+        const int owner = OwnerOf(hash, threads);
+        if (owner == s.me) {
+            extrapolateAndStore(s, discrete, hash, zone, s.me, from, t);
+            return;
+        }
+        auto& box = s.outbox[static_cast<size_t>(owner)];
+        box.insert(box.end(), discrete, discrete + s.dsize);
+        box.insert(box.end(), zone, zone + s.cells);
+        box.push_back(s.me);
+        box.push_back(static_cast<int32_t>(from));
+        box.push_back(t);
+        if (box.size() >= kBatch * s.words) flush(s, owner);
     };
 
     // Takes the batches handed to this owner and stores them; returns how many states.
@@ -576,16 +588,17 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
             s.hasMail.store(false, std::memory_order_relaxed);
         }
         int64_t count = 0;
-        for (const auto& batch : s.inbox) {
+        for (auto& batch : s.inbox) {
             for (size_t at = 0; at < batch.size(); at += s.words) {
-                const int32_t* discrete = batch.data() + at;
-                const Bound* zone = discrete + s.dsize;
+                int32_t* discrete = batch.data() + at;
+                Bound* zone = discrete + s.dsize;
                 const int32_t* tail = zone + s.cells;
-                const int32_t* L = boundsOf(s, discrete);
-                s.Store(discrete, HashKey(discrete, s.dsize), zone, tail[0],
-                        static_cast<uint32_t>(tail[1]), tail[2], L, diagonals, depthFirst);
+                extrapolateAndStore(s, discrete, HashKey(discrete, s.dsize), zone, tail[0],
+                                    static_cast<uint32_t>(tail[1]), tail[2]);
                 ++count;
             }
+            batch.clear();
+            if (s.spare.size() < kSpareBatches) s.spare.push_back(std::move(batch));
         }
         s.inbox.clear();
         return count;
@@ -620,7 +633,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
                     return false;
                 }
                 if (check(s, s.nextDiscrete.data(), s.next.data(), id, t)) return false;
-                extrapolateAndRoute(s, s.nextDiscrete.data(), s.next.data(), id, t);
+                route(s, s.nextDiscrete.data(), s.next.data(), id, t);
             }
         }
         return true;
@@ -725,7 +738,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
         if (check(s, s.currentDiscrete.data(), s.current.data(), kNoState, -1))
             return finish(ESearchEnd::AllDecided);
         // Parts owned elsewhere go to their owner's mailbox, counted before any thread runs.
-        extrapolateAndRoute(s, s.currentDiscrete.data(), s.current.data(), kNoState, -1);
+        route(s, s.currentDiscrete.data(), s.current.data(), kNoState, -1);
         flushAll(s);
     }
 
