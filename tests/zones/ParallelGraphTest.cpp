@@ -177,7 +177,7 @@ TEST(ZoneThreads, LimitsAndCancelStopEveryThread) {
     test::CTempDir dir;
     std::string diagnostics;
     const std::string obj =
-        test::CompileSource(dir, "f", "tck", Fischer(8), "A[] !(cs1 && cs2)\n", &diagnostics);
+        test::CompileSource(dir, "f", "tck", Fischer(9), "A[] !(cs1 && cs2)\n", &diagnostics);
     ASSERT_FALSE(obj.empty()) << diagnostics;
     CSystem system;
     test::LoadSystem(obj, system);
