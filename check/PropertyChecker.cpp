@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/GlobalCounters.h"
 #include "platform/MessageBox.h"
 
 namespace tempa {
@@ -45,7 +46,46 @@ bool FitsClockMap(const CState& state, const ClockMap& clocks, const CSystem& sy
     return true;
 }
 
+// The atom kinds whose truth no delay changes: a delay moves clocks only, never the
+// locations or the integer variables.
+constexpr int kVariableAtom = 1;
+constexpr int kClockAtom = 2;
+constexpr int kLocationAtom = 3;
+
+bool FixedAtom(const CAtomProperty& atom) {
+    return atom.Typ == kVariableAtom || atom.Typ == kLocationAtom;
+}
+
 }  // namespace
+
+int CPropertyChecker::FixedTruth(const CProperty& property, const CState& state,
+                                 const ClockMap& clocks) {
+    for (const CAtomConjunction& term : property.terms) {
+        // A term is decided by its atoms in order up to the first false one. A clock atom
+        // shows nothing either way, so a false fixed atom behind clock and fixed atoms
+        // makes the term false on every state of the node; all atoms fixed and true make
+        // it true there. An atom of another kind shows a box when it is reached.
+        int truth = 1;
+        for (const CAtomProperty& atom : term.atoms) {
+            if (atom.Typ == kClockAtom) {
+                truth = -1;
+                continue;
+            }
+            if (!FixedAtom(atom)) {
+                truth = -1;
+                break;
+            }
+            if (atom.isSatisfy(state, clocks) == 0) {
+                truth = 0;
+                break;
+            }
+        }
+        // The first true term ends the evaluation; the false ones before it showed
+        // nothing.
+        if (truth != 0) return truth;
+    }
+    return 0;
+}
 
 int CPropertyChecker::CheckAll() {
     m_space.verdicts.clear();
@@ -86,9 +126,13 @@ int CPropertyChecker::CheckEach(const CProperty& property) {
         const ClockMap& clocks = found->second;
         if (!FitsClockMap(node.state, clocks, *system)) continue;
         const int period = node.state.GetPeriod();
+        // A property whose truth on this node's states cannot be the wanted one needs
+        // no state built: every delay range is walked for its bounds only.
+        const int fixed = FixedTruth(property, node.state, clocks);
+        const bool futile = fixed >= 0 && (fixed == 1) != wanted;
 
         if (node.resets.empty()) {
-            if (DelaysDecide(node.state, period, clocks, property, wanted, scratch))
+            if (DelaysDecide(node.state, period, clocks, property, wanted, futile, scratch))
                 return 1 - undecided;
             continue;
         }
@@ -99,7 +143,7 @@ int CPropertyChecker::CheckEach(const CProperty& property) {
                                 : node.state.GetDelayLen_AA(variables, node.resets, clocks) + 1;
         for (int d = 0; d < moments; ++d) {
             m_space.work.NextByDelay_AA(node.state, d, node.resets, period, clocks, variables);
-            if (DelaysDecide(m_space.work, period, clocks, property, wanted, scratch))
+            if (DelaysDecide(m_space.work, period, clocks, property, wanted, futile, scratch))
                 return 1 - undecided;
         }
     }
@@ -107,8 +151,15 @@ int CPropertyChecker::CheckEach(const CProperty& property) {
 }
 
 bool CPropertyChecker::DelaysDecide(const CState& from, int period, const ClockMap& clocks,
-                                    const CProperty& property, bool wanted, CState& scratch) {
+                                    const CProperty& property, bool wanted, bool futile,
+                                    CState& scratch) {
     const int last = GetStateDelayLength(from, period, clocks);
+    if (futile) {
+        // The delays would be built by NextByDelay (it shows nothing and counts one
+        // ns1_NByDelay each) and tested without effect: only their count is kept.
+        if (last >= 0) g_counters[gc::ns1_NByDelay] += static_cast<uint32_t>(last) + 1u;
+        return false;
+    }
     const std::vector<CVariable>& variables = m_space.system->variables;
     for (int j = 0; j <= last; ++j) {
         scratch.NextByDelay(from, j, period, clocks, variables);

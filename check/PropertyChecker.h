@@ -32,11 +32,18 @@ class CPropertyChecker {
     // steps until the first clock reaches its Max (GetDelayLengthInState), or -1.
     int GetStateDelayLength(const CState& state, int period, const ClockMap& clocks);
 
+    // The truth of property on every state of a node whose state is state, when the
+    // atoms that a delay cannot change decide it (1 or 0; no atom evaluated shows
+    // anything); -1 when a clock atom or an atom of another kind may take part.
+    // Reads only state's locations and variable values.
+    static int FixedTruth(const CProperty& property, const CState& state, const ClockMap& clocks);
+
   private:
     // Tests from and its delays 0 ... GetStateDelayLength(from) (with ceiling) in scratch;
-    // true as soon as one state's truth equals wanted.
+    // true as soon as one state's truth equals wanted. futile: no state can have that
+    // truth, so none is built and only the ns1_NByDelay count of the delays is added.
     bool DelaysDecide(const CState& from, int period, const ClockMap& clocks,
-                      const CProperty& property, bool wanted, CState& scratch);
+                      const CProperty& property, bool wanted, bool futile, CState& scratch);
 
     CStateSpace& m_space;
 };

@@ -305,20 +305,12 @@ int CStateSpace::Generate() {
     waiting.push_back(node);
     m_repeat.Begin(m_repeatDetection);
 
-    uint32_t lastReport = start;
+    m_genStart = start;
+    m_lastReport = start;
+    m_expandStopped = false;
     while (!waiting.empty()) {
         bool stop = m_nodeLimit > 0 && passed.size() >= static_cast<size_t>(m_nodeLimit);
-        if (!stop && m_progress) {
-            const uint32_t now = TickCount();
-            if (now - lastReport >= kProgressIntervalMs) {
-                lastReport = now;
-                SGenerationProgress progress;
-                progress.stored = static_cast<int>(passed.size());
-                progress.waiting = static_cast<int>(waiting.size());
-                progress.elapsedMs = now - start;
-                stop = !m_progress(progress);
-            }
-        }
+        if (!stop) stop = ProgressSaysStop();
         if (stop) {
             m_repeat.End();
             m_stopped = true;
@@ -345,6 +337,15 @@ int CStateSpace::Generate() {
         m_repeat.TookFront();
         const int p = node.state.GetPeriod();
         ExpandW_Node(node, p, map->second);
+        if (m_expandStopped) {
+            // The node's successors are not generated: the run ends with what it stored.
+            for (CState& s : delayStates) s.Clear();
+            delayStates.clear();
+            m_repeat.End();
+            m_stopped = true;
+            InformationBox(WithNumber(kMsgStopped, static_cast<int>(passed.size())));
+            return 0;
+        }
         if (!delayStates.empty()) GetNewW_P_List(delayStates, p, map->second);
     }
     m_repeat.End();
@@ -419,7 +420,25 @@ void CStateSpace::ExpandW_Node(const CNode& node, int p, const ClockMap& clocks)
     for (int k = 1; k <= last; ++k) {
         work.NextByDelay_AA(node.state, k, node.resets, p, clocks, variables);
         delayStates.push_back(work);
+        // A delay line may hold hundreds of millions of states (constants of 10^8): the
+        // memory bound and Cancel must reach inside it.
+        if ((k & 0xFFFF) == 0 && ProgressSaysStop()) {
+            m_expandStopped = true;
+            return;
+        }
     }
+}
+
+bool CStateSpace::ProgressSaysStop() {
+    if (!m_progress) return false;
+    const uint32_t now = TickCount();
+    if (now - m_lastReport < kProgressIntervalMs) return false;
+    m_lastReport = now;
+    SGenerationProgress progress;
+    progress.stored = static_cast<int>(passed.size());
+    progress.waiting = static_cast<int>(waiting.size());
+    progress.elapsedMs = now - m_genStart;
+    return !m_progress(progress);
 }
 
 void CStateSpace::GetNewW_P_List(std::vector<CState>& states, int p, const ClockMap& clocks) {

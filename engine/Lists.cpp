@@ -136,6 +136,7 @@ int CStateSpace::AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore
 
     const int64_t h = GetHashIndex(node.state);
     const auto found = passedIndex.find(h);
+    if (m_walk.Active() && &passedList == &passed) m_walk.SetStore(&passed);
     const uint64_t mask = GetResetMask(node);
     // Every stored node is filed in the walk index too (when it follows this store).
     auto file = [&](int n) {
@@ -388,8 +389,11 @@ int CStateSpace::ReAddNodeW_P_List(int start, int j, CNode& a, int d, int p, con
     // arrays changed the walk index files it again.
     CNode& b = m_lineNode;
     auto changed = [&](int n) {
+        // The walk index finds the node under its old clock arrays (the walk that
+        // called this one is over, so its scratch node is free).
+        if (filed) passedList.GetClocks(static_cast<size_t>(n), m_candidateClocks.state);
         passedList.Set(static_cast<size_t>(n), b);
-        if (filed) m_walk.Update(n, b);
+        if (filed) m_walk.Update(n, m_candidateClocks.state, b);
     };
     bool fetched = false;  // b already holds node j
     for (;;) {

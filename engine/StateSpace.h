@@ -75,6 +75,8 @@ class CStateSpace {
     // Builds the initial state and its clock map. 1 success, 0 failure.
     int BuildInitialState(CState& state, ClockMap& clocks);
     // Appends the delay states of node to delayStates. n3_ExpandW_Node, t3_ExpandW_Node.
+    // A long delay line reports progress as the generation loop does; when the callback
+    // asks to stop, the expansion ends early and the generation stops after it.
     void ExpandW_Node(const CNode& node, int p, const ClockMap& clocks);
     // Hands the jump successors of states to AddNodeW_P_List and empties delayStates.
     void GetNewW_P_List(std::vector<CState>& states, int p, const ClockMap& clocks);
@@ -205,12 +207,18 @@ class CStateSpace {
   private:
     // Recomputes the location-vector weights W(i) for the bound model.
     void ComputeWeights();
+    // Calls the progress callback when the last call is at least the report interval
+    // ago; true when the callback asks to stop.
+    bool ProgressSaysStop();
 
     std::vector<int64_t> m_weights;  // W(i) of GetHashIndex
     bool m_weightsOverflow = false;  // product of location counts beyond 2^62
     int m_nodeLimit = 0;
     std::function<bool(const SGenerationProgress&)> m_progress;
     bool m_stopped = false;
+    bool m_expandStopped = false;  // the callback stopped a delay line in ExpandW_Node
+    uint32_t m_genStart = 0;
+    uint32_t m_lastReport = 0;
     bool m_repeatDetection = true;
     CRepeatDetector m_repeat;
     bool m_walkIndex = true;

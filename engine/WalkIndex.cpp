@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/ModelLookup.h"
+#include "engine/NodeStore.h"
 
 namespace tempa {
 
@@ -230,6 +231,28 @@ void CWalkIndex::CTrie::File(uint32_t t, int32_t n) {
     Entry(prev).next = e;
 }
 
+void CWalkIndex::CTrie::Unfile(uint32_t t, int32_t n) {
+    int32_t& own = t & kLeaf ? Leaf(t).own : At(t).own;
+    if (own == -1) return;
+    if (own <= -2) {
+        if (-2 - own == n) own = -1;
+        return;
+    }
+    if (Entry(own).node == n) {
+        own = Entry(own).next;
+        return;
+    }
+    // Newest first: the walk stops where the numbers fall below n.
+    for (int32_t prev = own; Entry(prev).next >= 0; prev = Entry(prev).next) {
+        const int32_t e = Entry(prev).next;
+        if (Entry(e).node < n) return;
+        if (Entry(e).node == n) {
+            Entry(prev).next = Entry(e).next;
+            return;
+        }
+    }
+}
+
 void CWalkIndex::CTrie::Descendants(uint32_t t, std::vector<int32_t>& chains,
                                     std::vector<uint32_t>& stack) const {
     stack.clear();
@@ -261,6 +284,9 @@ void CWalkIndex::Clear() {
     m_refs.clear();
     m_wideRefs = false;
     m_trie.Clear();
+    m_twinSetOf.clear();
+    m_twinSets.clear();
+    m_freeTwinSets.clear();
 }
 
 void CWalkIndex::InsertSorted(std::vector<int32_t>& list, int32_t n) {
@@ -427,17 +453,93 @@ void CWalkIndex::File(int32_t n, uint32_t b, const CState& s) {
     const size_t pos = static_cast<size_t>(at - group.nodes.begin());
     group.nodes.insert(at, n);
     InsertCells(group, pos, s);
-    uint64_t key = 0;
-    if (!Keys(bk, g, s, key, m_scratchLabels)) {
+    uint32_t t = CTrie::kNone;
+    if (!TreeNode(bk, g, s, true, t)) {
         InsertSorted(group.always, n);
         return;
     }
+    FileTwin(t, g, n, s);
+}
+
+bool CWalkIndex::TreeNode(const SBucket& bk, uint32_t g, const CState& s, bool create,
+                          uint32_t& t) {
+    uint64_t root = 0;
+    if (!Keys(bk, g, s, root, m_scratchLabels)) return false;
     // Once, under its whole list: later nodes find it on the path of their own list,
     // earlier ones below the end of theirs.
-    uint32_t t = m_trie.Root(key, true);
-    for (size_t i = 0; i < m_scratchLabels.size(); ++i)
-        t = m_trie.Child(t, m_scratchLabels[i], true, i + 1 < m_scratchLabels.size());
-    m_trie.File(t, n);
+    t = m_trie.Root(root, create);
+    for (size_t i = 0; i < m_scratchLabels.size() && t != CTrie::kNone; ++i)
+        t = m_trie.Child(t, m_scratchLabels[i], create, create && i + 1 < m_scratchLabels.size());
+    return true;
+}
+
+bool CWalkIndex::SameClocks(int32_t m, uint32_t g, const CState& s) {
+    if (!m_store || m < 0 || static_cast<size_t>(m) >= m_store->size() || Ref(m) != g) return false;
+    m_store->GetClocks(static_cast<size_t>(m), m_scratchClocks);
+    return m_scratchClocks.clockValues == s.clockValues &&
+           m_scratchClocks.priorities == s.priorities;
+}
+
+void CWalkIndex::FileTwin(uint32_t t, uint32_t g, int32_t n, const CState& s) {
+    // The twin is looked for among the newest nodes that stand in t only: one missed
+    // leaves the node filed alone, which adds a candidate and changes no count.
+    int32_t newest = -1;
+    int32_t chain = m_trie.Head(t);
+    for (size_t looked = 0; chain != -1 && looked < kTwinLooks; ++looked) {
+        const int32_t m = m_trie.Node(chain);
+        if (m != n && SameClocks(m, g, s)) {
+            newest = m;
+            break;
+        }
+        chain = m_trie.Next(chain);
+    }
+    if (newest < 0) {
+        m_trie.File(t, n);
+        return;
+    }
+    uint32_t set;
+    if (const auto found = m_twinSetOf.find(newest); found != m_twinSetOf.end()) {
+        set = found->second;
+    } else {
+        if (m_freeTwinSets.empty()) {
+            set = static_cast<uint32_t>(m_twinSets.size());
+            m_twinSets.emplace_back();
+        } else {
+            set = m_freeTwinSets.back();
+            m_freeTwinSets.pop_back();
+        }
+        m_twinSets[set].assign(1, newest);
+        m_twinSetOf[newest] = set;
+    }
+    InsertSorted(m_twinSets[set], n);
+    m_twinSetOf[n] = set;
+    if (n > newest) {
+        m_trie.Unfile(t, newest);
+        m_trie.File(t, n);
+    }
+}
+
+void CWalkIndex::UnfileTwin(uint32_t t, int32_t n) {
+    const auto found = m_twinSetOf.find(n);
+    if (found == m_twinSetOf.end()) {
+        if (t != CTrie::kNone) m_trie.Unfile(t, n);
+        return;
+    }
+    const uint32_t set = found->second;
+    std::vector<int32_t>& twins = m_twinSets[set];
+    m_twinSetOf.erase(found);
+    const bool stands = twins.back() == n;
+    EraseValue(twins, n);
+    if (stands && t != CTrie::kNone) {
+        // The newest twin left takes its place.
+        m_trie.Unfile(t, n);
+        m_trie.File(t, twins.back());
+    }
+    if (twins.size() == 1) {
+        m_twinSetOf.erase(twins.back());
+        twins.clear();
+        m_freeTwinSets.push_back(set);
+    }
 }
 
 void CWalkIndex::Add(int64_t h, uint64_t mask, int32_t n, const CNode& node, const ClockMap& clocks,
@@ -535,7 +637,7 @@ void CWalkIndex::AddToBucket(uint32_t b, int32_t n, const CNode& node) {
     File(n, b, s);
 }
 
-void CWalkIndex::Update(int32_t n, const CNode& node) {
+void CWalkIndex::Update(int32_t n, const CState& before, const CNode& node) {
     if (!m_active || n < 0) return;
     const uint32_t ref = Ref(n);
     const uint32_t b = BucketOfRef(ref);
@@ -543,11 +645,17 @@ void CWalkIndex::Update(int32_t n, const CNode& node) {
     const SBucket& bk = m_buckets[b];
     const CState& s = node.state;
     if (static_cast<int>(s.clockValues.size()) != bk.slots ||
-        static_cast<int>(s.priorities.size()) != bk.slots) {
+        static_cast<int>(s.priorities.size()) != bk.slots ||
+        static_cast<int>(before.clockValues.size()) != bk.slots ||
+        static_cast<int>(before.priorities.size()) != bk.slots) {
         m_buckets[b].usable = false;
         return;
     }
     if (!(ref & kInBucket)) {
+        // Out of the tree under its old clock arrays (a node filed without a key is in
+        // the always-list only).
+        uint32_t t = CTrie::kNone;
+        if (TreeNode(bk, ref, before, false, t)) UnfileTwin(t, n);
         SPeriodGroup& group = m_periodGroups[ref];
         const auto at = std::lower_bound(group.nodes.begin(), group.nodes.end(), n);
         if (at != group.nodes.end() && *at == n) {
@@ -557,7 +665,6 @@ void CWalkIndex::Update(int32_t n, const CNode& node) {
         }
         EraseValue(group.always, n);
     }
-    // The tree keeps the node under its old list too; that only adds a candidate.
     File(n, b, s);
 }
 

@@ -28,9 +28,14 @@
 // new node finds the later nodes on the prefixes of its path and the earlier ones in the
 // subtree below its end. What the look-up returns is only a superset: Related repeats
 // GetInclusionOffset's test without counting, and only the candidate it relates is handed
-// to GetInclusionOffset itself. A node or bucket the model does not fit (unusual array
-// sizes, unnormalised priorities, nodes with and without reset clocks in one bucket) makes
-// the walk go entry by entry or the node a candidate always.
+// to GetInclusionOffset itself. Nodes of one period group with equal clock arrays (a
+// merge copies a node's clocks into a stored one, so a generation may hold many) stand in
+// the tree by their newest one only (twins are found among the newest nodes of a tree
+// node): whether a node is related depends on nothing else, so the newest of such twins
+// is related exactly when every older one is, and the walk, which stops at the newest
+// related node, never needs an older twin as a candidate. A node or bucket the model does
+// not fit (unusual array sizes, unnormalised priorities, nodes with and without reset
+// clocks in one bucket) makes the walk go entry by entry or the node a candidate always.
 
 #include <cstdint>
 #include <cstring>
@@ -44,6 +49,8 @@
 #include "model/Variable.h"
 
 namespace tempa {
+
+class CNodeStore;
 
 class CWalkIndex {
   public:
@@ -81,8 +88,12 @@ class CWalkIndex {
              const std::vector<CVariable>& variables, int varNumber);
     // Files stored node n in the bucket of the stored node sibling.
     void AddBeside(int32_t sibling, int32_t n, const CNode& node);
-    // Files node n again after its clock arrays changed in place.
-    void Update(int32_t n, const CNode& node);
+    // Files node n again after its clock arrays changed in place from those of before
+    // (only its clockValues and priorities are read) to those of node.
+    void Update(int32_t n, const CState& before, const CNode& node);
+    // The store the filed nodes live in: twins are told apart by decoding their clock
+    // arrays from it (without it a node is filed without looking for twins).
+    void SetStore(const CNodeStore* store) { m_store = store; }
     // Prepares the walk of bucket (h, mask) for the new node a with clock map clocks.
     enum class EPlan {
         kPlanned,  // plan filled
@@ -211,6 +222,8 @@ class CWalkIndex {
         uint32_t Child(uint32_t parent, uint32_t label, bool create, bool inner);
         // Files stored node n in the own list of tree node t, keeping it newest first.
         void File(uint32_t t, int32_t n);
+        // Takes node n out of the own list of tree node t (nothing when it is not there).
+        void Unfile(uint32_t t, int32_t n);
         // A chain: the own list of tree node t from its newest node; -1 when empty.
         int32_t Head(uint32_t t) const { return t & kLeaf ? Leaf(t).own : At(t).own; }
         // Appends the non-empty own lists of every node strictly below t to chains.
@@ -291,6 +304,19 @@ class CWalkIndex {
     void AddToBucket(uint32_t bucket, int32_t n, const CNode& node);
     // Files node n of bucket b in its period group and in the tree.
     void File(int32_t n, uint32_t b, const CState& s);
+    // The tree node of clock arrays s in period group g of bucket bk (made when create is
+    // set; kNone when there is none); false when s has no key (it is filed in the
+    // always-list).
+    bool TreeNode(const SBucket& bk, uint32_t g, const CState& s, bool create, uint32_t& t);
+    // Enters node n of period group g, whose clock arrays are s, in tree node t: as the
+    // newest of its twins when one of the kTwinLooks newest nodes standing there has the
+    // same clock arrays, else alone.
+    void FileTwin(uint32_t t, uint32_t g, int32_t n, const CState& s);
+    // Takes node n, filed in tree node t, out of the tree and of its twins; the newest
+    // twin left takes its place in the tree.
+    void UnfileTwin(uint32_t t, int32_t n);
+    // Whether stored node m is in period group g and has the clock arrays of s.
+    bool SameClocks(int32_t m, uint32_t g, const CState& s);
     // Sorts the blocks of slot up to (not including) block end.
     static void SortBlocks(SPeriodGroup& group, int slot, size_t end);
     // Inserts the cells of state s at position pos, widening the group's cells when a
@@ -323,6 +349,15 @@ class CWalkIndex {
     std::vector<uint32_t> m_scratchStack;
     bool m_scratchMissing = false;  // PeriodGroup gave a value group its own list
     std::vector<char> m_scratchSeen;
+
+    // Twins: the nodes that have twins, with their set (node numbers ascending, at least
+    // two; the newest stands in the tree), and the sets, with those emptied for reuse.
+    static constexpr size_t kTwinLooks = 8;
+    const CNodeStore* m_store = nullptr;
+    std::unordered_map<int32_t, uint32_t> m_twinSetOf;
+    std::vector<std::vector<int32_t>> m_twinSets;
+    std::vector<uint32_t> m_freeTwinSets;
+    CState m_scratchClocks{kNoCount};
 };
 
 }  // namespace tempa

@@ -176,7 +176,6 @@ bool CZoneSemantics::Successor(const int32_t* discrete, const Bound* zone, int t
         for (const SUpdate& u : info.updates) {
             if (!u.ok) continue;
             const int32_t v = UpdateValue(u, outValues);
-            if (v == -1) continue;  // indistinguishable from a failed evaluation: not done
             if (!u.clock) {
                 outValues[u.target] = v;
                 continue;

@@ -181,5 +181,80 @@ TEST_F(PropertyChecking, NodesThatContributeNothing) {
     EXPECT_TRUE(boxes.infos.empty());
 }
 
+TEST_F(PropertyChecking, FixedTruthFromTheAtomsNoDelayChanges) {
+    // A state at location 1 with v = 5; x and y are clock atoms.
+    CState state;
+    state.locations = {1};
+    state.values = {5};
+    state.clockValues = {0, 0};
+    state.priorities = {0, 0};
+    const ClockMap clocks{{2, 0}, {3, 1}};
+    CAtomProperty bad;
+    bad.Typ = 7;
+    auto terms = [](std::initializer_list<std::vector<CAtomProperty>> list) {
+        CProperty p;
+        p.PropType = 0;
+        for (const auto& atoms : list) {
+            CAtomConjunction term;
+            term.atoms = atoms;
+            p.terms.push_back(term);
+        }
+        return p;
+    };
+    struct Case {
+        const char* name;
+        CProperty property;
+        int truth;
+    } cases[] = {
+        {"no terms", terms({}), 0},
+        {"empty term", terms({{}}), 1},
+        {"fixed atoms all true", terms({{At(1, 1), Compare(1, 1, 5)}}), 1},
+        {"false fixed atom behind a clock atom", terms({{Compare(2, 5, 52), At(1, 2)}}), 0},
+        {"true fixed atom and a clock atom", terms({{At(1, 1), Compare(2, 5, 52)}}), -1},
+        {"false fixed atom before a bad one", terms({{Compare(1, 1, 6), bad}}), 0},
+        {"bad atom before a false fixed one", terms({{bad, Compare(1, 1, 6)}}), -1},
+        {"clock atom, then bad, then false", terms({{Compare(3, 3, 1), bad, At(1, 3)}}), -1},
+        {"a false term, then a true one", terms({{At(1, 2)}, {At(1, 1)}}), 1},
+        {"a false term, then a clocked one", terms({{At(1, 2)}, {Compare(2, 1, 0)}}), -1},
+        {"a true term before a bad one", terms({{At(1, 1)}, {bad}}), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CPropertyChecker::FixedTruth(c.property, state, clocks), c.truth);
+    }
+    EXPECT_TRUE(boxes.infos.empty());
+}
+
+TEST_F(PropertyChecking, FutileNodesCountTheirDelaysAsTheEnumerationDoes) {
+    // The same family of states tested two ways: a property that no delay can make true
+    // because of its location atom (its delays are only counted), and one that is false
+    // on every state through a clock atom alone (every delay is built and tested).
+    AddNode(space, 1, 0, {{0, 1}, {2, 0}}, 3, {2});
+    AddNode(space, 1, 0, {{0, 0}, {0, 0}});
+    AddNode(space, 3, 0, {{0, 0}});
+    AddNode(space, 1, 0, {{0, 0}, {4, 1}}, -1, {2});
+    const CProperty futile = Property(0, {Compare(2, 5, 0), At(1, 2)});
+    const CProperty enumerated = Property(0, {Compare(2, 2, 0)});
+    const gc::Id counted[] = {gc::ns0_State,     gc::ns1_NByDelay,       gc::ns2_NByDelay_AA,
+                              gc::ns3_GetPeriod, gc::ns5_GetDelayLen_AA, gc::ns6_IsSameClock};
+    auto run = [&](const CProperty& p, std::vector<int32_t>& deltas, int& delayLengths) {
+        std::vector<int32_t> before;
+        for (gc::Id id : counted) before.push_back(CounterValue(id));
+        const int lengths = space.Counter(sc::n18_GetDelayLength);
+        EXPECT_EQ(checker.CheckEach(p), 0);
+        for (size_t i = 0; i < std::size(counted); ++i)
+            deltas.push_back(CounterValue(counted[i]) - before[i]);
+        delayLengths = space.Counter(sc::n18_GetDelayLength) - lengths;
+    };
+    std::vector<int32_t> a, b;
+    int lengthsA = 0, lengthsB = 0;
+    run(futile, a, lengthsA);
+    run(enumerated, b, lengthsB);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(lengthsA, lengthsB);
+    EXPECT_GT(b[1], 10);  // the delays were many
+    EXPECT_TRUE(boxes.infos.empty());
+}
+
 }  // namespace
 }  // namespace tempa

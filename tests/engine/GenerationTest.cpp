@@ -11,6 +11,7 @@
 #include "engine/StateSpace.h"
 #include "model/GlobalCounters.h"
 #include "platform/RecordingMessageBox.h"
+#include "support/TestSupport.h"
 
 namespace tempa {
 namespace {
@@ -308,6 +309,90 @@ TEST(Generation, ProgressCallbackCanStop) {
     EXPECT_EQ(static_cast<size_t>(seen.waiting), waitingThen);
     EXPECT_EQ(space.passed.size(), storedThen);
     EXPECT_EQ(boxes.infos, (std::vector<std::string>{StoppedText(seen.stored)}));
+}
+
+// A delay line of 10^8 steps (two clocks compared with 10^8, no invariant): the callback
+// must be able to stop inside the expansion, before its states fill the memory.
+TEST(Generation, ProgressCallbackStopsInsideALongDelayLine) {
+    test::CTempDir dir;
+    const std::string path = dir.File("long.obj");
+    test::WriteFile(path,
+                    "[General]\n"
+                    "ProcessNumber=1\n"
+                    "SystemName=long\n"
+                    "[Variable]\n"
+                    "Name1=x\n"
+                    "InitValue1=0\n"
+                    "Max1=100000001\n"
+                    "Min1=0\n"
+                    "Type1=1\n"
+                    "ModelMax1=100000000\n"
+                    "Name2=y\n"
+                    "InitValue2=0\n"
+                    "Max2=100000001\n"
+                    "Min2=0\n"
+                    "Type2=1\n"
+                    "ModelMax2=100000000\n"
+                    "[Process1]\n"
+                    "ProcessName=P\n"
+                    "InitLocation=1\n"
+                    "[Location1]\n"
+                    "Name1=l0\n"
+                    "ActiveClock1-1=1\n"
+                    "ActiveClock1-2=2\n"
+                    "Invariable1=0\n"
+                    "Name2=l1\n"
+                    "ActiveClock2-1=1\n"
+                    "ActiveClock2-2=2\n"
+                    "Invariable2=0\n"
+                    "Name3=l2\n"
+                    "ActiveClock3-1=1\n"
+                    "ActiveClock3-2=2\n"
+                    "Invariable3=0\n"
+                    "Label3-1=goal\n"
+                    "[Jump1]\n"
+                    "From1=1\n"
+                    "To1=2\n"
+                    "Guard1=0\n"
+                    "Syn1=-1\n"
+                    "SynType1=-1\n"
+                    "Broadcast1=0\n"
+                    "Assign1-1=2\n"
+                    "Reset1-1=2\n"
+                    "C1-1=0\n"
+                    "From2=2\n"
+                    "To2=3\n"
+                    "Guard2=1\n"
+                    "Syn2=-1\n"
+                    "SynType2=-1\n"
+                    "Broadcast2=0\n"
+                    "[Constraint1]\n"
+                    "R1-1=2\n"
+                    "B1-1=100000000\n"
+                    "K1-1-1=1\n"
+                    "V1-1-1=1\n"
+                    "R1-2=2\n"
+                    "B1-2=100000000\n"
+                    "K1-2-1=1\n"
+                    "V1-2-1=2\n");
+    CSystem m;
+    m.ImportSystem(path);
+    ASSERT_FALSE(m.invalid);
+    CStateSpace space;
+    space.SetSystem(&m);
+    int calls = 0;
+    space.SetProgressCallback([&](const SGenerationProgress&) {
+        ++calls;
+        return false;
+    });
+    CRecordingMessageBox boxes;
+    EXPECT_EQ(space.Generate(), 0);
+    EXPECT_TRUE(space.WasStopped());
+    EXPECT_EQ(calls, 1);
+    EXPECT_LE(space.passed.size(), 3u);
+    EXPECT_TRUE(space.delayStates.empty());
+    EXPECT_EQ(boxes.infos,
+              (std::vector<std::string>{StoppedText(static_cast<int>(space.passed.size()))}));
 }
 
 TEST(Generation, BoundsThatAreNotReachedChangeNothing) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,10 @@ TEST(WalkIndex, GenerationsMatchTheWalkEntryByEntry) {
     for (const char* fixture : {"engine/binary_channel.obj", "engine/broadcast_channel.obj",
                                 "engine/clock_reset.obj", "engine/two_clock_window.obj"})
         models.push_back({fixture, test::ReadFile(test::Fixture(fixture)), 0});
+    // A generation without end that stores copies of a few hundred states over and over
+    // (merges copy clocks into stored nodes): the index keeps one twin of each.
+    models.push_back(
+        {"engine/twin_copies.obj", test::ReadFile(test::Fixture("engine/twin_copies.obj")), 6000});
     for (uint64_t seed = 0; seed < 200; ++seed)
         models.push_back({"random " + std::to_string(seed), test::RandomModelText(seed), 3000});
 
@@ -160,11 +165,82 @@ TEST(WalkIndex, GenerationsMatchTheWalkEntryByEntry) {
             ASSERT_TRUE(indexed.passed[i] == plain.passed[i]) << "node " << i;
         updated += plain.outcome31 + plain.outcome33 + plain.outcome102;
         followed += plain.followed;
+        if (m.name == "engine/twin_copies.obj") {
+            // Most stored nodes are copies of others in their clock arrays.
+            std::set<std::vector<int>> seen;
+            size_t copies = 0;
+            for (size_t i = 0; i < plain.passed.size(); ++i) {
+                const CNode node = plain.passed[i];
+                std::vector<int> key(node.state.locations.begin(), node.state.locations.end());
+                key.insert(key.end(), node.state.clockValues.begin(), node.state.clockValues.end());
+                key.insert(key.end(), node.state.priorities.begin(), node.state.priorities.end());
+                key.insert(key.end(), node.resets.begin(), node.resets.end());
+                if (!seen.insert(key).second) ++copies;
+            }
+            EXPECT_GT(copies, plain.passed.size() / 2);
+        }
     }
     // The corpus reaches the merges that change stored nodes in place (which the index
     // must follow) and the walks along delay lines.
     EXPECT_GT(updated, 0);
     EXPECT_GT(followed, 0);
+}
+
+TEST(WalkIndex, OneTwinStandsForNodesOfEqualClocks) {
+    CSystem model;
+    for (int i = 0; i < 3; ++i) {
+        CVariable v;
+        v.Name = "x" + std::to_string(i + 1);
+        v.Type = 1;
+        v.Max = 10;
+        model.variables.push_back(v);
+    }
+    const ClockMap clocks = {{1, 0}, {2, 1}, {3, 2}};
+    auto node = [](ClockValueVector values, PriorityVector priorities) {
+        CNode n(kNoCount);
+        n.state.locations = {1};
+        n.state.clockValues = std::move(values);
+        n.state.priorities = std::move(priorities);
+        n.resets = {3};  // clock 3 held, the others in classes 0 and 1
+        return n;
+    };
+    const CNode x = node({1, 2, 0}, {0, 1, 2});
+    const CNode y = node({5, 3, 0}, {1, 0, 2});
+    NodeStore store;
+    CWalkIndex index;
+    index.SetActive(true);
+    index.SetStore(&store);
+    const uint64_t mask = uint64_t{1} << 2;
+    for (const CNode& n : {x, y, x}) {
+        store.push_back(n);
+        index.Add(0, mask, static_cast<int32_t>(store.size()) - 1, n, clocks, model.variables, 0);
+    }
+    auto candidates = [&](const CNode& query) {
+        CWalkIndex::SPlan plan;
+        EXPECT_EQ(index.Plan(0, mask, query, clocks, plan), CWalkIndex::EPlan::kPlanned);
+        std::vector<int32_t> found;
+        for (int32_t c = index.NextCandidate(plan); c >= 0; c = index.NextCandidate(plan))
+            if (c != 1) found.push_back(c);
+        return found;
+    };
+    // The newest of the twins 0 and 2 stands for both.
+    EXPECT_EQ(candidates(x), std::vector<int32_t>{2});
+    // Node 2 takes y's clocks: node 0 stands alone for x again, and 2 is y's newest twin.
+    const auto change = [&](int32_t n, const CNode& to) {
+        CNode before(kNoCount);
+        store.Get(static_cast<size_t>(n), before);
+        store.Set(static_cast<size_t>(n), to);
+        index.Update(n, before.state, to);
+    };
+    change(2, y);
+    EXPECT_EQ(candidates(x), std::vector<int32_t>{0});
+    // An older twin that changes leaves the newest standing.
+    change(1, x);
+    change(0, y);
+    EXPECT_EQ(candidates(x), std::vector<int32_t>{});
+    CWalkIndex::SPlan plan;
+    ASSERT_EQ(index.Plan(0, mask, x, clocks, plan), CWalkIndex::EPlan::kPlanned);
+    EXPECT_EQ(index.NextCandidate(plan), 1);
 }
 
 // The index files a node under keys that the nodes of its delay line share in part:

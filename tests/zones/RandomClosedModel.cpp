@@ -19,6 +19,7 @@ struct SAtom {
     int id = 0;  // variable or clock id
     int relation = 0;
     int bound = 0;
+    int id2 = 0;  // a second integer term (coefficient 1), 0 for none
 };
 
 struct SAssignItem {
@@ -62,8 +63,8 @@ int NegatedRelation(int relation) {
 
 class CGenerator {
   public:
-    explicit CGenerator(uint64_t seed)
-        : m_rnd(seed * 0x9e3779b97f4a7c15ULL + 0x5851f42d4c957f2dULL) {}
+    CGenerator(uint64_t seed, const SClosedModelShape& shape)
+        : m_rnd(seed * 0x9e3779b97f4a7c15ULL + 0x5851f42d4c957f2dULL), m_shape(shape) {}
 
     std::string Text() {
         Draw();
@@ -71,6 +72,9 @@ class CGenerator {
     }
 
   private:
+    int Between(const std::pair<int, int>& range) {
+        return range.first + m_rnd.Below(range.second - range.first + 1);
+    }
     int Clock(int k) const { return m_ints + 1 + k; }
     int ClockLimit(int id) const { return m_clockLimit[static_cast<size_t>(id - m_ints - 1)]; }
 
@@ -80,16 +84,16 @@ class CGenerator {
     }
 
     void Draw() {
-        m_processes = 2 + m_rnd.Below(2);
+        m_processes = Between(m_shape.processes);
         m_ints = m_rnd.Below(3);
         for (int i = 0; i < m_ints; ++i) {
             m_intMax.push_back(1 + m_rnd.Below(3));
             m_intInit.push_back(m_rnd.Below(m_intMax.back() + 1));
         }
         m_model.resize(static_cast<size_t>(m_processes));
-        const int clocks = 1 + m_rnd.Below(3);
+        const int clocks = Between(m_shape.clocks);
         for (int k = 0; k < clocks; ++k) {
-            m_clockLimit.push_back(1 + m_rnd.Below(3));
+            m_clockLimit.push_back(1 + m_rnd.Below(m_shape.largestConstant));
             m_model[static_cast<size_t>(m_rnd.Below(m_processes))].clocks.push_back(Clock(k));
         }
         const int channels = 1 + m_rnd.Below(2);
@@ -101,21 +105,56 @@ class CGenerator {
 
         for (int p = 0; p < m_processes; ++p) {
             SProcess& proc = m_model[static_cast<size_t>(p)];
-            proc.locations.resize(static_cast<size_t>(2 + m_rnd.Below(2)));
+            proc.locations.resize(static_cast<size_t>(Between(m_shape.locations)));
             const int locations = static_cast<int>(proc.locations.size());
             proc.init = 1 + m_rnd.Below(locations);
             for (SLocation& loc : proc.locations)
                 for (int x : proc.clocks)
                     if (m_rnd.OneIn(3))
-                        loc.invariant.push_back({x, 3, m_rnd.Below(ClockLimit(x) + 1)});
+                        loc.invariant.push_back(
+                            {x, 3, m_rnd.OneIn(8) ? 0 : 1 + m_rnd.Below(ClockLimit(x))});
             for (int from = 1; from <= locations; ++from) {
-                const int jumps = 1 + m_rnd.Below(2);
+                const int jumps = Between(m_shape.jumps);
                 for (int k = 0; k < jumps; ++k)
                     proc.jumps.push_back(DrawJump(p, from, locations, channels, receivers));
             }
         }
+        AddBroadcastReceivers(receivers);
         DrawProperties();
         DrawActivity();
+    }
+
+    // A broadcast is taken only when every process with a receiver is ready for it: give
+    // the other processes of a sender a receiver now and then, so that broadcasts with
+    // several receivers happen.
+    void AddBroadcastReceivers(std::vector<std::vector<int>>& receivers) {
+        const std::vector<SProcess> drawn = m_model;
+        for (size_t p = 0; p < drawn.size(); ++p)
+            for (const SJump& sender : drawn[p].jumps) {
+                if (sender.channel < 0 || !sender.broadcast || sender.synType != 1) continue;
+                const size_t c = static_cast<size_t>(sender.channel);
+                for (size_t q = 0; q < m_model.size(); ++q) {
+                    if (q == p || receivers[q][c] > 0 || !m_rnd.OneIn(2)) continue;
+                    SProcess& proc = m_model[q];
+                    const int locations = static_cast<int>(proc.locations.size());
+                    SJump j;
+                    j.from = 1 + m_rnd.Below(locations);
+                    j.to = 1 + m_rnd.Below(locations);
+                    j.channel = sender.channel;
+                    j.broadcast = 1;
+                    j.synType = 0;
+                    if (!proc.clocks.empty() && m_rnd.OneIn(2))
+                        j.guard.push_back(ClockGuard(
+                            proc.clocks[static_cast<size_t>(m_rnd.Below(proc.clocks.size()))]));
+                    for (int x : proc.clocks)
+                        if (m_rnd.OneIn(3)) j.items.push_back({x, 0, 0, true});
+                    // Jumps are listed by source location.
+                    auto at = std::find_if(proc.jumps.begin(), proc.jumps.end(),
+                                           [&](const SJump& k) { return k.from > j.from; });
+                    proc.jumps.insert(at, j);
+                    receivers[q][c] = 1;
+                }
+            }
     }
 
     SJump DrawJump(int p, int from, int locations, int channels,
@@ -147,8 +186,11 @@ class CGenerator {
                     j.items.push_back({v, -1, v, false});
                     j.guard.push_back({v, 4, 0});
                     break;
-                case 3:  // a guard alone
-                    j.guard.push_back({v, m_rnd.OneIn(2) ? 1 : 6, m_rnd.Below(max + 1)});
+                case 3:  // a guard alone, now and then over both integers
+                    if (m_ints == 2 && m_rnd.OneIn(2))
+                        j.guard.push_back({1, 2 + m_rnd.Below(4), m_rnd.Below(2 * max + 1), 2});
+                    else
+                        j.guard.push_back({v, m_rnd.OneIn(2) ? 1 : 6, m_rnd.Below(max + 1)});
                     break;
                 default:  // beyond the bound: stored all the same
                     j.items.push_back({v, max + 1, 0, false});
@@ -162,6 +204,8 @@ class CGenerator {
             j.channel = c;
             j.broadcast = m_broadcast[static_cast<size_t>(c)];
             j.synType = m_rnd.Below(2);
+            // Now and then a binary jump that both sends and receives.
+            if (!j.broadcast && m_rnd.OneIn(6)) j.synType = 2;
             // A second broadcast receiver in one process is refused by the compilers.
             if (j.synType == 0 && j.broadcast &&
                 receivers[static_cast<size_t>(p)][static_cast<size_t>(c)]++ > 0)
@@ -170,16 +214,22 @@ class CGenerator {
         return j;
     }
 
+    // A property asks about a target, a conjunction of atoms: type 0 whether one of one or
+    // two targets is reached, type 1 whether a target is never reached (one term per
+    // negated atom).
     void DrawProperties() {
         for (int i = 0; i < 3; ++i) {
             SPropertyText property;
             property.type = m_rnd.Below(2);
-            const int terms = 1 + m_rnd.Below(2);
-            for (int t = 0; t < terms; ++t) {
-                std::vector<SPropertyAtom> term;
-                const int atoms = 1 + m_rnd.Below(2);
-                for (int a = 0; a < atoms; ++a) term.push_back(DrawAtom(property.type));
-                property.terms.push_back(term);
+            std::vector<SPropertyAtom> target = DrawTarget();
+            if (property.type == 0) {
+                property.terms.push_back(target);
+                if (m_rnd.OneIn(3)) property.terms.push_back(DrawTarget());
+            } else {
+                for (SPropertyAtom atom : target) {
+                    atom.negated = 1 - atom.negated;
+                    property.terms.push_back({atom});
+                }
             }
             m_properties.push_back(property);
         }
@@ -196,28 +246,41 @@ class CGenerator {
         std::vector<std::vector<SPropertyAtom>> terms;
     };
 
-    SPropertyAtom DrawAtom(int type) {
+    std::vector<SPropertyAtom> DrawTarget() {
+        std::vector<SPropertyAtom> atoms;
+        const int n = 1 + m_rnd.Below(3);
+        for (int a = 0; a < n; ++a) atoms.push_back(DrawTargetAtom());
+        return atoms;
+    }
+
+    // An atom of a target. A clock atom's states are closed (==, <=, >= after its
+    // negation), so that a target is a closed set and never reaching it too.
+    SPropertyAtom DrawTargetAtom() {
         SPropertyAtom atom;
-        atom.negated = m_rnd.Below(2);
-        const int kind = m_rnd.Below(4);
+        const int kind = m_rnd.Below(5);
         const int clocks = static_cast<int>(m_clockLimit.size());
         if (kind == 1 && m_ints > 0) {
             atom.v = 1 + m_rnd.Below(m_ints);
             atom.b = m_rnd.Below(m_intMax[static_cast<size_t>(atom.v - 1)] + 2);
             atom.relation = 1 + m_rnd.Below(6);
+            atom.negated = m_rnd.Below(2);
         } else if (kind == 2) {
             atom.v = Clock(m_rnd.Below(clocks));
             atom.b = m_rnd.Below(ClockLimit(atom.v) + 2);
-            // Type 0 needs a closed set of witnesses, type 1 a closed set of violations.
             static const int kClosed[] = {1, 3, 5};
-            static const int kOpen[] = {2, 4, 6};
-            const int effective = type == 0 ? kClosed[m_rnd.Below(3)] : kOpen[m_rnd.Below(3)];
+            const int effective = kClosed[m_rnd.Below(3)];
+            atom.negated = m_rnd.Below(2);
             atom.relation = atom.negated ? NegatedRelation(effective) : effective;
             m_propertyClocks.insert(atom.v);
         } else {
+            // Mostly a location the process does not start in.
             const int p = 1 + m_rnd.Below(m_processes);
+            const SProcess& proc = m_model[static_cast<size_t>(p - 1)];
+            const int locations = static_cast<int>(proc.locations.size());
             atom.v = -p;
-            atom.b = 1 + m_rnd.Below(m_model[static_cast<size_t>(p - 1)].locations.size());
+            atom.b = 1 + m_rnd.Below(locations);
+            if (atom.b == proc.init && !m_rnd.OneIn(4)) atom.b = atom.b % locations + 1;
+            atom.negated = m_rnd.OneIn(5) ? 1 : 0;
         }
         return atom;
     }
@@ -356,6 +419,10 @@ class CGenerator {
                 obj.Key(N("B1-%d", ki), atoms[k - 1].bound);
                 obj.Key(N("K1-%d-1", ki), 1);
                 obj.Key(N("V1-%d-1", ki), atoms[k - 1].id);
+                if (atoms[k - 1].id2) {
+                    obj.Key(N("K1-%d-2", ki), 1);
+                    obj.Key(N("V1-%d-2", ki), atoms[k - 1].id2);
+                }
             }
         }
         obj.Section("Property");
@@ -382,6 +449,7 @@ class CGenerator {
     }
 
     CRandom m_rnd;
+    SClosedModelShape m_shape;
     int m_processes = 0;
     int m_ints = 0;
     std::vector<int> m_intMax, m_intInit;
@@ -394,7 +462,8 @@ class CGenerator {
 
 }  // namespace
 
-CRandomClosedModel::CRandomClosedModel(uint64_t seed) : m_text(CGenerator(seed).Text()) {}
+CRandomClosedModel::CRandomClosedModel(uint64_t seed, const SClosedModelShape& shape)
+    : m_text(CGenerator(seed, shape).Text()) {}
 
 void ReadCompiledModel(const std::string& path, CSystem& system,
                        std::vector<std::string>* messages) {

@@ -261,8 +261,16 @@ class CReplay {
     // The jumps of step in the order their assignments run, or a message.
     std::string Synchronisation(const std::vector<zones::STraceJump>& jumps, const SState& s,
                                 std::vector<zones::STraceJump>& ordered);
-    // Compares the recorded state with s; takes over the clocks active nowhere.
-    std::string Compare(const zones::STraceStep& step, SState& s);
+    // The ids of the clocks active in some current location of s.
+    std::set<int> Active(const SState& s) const {
+        std::set<int> active;
+        for (size_t p = 0; p < s.locations.size(); ++p)
+            for (int id : Location(s, p).activeClocks) active.insert(id);
+        return active;
+    }
+    // Compares the recorded state with s; takes over the clocks that are active nowhere
+    // in s or were active nowhere before the step (before).
+    std::string Compare(const zones::STraceStep& step, const std::set<int>& before, SState& s);
 
     const CSystem& m_s;
     const zones::STrace& m_trace;
@@ -336,7 +344,8 @@ std::string CReplay::Synchronisation(const std::vector<zones::STraceJump>& jumps
     return JumpName(second) + " is no partner of binary " + JumpName(first);
 }
 
-std::string CReplay::Compare(const zones::STraceStep& step, SState& s) {
+std::string CReplay::Compare(const zones::STraceStep& step, const std::set<int>& before,
+                             SState& s) {
     if (step.locations.size() != s.locations.size() || step.values.size() != s.values.size() ||
         step.clocks.size() != s.clocks.size())
         return "the recorded state has " + std::to_string(step.locations.size()) + " locations, " +
@@ -354,14 +363,12 @@ std::string CReplay::Compare(const zones::STraceStep& step, SState& s) {
             return "the recorded value of " + m_s.variables[i].Name + " is " +
                    std::to_string(step.values[i]) + ", the replayed one " +
                    std::to_string(s.values[i]);
-    std::set<int> active;
-    for (size_t p = 0; p < s.locations.size(); ++p)
-        for (int id : Location(s, p).activeClocks) active.insert(id);
+    const std::set<int> active = Active(s);
     for (size_t x = 0; x < s.clocks.size(); ++x) {
         if (step.clocks[x].den <= 0) return "a recorded clock value has a denominator <= 0";
         const SQ recorded = m_q.From(step.clocks[x]);
         const int id = Ints() + static_cast<int>(x) + 1;
-        if (!active.count(id)) {
+        if (!active.count(id) || !before.count(id)) {
             s.clocks[x] = recorded;
         } else if (m_q.Compare(recorded, s.clocks[x]) != 0) {
             return "the recorded value of clock " +
@@ -400,6 +407,7 @@ std::string CReplay::Run() {
         const std::string at = "Step " + std::to_string(k + 1) + ": ";
         if (step.delay.den <= 0) return at + "the delay has a denominator <= 0";
         const SQ delay = m_q.From(step.delay);
+        const std::set<int> before = Active(s);
         if (k == 0) {
             if (CArithmetic::Sign(delay) != 0 || !step.jumps.empty())
                 return at + "the first step must be the initial state (delay 0, no jumps)";
@@ -433,7 +441,7 @@ std::string CReplay::Run() {
                 s = std::move(next);
             }
         }
-        if (std::string e = Compare(step, s); !e.empty()) return at + e;
+        if (std::string e = Compare(step, before, s); !e.empty()) return at + e;
         if (std::string e =
                 Invariants(s, zero, k == 0 ? "in the initial state" : "after the jumps");
             !e.empty())
@@ -457,6 +465,24 @@ std::string CTraceReplayer::Replay(const zones::STrace& trace) const {
     return replay.Run();
 }
 
+namespace {
+
+// "P1.l2#3" (jump 3 of location l2 of P1), or the raw numbers of a jump the model lacks.
+std::string JumpText(const CSystem& system, const zones::STraceJump& j) {
+    const size_t p = static_cast<size_t>(j.process);
+    const size_t l = static_cast<size_t>(j.location);
+    const size_t k = static_cast<size_t>(j.jump);
+    if (j.process >= 0 && p < system.processes.size() && j.location >= 0 &&
+        l < system.processes[p].locations.size() && j.jump >= 0 &&
+        k < system.processes[p].locations[l].jumps.size())
+        return system.processes[p].Name + "." + system.processes[p].locations[l].Name + "#" +
+               std::to_string(system.processes[p].locations[l].jumps[k].Index);
+    return "(" + std::to_string(j.process) + "," + std::to_string(j.location) + "," +
+           std::to_string(j.jump) + ")";
+}
+
+}  // namespace
+
 std::string DescribeTrace(const CSystem& system, const zones::STrace& trace) {
     std::string text = "trace of property " + std::to_string(trace.property) + ":\n";
     for (size_t k = 0; k < trace.steps.size(); ++k) {
@@ -464,9 +490,7 @@ std::string DescribeTrace(const CSystem& system, const zones::STrace& trace) {
         text += "  " + std::to_string(k + 1) + ". delay " + zones::FormatRational(step.delay) +
                 ", jumps";
         if (step.jumps.empty()) text += " -";
-        for (const zones::STraceJump& j : step.jumps)
-            text += " (" + std::to_string(j.process + 1) + "," + std::to_string(j.location + 1) +
-                    "," + std::to_string(j.jump) + ")";
+        for (const zones::STraceJump& j : step.jumps) text += " " + JumpText(system, j);
         text += ";";
         for (size_t p = 0; p < step.locations.size(); ++p) {
             const int l = step.locations[p];

@@ -20,8 +20,10 @@
 //   its bounds), a clock the value of its right-hand side; an assignment whose lists
 //   differ in length changes nothing. Every invariant of the new locations holds after;
 // - the recorded locations, values and clocks equal the replayed ones. A clock active in
-//   no current location is not part of the state (the engines drop or free it): its
-//   recorded value is not compared and is taken over as it stands;
+//   no current location is not part of the state (the delay-line generation drops it,
+//   the zone graph frees it), nor is one that was active nowhere before the step (the
+//   generation starts it at 0 when it becomes active, a free clock may hold anything):
+//   its recorded value is not compared and is taken over as it stands;
 // - the last state satisfies the property (type 0) or violates it (type 1).
 // Constraints are evaluated as the linear comparisons they are (clock terms with their
 // exact values, integer terms on the discrete state).
