@@ -14,6 +14,10 @@ constexpr const char* kTypeKey = "Type%d";
 constexpr const char* kTextKey = "Text%d";
 constexpr const char* kLineKey = "Line%d";
 constexpr const char* kTypeNames[] = {"E<>", "A[]"};
+// The zone engine's queries: their sections and the names of their types 2..6.
+constexpr const char* kQuerySection = "ZoneQuery%d";
+constexpr const char* kQueryTextKey = "Text";
+constexpr const char* kQueryTypeNames[] = {"E<>", "A[]", "A<>", "E[]", "-->"};
 
 std::string Numbered(const char* format, int n) {
     char buffer[32];
@@ -59,11 +63,19 @@ std::vector<SResultRow> CResultTable::FromRun(const std::string& modelPath,
     std::vector<SResultRow> rows;
     CProfileReadScope scope(modelPath);
     const std::string tracePath = modelPath + kTraceSuffix;
+    int query = 0;
     const bool traceWritten = std::find(result.filesWritten.begin(), result.filesWritten.end(),
                                         tracePath) != result.filesWritten.end();
     for (size_t i = 0; i < result.verdicts.size(); ++i) {
         const SZoneVerdict& v = result.verdicts[i];
         SResultRow row = ReadRow(modelPath, static_cast<int>(i) + 1, "zones");
+        if (v.queryType >= 2 && v.queryType <= 6) {
+            // The queries follow the properties, numbered from 1 in their own sections.
+            ++query;
+            row.type = kQueryTypeNames[v.queryType - 2];
+            row.text = ReadProfileString(Numbered(kQuerySection, query), kQueryTextKey, modelPath);
+            row.line = 0;
+        }
         row.verdict = !v.decided ? "undecided" : v.holds ? "TRUE" : "FALSE";
         if (v.trace && traceWritten) row.traceFile = tracePath;
         rows.push_back(std::move(row));

@@ -76,7 +76,6 @@ enum class EMessage {
     NotSupported,
     // Properties
     NoQuantifier,
-    QuantifierUnsupported,
     LeadsTo,
     Deadlock,
     NoLocationOrLabel,

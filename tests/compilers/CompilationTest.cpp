@@ -133,11 +133,11 @@ TEST(Compilation, ProgramsPrintDiagnosticsAndSetTheExitStatus) {
     EXPECT_TRUE(std::filesystem::exists(folder + "/m.obj"));
 
     const std::string query = folder + "/other.q";
-    tempa::test::WriteFile(query, "E<> P.b\nE[] P.a\n");
+    tempa::test::WriteFile(query, "E<> P.b\nE[] deadlock\n");
     EXPECT_EQ(PropertyCompilerMain({"-o", folder + "/m.obj", query}, out, err), 1);
     EXPECT_EQ(out.str(), query +
-                             ":2:1: error: 'E[]' properties are not supported; only 'E<>' "
-                             "and 'A[]' are\n");
+                             ":2:5: error: 'deadlock' is supported in 'E<>' and 'A[]' "
+                             "properties only\n");
     tempa::test::WriteFile(query, "E<> P.b\n");
     out.str("");
     EXPECT_EQ(PropertyCompilerMain({"-o", folder + "/m.obj", query}, out, err), 0);
