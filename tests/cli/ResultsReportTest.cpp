@@ -63,6 +63,22 @@ TEST_F(CheckReport, SummaryTableNamesEveryPropertyByItsText) {
     EXPECT_TRUE(Contains(r.err, "1   E<>             ")) << r.err;
 }
 
+TEST_F(CheckReport, SummaryTableNamesTheZoneQueriesByTheirTexts) {
+    test::WriteFile(work.File("q.txt"),
+                    test::ReadFile(std::string(TEMPA_SOURCE_DIR) + "/examples/fischer2.txt"));
+    test::WriteFile(work.File("q.pro"), "E<> P1.cs\nA<> P1.cs\nP1.req --> P1.cs\n");
+    const std::string bin = std::string(TEMPA_BIN_DIR) + "/";
+    const std::string compile = "cd " + Quote(work.path()) + " && " + Quote(bin + "modc.tab.exe") +
+                                " q.txt >/dev/null 2>&1 && " + Quote(bin + "specc.tab.exe") +
+                                " q.pro >/dev/null 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    const SRun r = Run({"--engine", "zones", work.File("q.obj")});
+    for (const char* row :
+         {"1   E<>   E<> P1.cs         TRUE     zones", "2   A<>   A<> P1.cs         FALSE",
+          "3   -->   P1.req --> P1.cs  FALSE"})
+        EXPECT_TRUE(Contains(r.err, row)) << r.err;
+}
+
 TEST_F(CheckReport, MessageOfEveryStateIsPrintedOnceAndSummedUp) {
     const std::string model = CompileFixture("flood-dining4.tck");
     const std::string text =
