@@ -11,8 +11,8 @@
 #include "engine/StateSpace.h"
 #include "platform/MessageBox.h"
 #include "zones/Dbm.h"
+#include "zones/ParallelGraph.h"
 #include "zones/TraceBuilder.h"
-#include "zones/ZoneGraph.h"
 #include "zones/ZoneModel.h"
 
 namespace tempa {
@@ -33,6 +33,8 @@ enum EStatKey { kVisited, kStored, kCovered, kRetired, kMaxWaiting, kTimeMs, kPe
 constexpr const char* kStatKeys[] = {"visited",         "stored",  "covered",          "retired",
                                      "largest-waiting", "time-ms", "peak-memory-bytes"};
 constexpr const char* kOutcomeKey = "outcome";
+// Written after the outcome when more than one thread searched.
+constexpr const char* kThreadsKey = "threads";
 constexpr const char* kOutcomeText[] = {"complete",
                                         "all properties decided",
                                         "stopped at the state limit",
@@ -137,14 +139,14 @@ std::string JumpText(const CSystem& system, const zones::STraceJump& j) {
 struct CZoneCheckRun::SImpl {
     CSystem system;
     std::unique_ptr<zones::CZoneModel> model;
-    std::unique_ptr<zones::CZoneGraph> graph;
+    std::unique_ptr<zones::CParallelGraph> graph;
     bool hasGraph = false;
 };
 
 namespace {
 
 // Runs the search on model and fills result's outcome, verdicts (with traces) and stats.
-void Decide(const zones::CZoneModel& model, zones::CZoneGraph& graph,
+void Decide(const zones::CZoneModel& model, zones::CParallelGraph& graph,
             const SZoneRunOptions& options, SZoneRunResult& result) {
     zones::SSearchOptions search;
     search.depthFirst = options.depthFirst;
@@ -168,7 +170,7 @@ void Decide(const zones::CZoneModel& model, zones::CZoneGraph& graph,
             v.decided = true;
             v.holds = type == 0;
             std::vector<int> path;
-            if (hit.from != zones::CZoneGraph::kNoState) {
+            if (hit.from != zones::CParallelGraph::kNoState) {
                 path = graph.PathTo(hit.from);
                 path.push_back(hit.transition);
             }
@@ -179,11 +181,11 @@ void Decide(const zones::CZoneModel& model, zones::CZoneGraph& graph,
         }
     }
     const zones::SSearchStatistics& s = graph.Statistics();
-    result.stats = {s.visited,    s.stored, s.covered,        s.retired,
-                    s.maxWaiting, s.timeMs, s.peakMemoryBytes};
+    result.stats = {s.visited,    s.stored, s.covered,         s.retired,
+                    s.maxWaiting, s.timeMs, s.peakMemoryBytes, graph.Threads()};
 }
 
-std::string StateFileText(const zones::CZoneModel& model, const zones::CZoneGraph& graph,
+std::string StateFileText(const zones::CZoneModel& model, const zones::CParallelGraph& graph,
                           const SZoneRunResult& result, bool whole) {
     std::ostringstream out;
     const SZoneStatistics& s = result.stats;
@@ -194,6 +196,7 @@ std::string StateFileText(const zones::CZoneModel& model, const zones::CZoneGrap
     out << "[" << kStatisticsSection << "]\n";
     for (int k = kVisited; k <= kPeakMemory; ++k) out << kStatKeys[k] << "=" << values[k] << "\n";
     out << kOutcomeKey << "=" << kOutcomeText[static_cast<int>(result.outcome)] << "\n";
+    if (s.threads > 1) out << kThreadsKey << "=" << s.threads << "\n";
     if (!whole) return out.str();
     const int processes = model.Processes();
     std::vector<Bound> zone(static_cast<size_t>(model.Dim() * model.Dim()));
@@ -268,7 +271,7 @@ SZoneRunResult DecideOnZoneGraph(const CSystem& system, const SZoneRunOptions& o
         result.refusal = model.Refusal();
         return result;
     }
-    zones::CZoneGraph graph(model);
+    zones::CParallelGraph graph(model, options.threads);
     Decide(model, graph, options, result);
     return result;
 }
@@ -341,7 +344,7 @@ SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
         InformationBox(result.refusal);
         return result;
     }
-    impl.graph = std::make_unique<zones::CZoneGraph>(*impl.model);
+    impl.graph = std::make_unique<zones::CParallelGraph>(*impl.model, options.threads);
     Decide(*impl.model, *impl.graph, options, result);
     queries.Decide(impl.system, options, result);
     impl.hasGraph = true;
@@ -393,7 +396,7 @@ SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& documentPath
         return result;
     }
     // The bounds depend on the properties' constants, so the graph is searched again.
-    impl.graph = std::make_unique<zones::CZoneGraph>(*impl.model);
+    impl.graph = std::make_unique<zones::CParallelGraph>(*impl.model, options.threads);
     Decide(*impl.model, *impl.graph, options, result);
     queries.Decide(impl.system, options, result);
     if (!result.refusal.empty()) InformationBox(result.refusal);
