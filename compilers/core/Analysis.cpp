@@ -136,7 +136,8 @@ class CPass {
     // A constant outside the target's declared range is an error; an expression whose
     // values over the ranges of the variables it reads (ranges) reach outside it is
     // warned of. The target's range in ranges becomes what the assignment gives.
-    void AssignmentRange(const CUpdate& u, std::vector<std::pair<int64_t, int64_t>>& ranges) {
+    void AssignmentRange(const CUpdate& u, bool splitCopy,
+                         std::vector<std::pair<int64_t, int64_t>>& ranges) {
         const CNetVariable& target = m_net.variables[u.target];
         if (target.min > target.max) return;
         int64_t lo = u.value.constant, hi = u.value.constant;
@@ -148,7 +149,7 @@ class CPass {
             hi += std::max(a, b);
         }
         const std::string range[] = {std::to_string(target.min), std::to_string(target.max)};
-        if (u.value.IsConstant()) {
+        if (u.value.IsConstant() && !splitCopy) {
             if (lo < target.min || lo > target.max)
                 Error(u.pos, EMessage::AssignmentOutsideRange,
                       {std::to_string(lo), target.name, range[0], range[1]});
@@ -181,7 +182,7 @@ class CPass {
                     Error(u.pos, EMessage::AssignmentReadsClock,
                           {m_net.variables[u.target].name, m_net.variables[t.var].name});
                 }
-            if (!readsClock) AssignmentRange(u, ranges);
+            if (!readsClock) AssignmentRange(u, e.splitCopy, ranges);
         }
         // Only the last reset of a clock counts: an earlier one would make the compiled
         // jump list the clock twice among its resets.

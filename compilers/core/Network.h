@@ -140,6 +140,10 @@ struct CNetEdge {
     int channel = -1;              // index into CNetwork::channels; -1 unsynchronised
     ESyncDir dir = ESyncDir::None;
     CSourcePos pos;
+    // A copy made by splitting a source edge over the values of some variables: its
+    // constants hold for that copy's values only, which the run may never reach, so an
+    // out-of-range constant there is warned of instead of refused.
+    bool splitCopy = false;
 };
 
 struct CNetLocation {

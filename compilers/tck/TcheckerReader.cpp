@@ -525,6 +525,7 @@ class CParse {
         for (int64_t k = 0; k < copies; ++k) {
             m_known.clear();
             CNetEdge e = raw.edge;
+            e.splitCopy = !split.empty();
             for (size_t i = 0; i < split.size(); ++i) {
                 m_known[split[i]] = values[i];
                 CLinearExpr left;

@@ -768,6 +768,7 @@ EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& sco
         e.from = from;
         e.to = to;
         e.pos = tr.pos;
+        e.splitCopy = !splits.empty();
         for (const CSplit& s : splits) e.guard.push_back(Equality(s.var, s.value, s.pos));
         for (auto& c : conjunction) e.guard.push_back(std::move(c));
         e.updates = updates;

@@ -64,6 +64,15 @@ TEST(Ranges, ConstantsOutsideTheRangeAreErrorsAndReachingOutsideIsWarned) {
          EMessage::AssignmentMayLeaveRange,
          {"n", "1", "4", "0", "3"},
          0},
+        // The copy for k == 2 of an edge split over k (it indexes an array) assigns the
+        // constant 3: that copy's value, not the source's, so it is only warned of.
+        {"constant of a split copy",
+         "int:2:0:1:0:a\nint:1:0:2:0:k",
+         "do: a[k % 2] = 1; k = k + 1",
+         true,
+         EMessage::AssignmentMayLeaveRange,
+         {"k", "3", "3", "0", "2"},
+         0},
         {"from another variable",
          "int:1:0:3:0:n\nint:1:0:9:0:m",
          "do: n = m",
