@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "engine/Hashing.h"
 #include "engine/ModelLookup.h"
 #include "engine/NodeStore.h"
 
@@ -11,16 +12,9 @@ namespace tempa {
 
 namespace {
 
-uint64_t Mix(uint64_t h, uint64_t v) {
-    uint64_t z = h ^ (v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 uint64_t HashValues(std::span<const int> values) {
     uint64_t h = values.size();
-    for (int v : values) h = Mix(h, static_cast<uint32_t>(v));
+    for (int v : values) h = hashing::Combine(h, static_cast<uint32_t>(v));
     return h;
 }
 
@@ -75,12 +69,12 @@ bool CWalkIndex::Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& 
     bool anyHeld = false;
     for (char h : bk.held) anyHeld = anyHeld || h;
     const int64_t D = anyHeld ? p - 1 : p;
-    key = Mix(0x5EED, g);
+    key = hashing::Combine(0x5EED, g);
     if (D <= 0) {
         // No clock moves: only an equal node is related.
         for (int j = 0; j < bk.slots; ++j) {
-            key = Mix(key, static_cast<uint32_t>(s.clockValues[j]));
-            key = Mix(key, s.priorities[j]);
+            key = hashing::Combine(key, static_cast<uint32_t>(s.clockValues[j]));
+            key = hashing::Combine(key, s.priorities[j]);
         }
         return true;
     }
@@ -89,14 +83,15 @@ bool CWalkIndex::Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& 
     int first = -1;
     for (int j = 0; j < bk.slots; ++j) {
         if (bk.held[j]) {
-            key = Mix(key, static_cast<uint32_t>(s.clockValues[j]));
-            key = Mix(key, 0x100u + s.priorities[j]);
+            key = hashing::Combine(key, static_cast<uint32_t>(s.clockValues[j]));
+            key = hashing::Combine(key, 0x100u + s.priorities[j]);
             continue;
         }
         // An unnormalised priority does not move as the line below assumes.
         if (s.priorities[j] >= D) return false;
         if (first < 0) first = j;
-        key = Mix(key, static_cast<uint64_t>((s.priorities[j] - s.priorities[first] + D) % D));
+        key = hashing::Combine(
+            key, static_cast<uint64_t>((s.priorities[j] - s.priorities[first] + D) % D));
     }
     // The clocks below their Max, by t = value * D - priority - Max * D, and their
     // differences of t to the first.
@@ -124,8 +119,8 @@ bool CWalkIndex::Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& 
         return x.t != y.t ? x.t < y.t : x.slot < y.slot;
     });
     for (SClock* c = begin; c != end; ++c) {
-        const uint64_t label =
-            Mix(static_cast<uint64_t>(c->slot), static_cast<uint64_t>(c->t - begin->t));
+        const uint64_t label = hashing::Combine(static_cast<uint64_t>(c->slot),
+                                                static_cast<uint64_t>(c->t - begin->t));
         labels.push_back(static_cast<uint32_t>(label ^ (label >> 32)));
     }
     return true;

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "engine/DelayLineTree.h"
+#include "engine/Hashing.h"
 #include "engine/Node.h"
 #include "engine/OffsetColumns.h"
 #include "model/State.h"
@@ -217,16 +218,9 @@ class CWalkIndex {
     int32_t NewestNonNegative(const SPlan& plan) const;
     static void EraseValue(std::vector<int32_t>& list, int32_t n);
 
-    struct SBucketHash {
-        size_t operator()(const std::pair<int64_t, uint64_t>& k) const {
-            return static_cast<size_t>(static_cast<uint64_t>(k.first) * 0x9E3779B97F4A7C15ULL ^
-                                       (k.second + 0x632BE59BD9B4E019ULL));
-        }
-    };
-
     bool m_active = false;
     bool m_broken = false;  // a node went unfiled: every walk goes entry by entry
-    std::unordered_map<std::pair<int64_t, uint64_t>, uint32_t, SBucketHash> m_bucketOf;
+    std::unordered_map<std::pair<int64_t, uint64_t>, uint32_t, hashing::SBucketHash> m_bucketOf;
     std::vector<SBucket> m_buckets;
     std::vector<SValueGroup> m_valueGroups;
     std::vector<SPeriodGroup> m_periodGroups;
