@@ -7,11 +7,12 @@
 
 #include "check/CheckRun.h"
 #include "check/ResultWriter.h"
+#include "check/ZoneQueryRun.h"
 #include "engine/StateSpace.h"
 #include "platform/MessageBox.h"
 #include "zones/Dbm.h"
+#include "zones/ParallelGraph.h"
 #include "zones/TraceBuilder.h"
-#include "zones/ZoneGraph.h"
 #include "zones/ZoneModel.h"
 
 namespace tempa {
@@ -32,6 +33,8 @@ enum EStatKey { kVisited, kStored, kCovered, kRetired, kMaxWaiting, kTimeMs, kPe
 constexpr const char* kStatKeys[] = {"visited",         "stored",  "covered",          "retired",
                                      "largest-waiting", "time-ms", "peak-memory-bytes"};
 constexpr const char* kOutcomeKey = "outcome";
+// Written after the outcome when more than one thread searched.
+constexpr const char* kThreadsKey = "threads";
 constexpr const char* kOutcomeText[] = {"complete",
                                         "all properties decided",
                                         "stopped at the state limit",
@@ -136,14 +139,14 @@ std::string JumpText(const CSystem& system, const zones::STraceJump& j) {
 struct CZoneCheckRun::SImpl {
     CSystem system;
     std::unique_ptr<zones::CZoneModel> model;
-    std::unique_ptr<zones::CZoneGraph> graph;
+    std::unique_ptr<zones::CParallelGraph> graph;
     bool hasGraph = false;
 };
 
 namespace {
 
 // Runs the search on model and fills result's outcome, verdicts (with traces) and stats.
-void Decide(const zones::CZoneModel& model, zones::CZoneGraph& graph,
+void Decide(const zones::CZoneModel& model, zones::CParallelGraph& graph,
             const SZoneRunOptions& options, SZoneRunResult& result) {
     zones::SSearchOptions search;
     search.depthFirst = options.depthFirst;
@@ -167,7 +170,7 @@ void Decide(const zones::CZoneModel& model, zones::CZoneGraph& graph,
             v.decided = true;
             v.holds = type == 0;
             std::vector<int> path;
-            if (hit.from != zones::CZoneGraph::kNoState) {
+            if (hit.from != zones::CParallelGraph::kNoState) {
                 path = graph.PathTo(hit.from);
                 path.push_back(hit.transition);
             }
@@ -178,11 +181,11 @@ void Decide(const zones::CZoneModel& model, zones::CZoneGraph& graph,
         }
     }
     const zones::SSearchStatistics& s = graph.Statistics();
-    result.stats = {s.visited,    s.stored, s.covered,        s.retired,
-                    s.maxWaiting, s.timeMs, s.peakMemoryBytes};
+    result.stats = {s.visited,    s.stored, s.covered,         s.retired,
+                    s.maxWaiting, s.timeMs, s.peakMemoryBytes, graph.Threads()};
 }
 
-std::string StateFileText(const zones::CZoneModel& model, const zones::CZoneGraph& graph,
+std::string StateFileText(const zones::CZoneModel& model, const zones::CParallelGraph& graph,
                           const SZoneRunResult& result, bool whole) {
     std::ostringstream out;
     const SZoneStatistics& s = result.stats;
@@ -193,6 +196,7 @@ std::string StateFileText(const zones::CZoneModel& model, const zones::CZoneGrap
     out << "[" << kStatisticsSection << "]\n";
     for (int k = kVisited; k <= kPeakMemory; ++k) out << kStatKeys[k] << "=" << values[k] << "\n";
     out << kOutcomeKey << "=" << kOutcomeText[static_cast<int>(result.outcome)] << "\n";
+    if (s.threads > 1) out << kThreadsKey << "=" << s.threads << "\n";
     if (!whole) return out.str();
     const int processes = model.Processes();
     std::vector<Bound> zone(static_cast<size_t>(model.Dim() * model.Dim()));
@@ -219,9 +223,11 @@ std::string TraceFileText(const zones::CZoneModel& model, const SZoneRunResult& 
         if (!trace) continue;
         out << "[Trace" << p + 1 << "]\n";
         out << "property=" << p + 1 << "\n";
-        out << "type=" << model.Properties()[p].type << "\n";
+        const int queryType = result.verdicts[p].queryType;
+        out << "type=" << (queryType >= 0 ? queryType : model.Properties()[p].type) << "\n";
         out << "verdict=" << (result.verdicts[p].holds ? "TRUE" : "FALSE") << "\n";
         out << "steps=" << trace->steps.size() << "\n";
+        if (trace->loopStart >= 0) out << "loop=step" << trace->loopStart + 1 << "\n";
         for (size_t k = 0; k < trace->steps.size(); ++k) {
             const zones::STraceStep& step = trace->steps[k];
             out << "step" << k + 1 << "=delay " << zones::FormatRational(step.delay) << " | ";
@@ -265,7 +271,7 @@ SZoneRunResult DecideOnZoneGraph(const CSystem& system, const SZoneRunOptions& o
         result.refusal = model.Refusal();
         return result;
     }
-    zones::CZoneGraph graph(model);
+    zones::CParallelGraph graph(model, options.threads);
     Decide(model, graph, options, result);
     return result;
 }
@@ -289,12 +295,15 @@ void ShowVerdicts(const SZoneRunResult& result) {
 }
 
 void WriteCheckAndTrace(const CSystem& system, const zones::CZoneModel& model,
-                        const std::string& modelPath, SZoneRunResult& result) {
+                        const CZoneQueryRun& queries, const std::string& modelPath,
+                        SZoneRunResult& result) {
     CStateSpace space;
     space.SetSystem(const_cast<CSystem*>(&system));
     for (const SZoneVerdict& v : result.verdicts) space.verdicts.push_back(v.holds ? 1 : 0);
     const std::string checkPath = modelPath + kCheckSuffix;
-    if (CResultWriter(space).OutputCheckResult(checkPath)) result.filesWritten.push_back(checkPath);
+    if (CResultWriter(space).OutputCheckResult(checkPath) &&
+        queries.WriteCheck(checkPath, system.properties.size(), result))
+        result.filesWritten.push_back(checkPath);
     const std::string tracePath = modelPath + kTraceSuffix;
     if (ReplaceFile(tracePath, TraceFileText(model, result)))
         result.filesWritten.push_back(tracePath);
@@ -318,8 +327,10 @@ SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
     impl.system = CSystem();
     impl.system.ImportSystem(modelPath);
     impl.system.ReadProperties(modelPath);
+    const CZoneQueryRun queries(modelPath);
     const std::string echoPath = modelPath + kEchoSuffix;
-    if (impl.system.OutputSystem(echoPath)) result.filesWritten.push_back(echoPath);
+    if (impl.system.OutputSystem(echoPath) && queries.WriteEcho(echoPath))
+        result.filesWritten.push_back(echoPath);
     result.verdicts.assign(impl.system.properties.size(), {});
     if (impl.system.invalid) {
         result.modelInvalid = true;
@@ -333,8 +344,9 @@ SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
         InformationBox(result.refusal);
         return result;
     }
-    impl.graph = std::make_unique<zones::CZoneGraph>(*impl.model);
+    impl.graph = std::make_unique<zones::CParallelGraph>(*impl.model, options.threads);
     Decide(*impl.model, *impl.graph, options, result);
+    queries.Decide(impl.system, options, result);
     impl.hasGraph = true;
     if (!result.refusal.empty()) InformationBox(result.refusal);
 
@@ -343,7 +355,7 @@ SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
     if (ReplaceFile(statePath, StateFileText(*impl.model, *impl.graph, result, whole)))
         result.filesWritten.push_back(statePath);
     ShowVerdicts(result);
-    WriteCheckAndTrace(impl.system, *impl.model, modelPath, result);
+    WriteCheckAndTrace(impl.system, *impl.model, queries, modelPath, result);
     return result;
 }
 
@@ -362,8 +374,10 @@ SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& documentPath
     CSystem fresh;
     fresh.ImportSystem(modelPath);
     fresh.ReadProperties(modelPath);
+    const CZoneQueryRun queries(modelPath);
     const std::string echoPath = modelPath + kEchoSuffix;
-    if (fresh.OutputSystem(echoPath)) result.filesWritten.push_back(echoPath);
+    if (fresh.OutputSystem(echoPath) && queries.WriteEcho(echoPath))
+        result.filesWritten.push_back(echoPath);
     result.verdicts.assign(fresh.properties.size(), {});
     if (fresh.invalid) {
         result.modelInvalid = true;
@@ -382,11 +396,12 @@ SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& documentPath
         return result;
     }
     // The bounds depend on the properties' constants, so the graph is searched again.
-    impl.graph = std::make_unique<zones::CZoneGraph>(*impl.model);
+    impl.graph = std::make_unique<zones::CParallelGraph>(*impl.model, options.threads);
     Decide(*impl.model, *impl.graph, options, result);
+    queries.Decide(impl.system, options, result);
     if (!result.refusal.empty()) InformationBox(result.refusal);
     ShowVerdicts(result);
-    WriteCheckAndTrace(impl.system, *impl.model, modelPath, result);
+    WriteCheckAndTrace(impl.system, *impl.model, queries, modelPath, result);
     return result;
 }
 

@@ -22,6 +22,9 @@ struct SZoneRunOptions {
     uint64_t maxStates = 0;       // 0: no limit; stop once this many symbolic states are stored
     uint64_t maxMemoryBytes = 0;  // 0: no limit; stop before the search's memory exceeds it
     double maxSeconds = 0;        // 0: no limit; stop after this much search time
+    // Threads of the search: 1 is the single-threaded search; more give the same verdicts,
+    // with stored counts that depend on the order of subsumption (the state file says so).
+    int threads = 1;
     // Called now and then during the search (at least every few hundred milliseconds of
     // work); returning false cancels the search.
     std::function<bool(uint64_t stored, uint64_t waiting)> progress;
@@ -35,6 +38,7 @@ struct SZoneStatistics {
     uint64_t maxWaiting = 0;  // largest waiting list
     double timeMs = 0;        // search time
     uint64_t peakMemoryBytes = 0;
+    int threads = 1;  // threads that searched
 };
 
 enum class EZoneOutcome {
@@ -52,6 +56,9 @@ struct SZoneVerdict {
     bool holds = false;    // type 0: some reachable state satisfies it; type 1: every one does
     // A witness for every type-0 TRUE and every type-1 FALSE.
     std::optional<zones::STrace> trace;
+    // -1 for a property; the query's type (2..6) for a zone query (CZoneQueryRun), whose
+    // verdicts follow the properties'.
+    int queryType = -1;
 };
 
 struct SZoneRunResult {

@@ -12,6 +12,7 @@
 #include "cli/MemoryGuard.h"
 #include "cli/ProgressLine.h"
 #include "platform/Ticks.h"
+#include "zones/ParallelGraph.h"
 
 namespace tempa {
 
@@ -37,6 +38,9 @@ constexpr const char* kUsage =
     "  --engine NAME        delay-lines (default): the delay-line generation;\n"
     "                       zones: the zone graph (exact dense time, with traces)\n"
     "  --depth-first        (--engine zones) search depth-first, not breadth-first\n"
+    "  --threads N          (--engine zones) search on N threads (default: the\n"
+    "                       machine's cores; 1: the single-threaded search); the\n"
+    "                       verdicts are the same, the stored counts may differ\n"
     "  --no-cross-check     no cross-check after the delay-line check\n"
     "  --cross-check-states N\n"
     "                       the cross-check's limit of stored zone-graph states\n"
@@ -165,7 +169,7 @@ CCheckCommand::EParse CCheckCommand::Parse(const std::vector<std::string>& args,
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         if (name != "--max-nodes" && name != "--max-memory" && name != "--engine" &&
-            name != "--cross-check-states") {
+            name != "--cross-check-states" && name != "--threads") {
             error = "unknown option: " + arg;
             return EParse::Error;
         }
@@ -191,8 +195,9 @@ CCheckCommand::EParse CCheckCommand::Parse(const std::vector<std::string>& args,
         long limit = LONG_MAX;
         if (name == "--max-nodes") limit = INT_MAX;
         if (name == "--max-memory") limit = LONG_MAX / (1024 * 1024);
+        if (name == "--threads") limit = zones::CParallelGraph::kMaxThreads;
         long n = 0;
-        if (!ParseCount(value, limit, n)) {
+        if (!ParseCount(value, limit, n) || (name == "--threads" && n < 1)) {
             error = "not a valid number for " + name + ": " + value;
             return EParse::Error;
         }
@@ -200,6 +205,8 @@ CCheckCommand::EParse CCheckCommand::Parse(const std::vector<std::string>& args,
             options.maxNodes = static_cast<int>(n);
         else if (name == "--max-memory")
             options.maxMemoryMb = n;
+        else if (name == "--threads")
+            options.threads = static_cast<int>(n);
         else
             options.crossCheckStates = static_cast<uint64_t>(n);
     }
@@ -209,6 +216,10 @@ CCheckCommand::EParse CCheckCommand::Parse(const std::vector<std::string>& args,
     }
     if (options.depthFirst && options.engine != EEngine::Zones) {
         error = "--depth-first needs --engine zones";
+        return EParse::Error;
+    }
+    if (options.threads != 0 && options.engine != EEngine::Zones) {
+        error = "--threads needs --engine zones";
         return EParse::Error;
     }
     return EParse::Run;
@@ -305,6 +316,7 @@ int CCheckCommand::CheckZones(const SCheckOptions& options) {
     SZoneRunOptions zone;
     zone.depthFirst = options.depthFirst;
     zone.maxStates = static_cast<uint64_t>(options.maxNodes);
+    zone.threads = options.threads > 0 ? options.threads : zones::CParallelGraph::DefaultThreads();
     std::unique_ptr<CMemoryGuard> guard;
     if (options.maxMemoryMb > 0) {
         // The guard's pre-check of the model's size holds for both engines; the zone

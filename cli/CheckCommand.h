@@ -35,6 +35,7 @@ struct SCheckOptions {
     std::string document;
     EEngine engine = EEngine::DelayLines;
     bool depthFirst = false;  // zones only
+    int threads = 0;          // zones only; 0: the machine's cores
     bool crossCheck = true;   // delay lines only
     uint64_t crossCheckStates = kCrossCheckMaxStates;
     bool wholeStateSpace = false;

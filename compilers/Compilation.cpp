@@ -9,6 +9,7 @@
 #include "compilers/core/ModelNames.h"
 #include "compilers/core/ObjWriter.h"
 #include "compilers/core/SourceFiles.h"
+#include "compilers/core/UrgencyEncoding.h"
 #include "compilers/property/PropertyCompiler.h"
 #include "model/Profile.h"
 
@@ -34,6 +35,7 @@ bool ReadAnalysedNetwork(const std::string& source, const CModelCompileOptions& 
     }
     network.sourcePath = source;
     if (!front->Read(source, text, network, diags)) return false;
+    CUrgencyEncoding::Apply(network);
     CAnalysisOptions analysis;
     analysis.reduceClocks = options.reduceClocks;
     return CAnalysis::Run(network, analysis, diags);

@@ -50,6 +50,10 @@ struct STraceStep {
 struct STrace {
     int property = 0;  // 1-based number of the property the trace shows
     std::vector<STraceStep> steps;
+    // A lasso (liveness counterexamples and E[] witnesses): the steps from loopStart on
+    // go once round the loop, which starts in the state after step loopStart - 1 and ends
+    // in a state of the same location vector and values. -1: no loop.
+    int loopStart = -1;
 };
 
 }  // namespace tempa::zones

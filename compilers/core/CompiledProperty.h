@@ -11,7 +11,8 @@
 
 namespace tempa::compiler {
 
-enum class EAtomKind : int { Int = 1, Clock = 2, Location = 3 };
+// Deadlock: the state has a valuation from which no jump is ever enabled (zone engine only).
+enum class EAtomKind : int { Int = 1, Clock = 2, Location = 3, Deadlock = 4 };
 
 struct CPropAtom {
     EAtomKind kind = EAtomKind::Location;
@@ -27,9 +28,23 @@ struct CPropAtom {
     bool IsComplementOf(const CPropAtom& other) const;
 };
 
+// Types 0 and 1 go into the "Property" sections every checker reads; the others only
+// into the zone engine's "ZoneQuery" sections (CObjWriter::WriteProperties).
+enum EPropertyType : int {
+    kTypeReach = 0,          // E<> phi: some reachable state satisfies phi
+    kTypeInvariant = 1,      // A[] phi: every reachable state does
+    kTypeReachDeadlock = 2,  // E<> phi with 'deadlock' in phi; terms: phi
+    kTypeInvDeadlock = 3,    // A[] phi with 'deadlock' in phi; terms: not phi
+    kTypeEventually = 4,     // A<> phi; terms: not phi (fails when E[] not phi)
+    kTypeAlways = 5,         // E[] phi; terms: phi
+    kTypeLeadsTo = 6,        // phi --> psi; terms: phi, second: not psi
+};
+
 struct CCompiledProperty {
-    int type = 0;  // 0: some reachable state satisfies it (E<>); 1: every one does (A[])
-    std::vector<std::vector<CPropAtom>> terms;  // no terms: false
+    int type = 0;                                // EPropertyType
+    std::vector<std::vector<CPropAtom>> terms;   // no terms: false
+    std::vector<std::vector<CPropAtom>> second;  // leads-to only (see EPropertyType)
+    std::string text;                            // the source line, for the zone engine
     CSourcePos pos;
 };
 

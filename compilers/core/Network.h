@@ -24,6 +24,9 @@
 //  5. Every record carries the position of the text it came from, so that the analysis
 //     can report at the right place; the front end reports what it cannot express in
 //     this network itself (CDiagnostics), naming the construct.
+//  6. Urgent and committed locations are marked (`urgent`, `committed`); the model
+//     compilation turns the marks into clocks, a counter, guards and channel copies
+//     (CUrgencyEncoding) before the analysis runs.
 // The analysis (CAnalysis) then checks what the engine supports and fills the derived
 // fields (`clockMax`, `owner` of clocks, `activeClocks`); the writer (CObjWriter)
 // turns the result into the compiled model file.
@@ -143,6 +146,8 @@ struct CNetLocation {
     std::string name;
     std::vector<CComparison> invariant;
     std::vector<std::string> labels;
+    bool urgent = false;            // time cannot pass here (CUrgencyEncoding compiles it)
+    bool committed = false;         // urgent, and only committed processes may move meanwhile
     std::vector<int> activeClocks;  // variable indices, ascending (set by the analysis)
     CSourcePos pos;
 };

@@ -50,6 +50,21 @@ inline constexpr const char* kPropN = "N%d-%d-%d";
 inline constexpr const char* kPropV = "V%d-%d-%d";
 inline constexpr const char* kPropB = "B%d-%d-%d";
 inline constexpr const char* kPropR = "R%d-%d-%d";
+// The zone engine's queries (property types 2..6): "ZoneQuery" holds "Count"; each
+// "ZoneQuery%d" its "Type", "Text" and the atoms of formula f (1 terms, 2 second), term
+// d, atom c: "A" kind (1 integer, 2 clock, 3 location, 4 deadlock), "N" negated, "V"
+// variable id or process, "B" constant or location, "R" relation (1 == 2 < 3 <= 4 > 5 >=
+// 6 !=). Other checkers never read these sections.
+inline constexpr const char* kZoneQuery = "ZoneQuery";
+inline constexpr const char* kZoneQueryCount = "Count";
+inline constexpr const char* kZoneQueryI = "ZoneQuery%d";
+inline constexpr const char* kZoneQueryType = "Type";
+inline constexpr const char* kZoneQueryText = "Text";
+inline constexpr const char* kZoneQueryA = "A%d-%d-%d";
+inline constexpr const char* kZoneQueryN = "N%d-%d-%d";
+inline constexpr const char* kZoneQueryV = "V%d-%d-%d";
+inline constexpr const char* kZoneQueryB = "B%d-%d-%d";
+inline constexpr const char* kZoneQueryR = "R%d-%d-%d";
 
 inline constexpr const char* kSystemName = "SystemName";
 inline constexpr const char* kModelMax = "ModelMax%d";

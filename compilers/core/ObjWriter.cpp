@@ -174,10 +174,17 @@ void CObjWriter::WriteModel(const CNetwork& network, const std::map<int, int>& m
 
 void CObjWriter::WriteProperties(const std::vector<CCompiledProperty>& properties,
                                  const std::string& file) {
-    WriteProfileInt(kProperty, kPropertyNum, static_cast<int>(properties.size()), file);
-    for (size_t i = 0; i < properties.size(); ++i) {
-        const CCompiledProperty& prop = properties[i];
-        const int in = static_cast<int>(i) + 1;
+    int specified = 0, queries = 0;
+    for (const CCompiledProperty& prop : properties)
+        specified += prop.type == kTypeReach || prop.type == kTypeInvariant;
+    WriteProfileInt(kProperty, kPropertyNum, specified, file);
+    specified = 0;
+    for (const CCompiledProperty& prop : properties) {
+        if (prop.type != kTypeReach && prop.type != kTypeInvariant) {
+            WriteZoneQuery(prop, ++queries, file);
+            continue;
+        }
+        const int in = ++specified;
         const std::string s = Key(kPropertyI, in);
         WriteProfileInt(s, Key(kPropType, in), prop.type, file);
         for (size_t d = 0; d < prop.terms.size(); ++d) {
@@ -200,6 +207,37 @@ void CObjWriter::WriteProperties(const std::vector<CCompiledProperty>& propertie
             CloseStale(s, Key(kPropK, in, dn, static_cast<int>(term.size()) + 1), file);
         }
         CloseStale(s, Key(kPropK, in, static_cast<int>(prop.terms.size()) + 1, 1), file);
+    }
+    // 0 only over the queries of an earlier compilation: a file without queries keeps the
+    // specified layout.
+    if (queries > 0 || ReadProfileInt(kZoneQuery, kZoneQueryCount, file) != -1)
+        WriteProfileInt(kZoneQuery, kZoneQueryCount, queries, file);
+}
+
+void CObjWriter::WriteZoneQuery(const CCompiledProperty& prop, int number,
+                                const std::string& file) {
+    const std::string s = Key(kZoneQueryI, number);
+    WriteProfileInt(s, kZoneQueryType, prop.type, file);
+    WriteProfileString(s, kZoneQueryText, prop.text, file);
+    const std::vector<std::vector<CPropAtom>>* formulas[] = {&prop.terms, &prop.second};
+    for (int f = 1; f <= 2; ++f) {
+        const auto& terms = *formulas[f - 1];
+        for (size_t d = 0; d < terms.size(); ++d) {
+            const int dn = static_cast<int>(d) + 1;
+            for (size_t c = 0; c < terms[d].size(); ++c) {
+                const CPropAtom& a = terms[d][c];
+                const int cn = static_cast<int>(c) + 1;
+                const bool location = a.kind == EAtomKind::Location;
+                WriteProfileInt(s, Key(kZoneQueryA, f, dn, cn), static_cast<int>(a.kind), file);
+                WriteProfileInt(s, Key(kZoneQueryN, f, dn, cn), a.negated ? 1 : 0, file);
+                WriteProfileInt(s, Key(kZoneQueryV, f, dn, cn), location ? a.process : a.var, file);
+                WriteProfileInt(s, Key(kZoneQueryB, f, dn, cn), location ? a.location : a.num,
+                                file);
+                WriteProfileInt(s, Key(kZoneQueryR, f, dn, cn), static_cast<int>(a.rel), file);
+            }
+            CloseStale(s, Key(kZoneQueryA, f, dn, static_cast<int>(terms[d].size()) + 1), file);
+        }
+        CloseStale(s, Key(kZoneQueryA, f, static_cast<int>(terms.size()) + 1, 1), file);
     }
 }
 

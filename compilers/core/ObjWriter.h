@@ -21,11 +21,14 @@ class CObjWriter {
     // file should start empty: stale keys of an older model would survive.
     static void WriteModel(const CNetwork& network, const std::map<int, int>& maxima,
                            const std::string& file);
-    // Writes "Property"/"PropertyNum" and "Property%d" for every property (no flush).
-    // Keys that an older compilation left behind the new lists are overwritten with -1,
-    // so the reader's lists end where the new ones do.
+    // Writes "Property"/"PropertyNum" and "Property%d" for every property of type 0 or 1
+    // (numbered among themselves), and "ZoneQuery" with "ZoneQuery%d" for the others
+    // (no flush). Keys that an older compilation left behind the new lists are
+    // overwritten with -1, so the reader's lists end where the new ones do.
     static void WriteProperties(const std::vector<CCompiledProperty>& properties,
                                 const std::string& file);
+    // Writes the section "ZoneQuery%d" (number) of one property of type 2..6 (no flush).
+    static void WriteZoneQuery(const CCompiledProperty& prop, int number, const std::string& file);
     // Sets "Max%d" (id) in "Variable" (no flush).
     static void WriteClockMax(int id, int max, const std::string& file);
     // Writes network (and properties, if given) into a new temporary file beside target,

@@ -65,11 +65,14 @@ std::string StripComments(std::string_view text, bool& unclosed, CSourcePos& unc
 
 class CFormula {
   public:
-    CFormula(const CModelNames& names, const std::string& file, CDiagnostics& diags)
-        : m_names(names), m_file(file), m_diags(diags) {}
+    CFormula(const CModelNames& names, const std::string& file, CDiagnostics& diags,
+             bool allowDeadlock)
+        : m_names(names), m_file(file), m_diags(diags), m_allowDeadlock(allowDeadlock) {}
 
     bool Failed() const { return m_failed; }
     bool Overflow() const { return m_overflow; }
+    // Whether a 'deadlock' atom was converted.
+    bool SawDeadlock() const { return m_sawDeadlock; }
 
     CDnf Convert(const CExpr& e, bool neg) {
         if (m_failed) return CDnf::False();
@@ -337,6 +340,14 @@ class CFormula {
         const CResolved r = Resolve(e);
         if (r.kind == CResolved::Constant) return Constant((r.value != 0) != neg);
         if (r.kind == CResolved::Variable) return VariableTruth(e, neg);
+        if (r.kind == CResolved::Rejected && m_allowDeadlock && e.kind == EExprKind::Name &&
+            e.name == "deadlock") {
+            m_sawDeadlock = true;
+            CPropAtom a;
+            a.kind = EAtomKind::Deadlock;
+            a.negated = neg;
+            return CDnf::Literal(a);
+        }
         if (r.kind == CResolved::Rejected) {
             Error(e.pos, r.message.id, r.message.args);
             return CDnf::False();
@@ -399,9 +410,32 @@ class CFormula {
     const std::string& m_file;
     CDiagnostics& m_diags;
     std::vector<std::pair<std::string, int64_t>> m_bound;  // innermost last
+    bool m_allowDeadlock = false;
+    bool m_sawDeadlock = false;
     bool m_failed = false;
     bool m_overflow = false;
 };
+
+std::string_view TrimText(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// The terms a file holds for dnf: a formula that is always true needs an atom to be
+// written, "P1 at 1 or not P1 at 1".
+std::vector<std::vector<CPropAtom>> TermsOf(const CDnf& dnf) {
+    if (!dnf.IsTrue()) return dnf.Terms();
+    CPropAtom at;
+    at.kind = EAtomKind::Location;
+    at.process = 1;
+    at.location = 1;
+    std::vector<std::vector<CPropAtom>> terms{{at}};
+    at.negated = true;
+    terms.push_back({at});
+    return terms;
+}
 
 }  // namespace
 
@@ -428,11 +462,49 @@ bool CPropertyCompiler::Compile(std::string_view text, std::vector<CCompiledProp
         if (tokens.size() == 1) continue;
 
         const CSourcePos pos = tokens[0].pos;
-        for (const CToken& t : tokens)
-            if (t.kind == ETok::Op && t.text == "-->") {
-                m_diags.Error(m_file, t.pos, EMessage::LeadsTo);
-                goto nextLine;
+        CCompiledProperty prop;
+        prop.pos = pos;
+        prop.text = std::string(TrimText(line));
+        // Converts tokens (End-terminated) into the DNF of the formula or of its negation.
+        auto convert = [&](std::vector<CToken> part, bool neg, bool allowDeadlock,
+                           bool& sawDeadlock, std::vector<std::vector<CPropAtom>>& terms) {
+            CExprParser parser(std::move(part), m_file, m_diags);
+            CExpr formula;
+            if (!parser.ParseWhole(formula)) return false;
+            CFormula conv(m_names, m_file, m_diags, allowDeadlock);
+            const CDnf dnf = conv.Convert(formula, neg);
+            if (conv.Failed()) return false;
+            if (conv.Overflow()) {
+                m_diags.Error(m_file, pos, EMessage::TooManyTerms, {std::to_string(kMaxTerms)});
+                return false;
             }
+            sawDeadlock = conv.SawDeadlock();
+            terms = TermsOf(dnf);
+            return true;
+        };
+        size_t arrow = 0;
+        for (size_t i = 0; i < tokens.size(); ++i)
+            if (tokens[i].kind == ETok::Op && tokens[i].text == "-->") {
+                if (arrow) {
+                    m_diags.Error(m_file, tokens[i].pos, EMessage::LeadsTo);
+                    goto nextLine;
+                }
+                arrow = i;
+            }
+        if (arrow) {
+            // phi --> psi: kept as phi and not psi (a run from a phi-state that never
+            // reaches psi refutes it).
+            std::vector<CToken> left(tokens.begin(), tokens.begin() + static_cast<long>(arrow));
+            left.push_back(tokens.back());
+            std::vector<CToken> right(tokens.begin() + static_cast<long>(arrow) + 1, tokens.end());
+            bool dl = false;
+            if (!convert(std::move(left), false, false, dl, prop.terms) ||
+                !convert(std::move(right), true, false, dl, prop.second))
+                continue;
+            prop.type = kTypeLeadsTo;
+            out.push_back(std::move(prop));
+            continue;
+        }
         {
             auto is = [&](size_t i, ETok kind, const char* want) {
                 return i < tokens.size() && tokens[i].kind == kind && tokens[i].text == want;
@@ -440,40 +512,26 @@ bool CPropertyCompiler::Compile(std::string_view text, std::vector<CCompiledProp
             const bool e = is(0, ETok::Ident, "E"), a = is(0, ETok::Ident, "A");
             const bool diamond = is(1, ETok::Op, "<") && is(2, ETok::Op, ">");
             const bool box = is(1, ETok::Op, "[") && is(2, ETok::Op, "]");
-            if (!((e && diamond) || (a && box))) {
-                if ((e && box) || (a && diamond))
-                    m_diags.Error(m_file, pos, EMessage::QuantifierUnsupported,
-                                  {a ? "A<>" : "E[]"});
-                else
-                    m_diags.Error(m_file, pos, EMessage::NoQuantifier);
+            if (!((e || a) && (diamond || box))) {
+                m_diags.Error(m_file, pos, EMessage::NoQuantifier);
                 continue;
             }
-            CCompiledProperty prop;
-            prop.type = e ? 0 : 1;
-            prop.pos = pos;
-            tokens.erase(tokens.begin(), tokens.begin() + 3);
-            CExprParser parser(std::move(tokens), m_file, m_diags);
-            CExpr formula;
-            if (!parser.ParseWhole(formula)) continue;
-            CFormula conv(m_names, m_file, m_diags);
-            const CDnf dnf = conv.Convert(formula, false);
-            if (conv.Failed()) continue;
-            if (conv.Overflow()) {
-                m_diags.Error(m_file, pos, EMessage::TooManyTerms, {std::to_string(kMaxTerms)});
+            const bool safety = (e && diamond) || (a && box);
+            const std::vector<CToken> body(tokens.begin() + 3, tokens.end());
+            // A<> phi is kept as not phi (a run that stays there refutes it); A[] phi with
+            // 'deadlock' as not phi too (a state where it holds refutes it).
+            bool dl = false;
+            if (!convert(body, a && !safety, safety, dl, prop.terms)) continue;
+            if (!safety)
+                prop.type = a ? kTypeEventually : kTypeAlways;
+            else if (!dl)
+                prop.type = e ? kTypeReach : kTypeInvariant;
+            else if (e)
+                prop.type = kTypeReachDeadlock;
+            else if (!convert(body, true, true, dl, prop.terms))
                 continue;
-            }
-            if (dnf.IsTrue()) {
-                // A term needs an atom to be written: "P1 at 1 or not P1 at 1".
-                CPropAtom at;
-                at.kind = EAtomKind::Location;
-                at.process = 1;
-                at.location = 1;
-                prop.terms.push_back({at});
-                at.negated = true;
-                prop.terms.push_back({at});
-            } else {
-                prop.terms = dnf.Terms();
-            }
+            else
+                prop.type = kTypeInvDeadlock;
             out.push_back(std::move(prop));
         }
     nextLine:;

@@ -4,6 +4,8 @@
 // file holds.
 //   E<> phi   type 0: some reachable state satisfies phi
 //   A[] phi   type 1: every reachable state satisfies phi
+//   A<> phi, E[] phi, phi --> psi, and E<> / A[] with the atom 'deadlock': the types
+//   2..6 of EPropertyType, decided by the zone engine only ('deadlock' only in E<> and A[])
 // phi combines atoms with ! / not, && / and, || / or, imply and parentheses, and
 // forall (i : T) / exists (i : T) over a bounded type T (int[a,b], bool or a named range
 // of the model), expanded here. Atoms: Process.location, Process.label or a bare label
@@ -11,8 +13,8 @@
 // op one of == != < <= > >=, k a constant expression over numbers, model constants and
 // bound variables; an integer variable alone stands for v != 0. Process names may be
 // written P(1) or P(i) with i bound; a variable local to a process is Process.name.
-// Rejected, naming the construct: E[], A<>, -->, deadlock, a comparison over two
-// variables, conditionals.
+// Rejected, naming the construct: 'deadlock' outside E<> and A[], a second '-->', a
+// comparison over two variables, conditionals.
 
 #include <map>
 #include <string>

@@ -1,9 +1,11 @@
 #include "compilers/tck/TcheckerReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "compilers/core/ExprParser.h"
 #include "compilers/core/Lexer.h"
@@ -56,12 +58,17 @@ struct CRawEdge {
     CNetEdge edge;
 };
 
+// One sync vector: (process index, event) per process, the first one sending.
 struct CVector {
-    int sender = 0;  // process indices
-    int receiver = 0;
-    std::string senderEvent;
-    std::string receiverEvent;
+    std::vector<std::pair<int, std::string>> parts;
+    std::string name;  // "P@a:Q@b"
+    CSourcePos pos;
 };
+
+// Most edge combinations one vector of three or more processes may stand for.
+constexpr int64_t kMaxCombinations = 4096;
+// Most copies one edge may be split into.
+constexpr int64_t kMaxCopies = 4096;
 
 class CParse {
   public:
@@ -198,7 +205,8 @@ class CParse {
 
     bool FreshVariable(const CField& f) {
         if (!Name(f)) return false;
-        if (m_net.FindVariable(f.text) >= 0 || m_arrays.count(f.text)) {
+        if (m_net.FindVariable(f.text) >= 0 || m_arrays.count(f.text) ||
+            m_refusedArrays.count(f.text)) {
             Error(m_line, f.column, EMessage::Redeclared, {f.text});
             return false;
         }
@@ -210,7 +218,7 @@ class CParse {
         if (!Integer(f[0], size) || !FreshVariable(f[1])) return;
         if (size != 1) {
             Error(m_line, f[0].column, EMessage::ClockArraySize, {f[0].text});
-            m_arrays.insert(f[1].text);
+            m_refusedArrays.insert(f[1].text);
             return;
         }
         CNetVariable v;
@@ -225,9 +233,24 @@ class CParse {
         if (!Integer(f[0], size) || !Integer(f[1], min) || !Integer(f[2], max) ||
             !Integer(f[3], init) || !FreshVariable(f[4]))
             return;
-        if (size != 1) {
+        if (size < 1) {
             Error(m_line, f[0].column, EMessage::IntegerArraySize, {f[0].text});
-            m_arrays.insert(f[4].text);
+            m_refusedArrays.insert(f[4].text);
+            return;
+        }
+        if (size > 1) {
+            // One variable per element, "name[0]" ... "name[size-1]", all with the
+            // declared bounds and initial value.
+            m_arrays[f[4].text] = {static_cast<int>(m_net.variables.size()), size};
+            for (int i = 0; i < size; ++i) {
+                CNetVariable v;
+                v.name = f[4].text + "[" + std::to_string(i) + "]";
+                v.min = min;
+                v.max = max;
+                v.init = init;
+                v.pos = {m_line, f[4].column};
+                m_net.variables.push_back(std::move(v));
+            }
             return;
         }
         CNetVariable v;
@@ -271,22 +294,88 @@ class CParse {
         if (e.kind == EExprKind::Name) {
             const int v = m_net.FindVariable(e.name);
             if (v >= 0) {
-                r.kind = CResolved::Variable;
-                r.var = v;
-            } else if (m_arrays.count(e.name)) {
+                auto known = m_known.find(v);
+                if (known != m_known.end()) {
+                    r.kind = CResolved::Constant;
+                    r.value = known->second;
+                } else {
+                    r.kind = CResolved::Variable;
+                    r.var = v;
+                }
+            } else if (m_arrays.count(e.name) || m_refusedArrays.count(e.name)) {
                 r.kind = CResolved::Rejected;
                 r.message = CMessage{EMessage::ArrayUse, {e.name}};
             }
             return r;
         }
+        if (e.kind == EExprKind::Index) return Element(e);
         r.kind = CResolved::Rejected;
-        if (e.kind == EExprKind::Index)
-            r.message = CMessage{EMessage::ArrayUse, {ExprText(e)}};
-        else if (e.kind == EExprKind::Call)
+        if (e.kind == EExprKind::Call)
             r.message = CMessage{EMessage::CallUse, {ExprText(e)}};
         else
             r.message = CMessage{EMessage::NotSupported, {ExprText(e)}};
         return r;
+    }
+
+    // a[i]: the element variable when the index folds to a constant (the edge is split
+    // over the values of the index's variables beforehand, see SplitCandidates).
+    CResolved Element(const CExpr& e) {
+        CResolved r;
+        r.kind = CResolved::Rejected;
+        auto array =
+            e.kids[0].kind == EExprKind::Name ? m_arrays.find(e.kids[0].name) : m_arrays.end();
+        if (array == m_arrays.end()) {
+            r.message = CMessage{EMessage::ArrayUse, {ExprText(e)}};
+            return r;
+        }
+        CDiagnostics scratch;
+        CLinearizer lin(m_path, scratch, [this](const CExpr& x) { return Resolve(x); });
+        CLinearExpr index;
+        if (!lin.ToLinear(e.kids[1], index) || !index.IsConstant()) {
+            // Only after the edge assigned a variable that the index reads.
+            std::vector<int> vars;
+            Variables(e.kids[1], vars);
+            r.message =
+                CMessage{EMessage::ValueAfterAssignment,
+                         {vars.empty() ? ExprText(e.kids[1]) : m_net.variables[vars[0]].name}};
+            return r;
+        }
+        const auto [first, size] = array->second;
+        if (index.constant < 0 || index.constant >= size) {
+            r.message =
+                CMessage{EMessage::IndexRange, {std::to_string(index.constant), array->first}};
+            return r;
+        }
+        r.kind = CResolved::Variable;
+        r.var = first + static_cast<int>(index.constant);
+        return r;
+    }
+
+    // The integer variables that e names, in order of first appearance, appended to out.
+    void Variables(const CExpr& e, std::vector<int>& out) const {
+        if (e.kind == EExprKind::Name) {
+            const int v = m_net.FindVariable(e.name);
+            if (v >= 0 && m_net.variables[v].kind == EVarKind::Int &&
+                std::find(out.begin(), out.end(), v) == out.end())
+                out.push_back(v);
+        }
+        for (const CExpr& k : e.kids) Variables(k, out);
+    }
+
+    // The variables whose values an edge must be split over: those inside an array
+    // index and those under "%", "/" or a product of two non-constant factors.
+    void SplitCandidates(const CExpr& e, std::vector<int>& out) const {
+        if (e.kind == EExprKind::Index && e.kids.size() == 2) {
+            Variables(e.kids[1], out);
+        } else if (e.kind == EExprKind::Binary && (e.op == "%" || e.op == "/")) {
+            Variables(e, out);
+        } else if (e.kind == EExprKind::Binary && e.op == "*" && e.kids.size() == 2) {
+            std::vector<int> a, b;
+            Variables(e.kids[0], a);
+            Variables(e.kids[1], b);
+            if (!a.empty() && !b.empty()) Variables(e, out);
+        }
+        for (const CExpr& k : e.kids) SplitCandidates(k, out);
     }
 
     bool Parse(const CField& value, CExpr& out) {
@@ -301,36 +390,49 @@ class CParse {
         return lin.ToConjunction(e, what, out);
     }
 
-    void Statements(const CField& value, std::vector<CUpdate>& out) {
-        CExprParser parser(CLexer::Tokenize(value.text, {m_line, value.column}), m_path, m_diags);
-        std::vector<CExpr> list;
-        if (!parser.ParseStatements(list)) return;
-        CLinearizer lin(m_path, m_diags, [this](const CExpr& x) { return Resolve(x); });
+    // The assignments of list appended to out, reported into diags. A variable whose
+    // value the edge's copy knows keeps a known value only while it is assigned
+    // constants.
+    void Statements(const std::vector<CExpr>& list, CDiagnostics& diags,
+                    std::vector<CUpdate>& out) {
+        CLinearizer lin(m_path, diags, [this](const CExpr& x) { return Resolve(x); });
         for (const CExpr& s : list) {
             const CExpr& target = s.kids[0];
             CLinearExpr t;
-            if (!lin.ToLinear(target, t)) continue;
+            if (target.kind == EExprKind::Name && m_known.count(m_net.FindVariable(target.name))) {
+                t.terms.push_back({1, m_net.FindVariable(target.name)});
+            } else if (!lin.ToLinear(target, t)) {
+                continue;
+            }
             if (t.terms.size() != 1 || t.terms[0].coef != 1 || t.constant != 0) {
-                Error(target.pos.line, target.pos.column, EMessage::AssignTarget,
-                      {ExprText(target)});
+                diags.Error(m_path, target.pos, EMessage::AssignTarget, {ExprText(target)});
                 continue;
             }
             CUpdate u;
             u.target = t.terms[0].var;
             u.pos = s.pos;
+            CLinearExpr current;
+            if (!lin.ToLinear(target, current)) continue;
             if (s.op == "=" || s.op == ":=") {
                 if (!lin.ToLinear(s.kids[1], u.value)) continue;
             } else if (s.op == "+=" || s.op == "-=") {
                 CLinearExpr rhs;
                 if (!lin.ToLinear(s.kids[1], rhs)) continue;
-                u.value = t;
+                u.value = current;
                 u.value.Add(rhs, s.op == "+=" ? 1 : -1);
             } else if (s.op == "++" || s.op == "--") {
-                u.value = t;
+                u.value = current;
                 u.value.constant += s.op == "++" ? 1 : -1;
             } else {
-                Error(s.pos.line, s.pos.column, EMessage::AssignOperator, {s.op});
+                diags.Error(m_path, s.pos, EMessage::AssignOperator, {s.op});
                 continue;
+            }
+            auto known = m_known.find(u.target);
+            if (known != m_known.end()) {
+                if (u.value.IsConstant())
+                    known->second = u.value.constant;
+                else
+                    m_known.erase(known);
             }
             out.push_back(std::move(u));
         }
@@ -361,9 +463,9 @@ class CParse {
                 for (const CField& label : Split(a.value.text, a.value.column, ','))
                     if (!label.text.empty() && Name(label)) loc.labels.push_back(label.text);
             } else if (key == "committed") {
-                Error(m_line, a.key.column, EMessage::CommittedLocation, {loc.name});
+                loc.committed = true;
             } else if (key == "urgent") {
-                Error(m_line, a.key.column, EMessage::UrgentLocation, {loc.name});
+                loc.urgent = true;
             } else {
                 m_diags.Warning(m_path, {m_line, a.key.column}, EMessage::AttributeIgnored, {key});
             }
@@ -379,22 +481,88 @@ class CParse {
         const int to = FindLocation(p, f[2]);
         const bool eventKnown = m_events.count(f[3].text) > 0;
         if (!eventKnown) Error(m_line, f[3].column, EMessage::UndeclaredEvent, {f[3].text});
+        std::vector<CExpr> guard;  // zero or more conditions, all must hold
+        std::vector<CExpr> updates;
+        bool parsed = true;
+        for (const CAttribute& a : attrs) {
+            if (a.key.text == "provided") {
+                guard.emplace_back();
+                parsed &= Parse(a.value, guard.back());
+            } else if (a.key.text == "do") {
+                CExprParser parser(CLexer::Tokenize(a.value.text, {m_line, a.value.column}), m_path,
+                                   m_diags);
+                parsed &= parser.ParseStatements(updates);
+            } else {
+                m_diags.Warning(m_path, {m_line, a.key.column}, EMessage::AttributeIgnored,
+                                {a.key.text});
+            }
+        }
+        if (!parsed || from < 0 || to < 0) return;
         CRawEdge raw;
         raw.process = p;
         raw.event = f[3].text;
         raw.edge.from = from;
         raw.edge.to = to;
         raw.edge.pos = {m_line, kind.column};
-        for (const CAttribute& a : attrs) {
-            if (a.key.text == "provided")
-                Condition(a.value, "guard", raw.edge.guard);
-            else if (a.key.text == "do")
-                Statements(a.value, raw.edge.updates);
-            else
-                m_diags.Warning(m_path, {m_line, a.key.column}, EMessage::AttributeIgnored,
-                                {a.key.text});
+
+        // Split over the values of the variables that decide an array index or a
+        // non-linear operation: one copy per combination, guarded by "v == value".
+        std::vector<int> split;
+        for (const CExpr& g : guard) SplitCandidates(g, split);
+        for (const CExpr& u : updates) SplitCandidates(u, split);
+        int64_t copies = 1;
+        for (int v : split) {
+            copies *= static_cast<int64_t>(m_net.variables[v].max) - m_net.variables[v].min + 1;
+            if (copies > kMaxCopies) {
+                Error(m_line, kind.column, EMessage::SplitTooLarge,
+                      {m_net.variables[v].name, std::to_string(kMaxCopies)});
+                return;
+            }
         }
-        if (from >= 0 && to >= 0 && eventKnown) m_edges.push_back(std::move(raw));
+        std::vector<int64_t> values(split.size());
+        for (size_t i = 0; i < split.size(); ++i) values[i] = m_net.variables[split[i]].min;
+        std::set<std::tuple<int, int, EMessage, std::vector<std::string>>> reported;
+        for (int64_t k = 0; k < copies; ++k) {
+            m_known.clear();
+            CNetEdge e = raw.edge;
+            for (size_t i = 0; i < split.size(); ++i) {
+                m_known[split[i]] = values[i];
+                CLinearExpr left;
+                left.terms.push_back({1, split[i]});
+                CLinearExpr right;
+                right.constant = values[i];
+                e.guard.push_back(MakeComparison(left, ERel::Eq, right, raw.edge.pos));
+            }
+            CDiagnostics scratch;
+            CLinearizer lin(m_path, scratch, [this](const CExpr& x) { return Resolve(x); });
+            for (const CExpr& g : guard) lin.ToConjunction(g, "guard", e.guard);
+            // A copy whose guard folds to false is left out, with what its values broke.
+            bool never = false;
+            for (const CComparison& c : e.guard)
+                never |= c.terms.empty() && !ConstantHolds(c) && !split.empty();
+            if (!never) Statements(updates, scratch, e.updates);
+            for (const CDiagnostic& d : scratch.Items()) {
+                if (never && d.id == EMessage::IndexRange) continue;
+                if (reported.emplace(d.line, d.column, d.id, d.args).second)
+                    m_diags.Report(d.kind, m_path, {d.line, d.column}, d.id, d.args);
+            }
+            if (!never && eventKnown && !scratch.HasErrors()) {
+                if (!split.empty()) {
+                    // The split equalities are known to hold: drop the folded ones.
+                    std::erase_if(e.guard, [](const CComparison& c) {
+                        return c.terms.empty() && ConstantHolds(c);
+                    });
+                }
+                CRawEdge copy = raw;
+                copy.edge = std::move(e);
+                m_edges.push_back(std::move(copy));
+            }
+            for (size_t i = split.size(); i-- > 0;) {
+                if (++values[i] <= m_net.variables[split[i]].max) break;
+                values[i] = m_net.variables[split[i]].min;
+            }
+        }
+        m_known.clear();
     }
 
     void Sync(const CField& kind, const std::vector<CField>& items) {
@@ -441,40 +609,93 @@ class CParse {
             Error(m_line, kind.column, EMessage::SyncTooShort);
             return;
         }
-        if (items.size() > 2) {
-            Error(m_line, items[2].column, EMessage::SyncTooLong, {std::to_string(items.size())});
-            return;
+        if (!ok || parts.size() != items.size()) return;
+        CVector vec;
+        for (const auto& [p, e] : parts) {
+            if (!vec.name.empty()) vec.name += ":";
+            vec.name += m_net.processes[p].name + "@" + e;
         }
-        if (!ok || parts.size() != 2) return;
-        CNetChannel ch;
-        ch.name = m_net.processes[parts[0].first].name + "@" + parts[0].second + ":" +
-                  m_net.processes[parts[1].first].name + "@" + parts[1].second;
-        ch.pos = {m_line, kind.column};
-        m_net.channels.push_back(std::move(ch));
-        m_vectors.push_back({parts[0].first, parts[1].first, parts[0].second, parts[1].second});
+        vec.parts = std::move(parts);
+        vec.pos = {m_line, kind.column};
+        m_vectors.push_back(std::move(vec));
     }
 
-    // Places every edge now that all sync vectors are known: once per vector its
-    // (process, event) takes part in, or once unsynchronised.
+    // Places every edge now that all sync vectors are known. A two-process vector
+    // becomes one binary channel and each of its edges is added once on it. A vector of
+    // more processes becomes one broadcast channel per combination of one edge of each
+    // of its processes (the compiled broadcast needs every receiver to take part, so it
+    // is the synchronisation of all of them); each edge is added once per combination
+    // it stands in. An edge whose (process, event) stands in no vector is added once,
+    // unsynchronised.
     void Finish() {
-        for (CRawEdge& raw : m_edges) {
+        // uses[raw edge] = the (channel, direction) of each of its copies, in order.
+        std::vector<std::vector<std::pair<int, ESyncDir>>> uses(m_edges.size());
+        for (const CVector& vec : m_vectors) {
+            std::vector<std::vector<size_t>> edges(vec.parts.size());
+            for (size_t r = 0; r < m_edges.size(); ++r)
+                for (size_t i = 0; i < vec.parts.size(); ++i)
+                    if (m_edges[r].process == vec.parts[i].first &&
+                        m_edges[r].event == vec.parts[i].second)
+                        edges[i].push_back(r);
+            if (vec.parts.size() == 2) {
+                const int channel = AddChannel(vec.name, false, vec.pos);
+                for (size_t i = 0; i < 2; ++i)
+                    for (size_t r : edges[i])
+                        uses[r].emplace_back(channel, i == 0 ? ESyncDir::Send : ESyncDir::Receive);
+                continue;
+            }
+            int64_t combinations = 1;  // saturates far above the limit
+            for (const auto& list : edges)
+                combinations = std::min<int64_t>(combinations * static_cast<int64_t>(list.size()),
+                                                 int64_t{1} << 40);
+            if (combinations > kMaxCombinations) {
+                Error(vec.pos.line, vec.pos.column, EMessage::SyncTooManyCopies,
+                      {vec.name, std::to_string(combinations), std::to_string(kMaxCombinations)});
+                continue;
+            }
+            std::vector<size_t> pick(vec.parts.size(), 0);  // the last part runs fastest
+            for (int64_t k = 0; k < combinations; ++k) {
+                const std::string name =
+                    combinations == 1 ? vec.name : vec.name + "#" + std::to_string(k + 1);
+                const int channel = AddChannel(name, true, vec.pos);
+                for (size_t i = 0; i < pick.size(); ++i)
+                    uses[edges[i][pick[i]]].emplace_back(
+                        channel, i == 0 ? ESyncDir::Send : ESyncDir::Receive);
+                for (size_t i = pick.size(); i-- > 0;) {
+                    if (++pick[i] < edges[i].size()) break;
+                    pick[i] = 0;
+                }
+            }
+        }
+        for (size_t r = 0; r < m_edges.size(); ++r) {
+            CRawEdge& raw = m_edges[r];
             CNetProcess& proc = m_net.processes[raw.process];
-            bool synced = false;
-            for (size_t v = 0; v < m_vectors.size(); ++v) {
-                const CVector& vec = m_vectors[v];
-                ESyncDir dir = ESyncDir::None;
-                if (vec.sender == raw.process && vec.senderEvent == raw.event) dir = ESyncDir::Send;
-                if (vec.receiver == raw.process && vec.receiverEvent == raw.event)
-                    dir = ESyncDir::Receive;
-                if (dir == ESyncDir::None) continue;
+            for (const auto& [channel, dir] : uses[r]) {
                 CNetEdge e = raw.edge;
-                e.channel = static_cast<int>(v);
+                e.channel = channel;
                 e.dir = dir;
                 proc.edges.push_back(std::move(e));
-                synced = true;
             }
-            if (!synced) proc.edges.push_back(std::move(raw.edge));
+            if (uses[r].empty() && !InSomeVector(raw)) proc.edges.push_back(std::move(raw.edge));
         }
+    }
+
+    int AddChannel(const std::string& name, bool broadcast, CSourcePos pos) {
+        CNetChannel ch;
+        ch.name = name;
+        ch.broadcast = broadcast;
+        ch.pos = pos;
+        m_net.channels.push_back(std::move(ch));
+        return static_cast<int>(m_net.channels.size()) - 1;
+    }
+
+    // Whether the edge's (process, event) takes part in a vector (an edge of a vector
+    // with no combination, or one refused, is not added at all).
+    bool InSomeVector(const CRawEdge& raw) const {
+        for (const CVector& vec : m_vectors)
+            for (const auto& [p, e] : vec.parts)
+                if (p == raw.process && e == raw.event) return true;
+        return false;
     }
 
     const std::string& m_path;
@@ -482,9 +703,11 @@ class CParse {
     CDiagnostics& m_diags;
     int m_line = 0;
     std::set<std::string> m_events;
-    std::set<std::string> m_arrays;  // names declared with a size other than 1
+    std::map<std::string, std::pair<int, int>> m_arrays;  // name -> (first variable, size)
+    std::set<std::string> m_refusedArrays;                // clock arrays and sizes below 1
+    std::map<int, int64_t> m_known;  // split values of the edge copy being built
     std::vector<CRawEdge> m_edges;
-    std::vector<CVector> m_vectors;  // parallel to m_net.channels
+    std::vector<CVector> m_vectors;
 };
 
 }  // namespace

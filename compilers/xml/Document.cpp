@@ -95,6 +95,8 @@ bool CReader::Read(CModelSyntax& out) {
             Template(e, out.templates.back());
         } else if (name == "instantiation" || name == "system") {
             CParser(TextOf(e), m_reporter).Declarations(out.system, true);
+        } else if (name == "lsc") {
+            m_reporter.Unsupported(PosOf(e), EConstruct::LscTemplates, Trimmed(e.child("name")));
         } else if (name == "imports") {
             m_reporter.Unsupported(PosOf(e), EConstruct::Imports);
         }
@@ -139,7 +141,6 @@ void CReader::Location(const pugi::xml_node& e, CLocationSyntax& loc) {
             loc.urgent = true;
         } else if (name == "committed") {
             loc.committed = true;
-            loc.committedPos = PosOf(c);
         } else if (name == "label") {
             const std::string_view kind = c.attribute("kind").value();
             if (kind == "invariant") {
@@ -194,8 +195,7 @@ void CReader::Transition(const pugi::xml_node& e, CTransitionSyntax& tr) {
         } else if (slot == 2) {
             ok = parser.Updates(tr.updates);
         } else if (kind == "select") {
-            if (!text.IsBlank()) m_reporter.Unsupported(PosOf(c), EConstruct::Select);
-            ok = text.IsBlank();
+            ok = parser.Selects(tr.selects);
         } else if (!QuietLabel(kind)) {
             m_reporter.Warning(PosOf(c), EMessage::LabelIgnored, {kind});
         }

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int64_t kPlainIntMin = -32768;
 constexpr int64_t kPlainIntMax = 32767;
-constexpr const char* kUrgentClock = "$urgent";
 
 bool Fits32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
@@ -75,10 +74,8 @@ bool CElaborator::ResolveType(const CType& type, const CScope& scope, CResolvedT
     out.isConst = type.isConst;
     out.broadcast = type.isBroadcast;
     out.urgent = type.isUrgent;
-    if (type.isMeta) {
-        m_reporter.Unsupported(type.pos, EConstruct::MetaVariables);
-        return false;
-    }
+    // A meta variable is kept in the state like any other: the reachable locations and
+    // values are the same, only states that differ in it alone are told apart.
     if (type.isHybrid) {
         m_reporter.Unsupported(type.pos, EConstruct::HybridClocks);
         return false;
@@ -219,11 +216,12 @@ void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owne
             continue;
         }
         if (!d.dims.empty()) {
-            m_reporter.Unsupported(
-                d.pos,
-                t.base == EBaseType::Clock ? EConstruct::ClockArrays : EConstruct::IntegerArrays,
-                d.name);
-            AddInvalid(scope, d.name);
+            if (t.base == EBaseType::Clock) {
+                m_reporter.Unsupported(d.pos, EConstruct::ClockArrays, d.name);
+                AddInvalid(scope, d.name);
+            } else {
+                DeclareIntArray(t, d, scope, owner, prefix);
+            }
             continue;
         }
         CSymbol s;
@@ -236,7 +234,9 @@ void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owne
             continue;
         }
         if (d.initIsList) {
-            m_reporter.Unsupported(d.pos, EConstruct::ArrayInitialisers, d.name);
+            m_reporter.Error(d.init.empty() ? d.pos : d.init.front().pos,
+                             EMessage::ArrayInitialiserSize,
+                             {d.name, "1", std::to_string(d.init.size())});
             AddInvalid(scope, d.name);
             continue;
         }
@@ -282,6 +282,89 @@ void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owne
     }
 }
 
+bool CElaborator::ArrayShape(const CDeclarator& d, const CScope& scope, std::size_t room,
+                             EWord what, CSymbol& s, int64_t& total) {
+    total = 1;
+    for (const CExpr& dim : d.dims) {
+        int64_t low = 0;
+        int64_t size = 0;
+        const CSymbol* named = dim.op == EOp::Name ? scope.Find(dim.name) : nullptr;
+        if (named && named->kind == ESymbol::Type) {
+            low = named->min;
+            size = named->max - named->min + 1;
+        } else {
+            m_eval.Begin(scope, EMode::Constant);
+            if (m_eval.Constant(dim, size) != EEval::Ok) return false;
+            if (size < 1) {
+                m_reporter.Error(dim.pos, EMessage::EmptyRange, {"0", std::to_string(size - 1)});
+                return false;
+            }
+        }
+        // Checked before multiplying, so that the product cannot overflow.
+        if (size > static_cast<int64_t>(room) / total) {
+            m_reporter.Error(d.pos, EMessage::TooMany, {std::to_string(kMaxEntries), Word(what)});
+            return false;
+        }
+        total *= size;
+        s.dimLow.push_back(low);
+        s.dimSize.push_back(size);
+    }
+    return true;
+}
+
+void CElaborator::DeclareIntArray(const CResolvedType& t, const CDeclarator& d, CScope& scope,
+                                  int owner, const std::string& prefix) {
+    CSymbol s;
+    s.pos = d.pos;
+    int64_t total = 1;
+    const std::size_t room = t.isConst ? kMaxEntries : kMaxEntries - m_net.variables.size();
+    if (!ArrayShape(d, scope, room, EWord::VariablesAndClocks, s, total))
+        return AddInvalid(scope, d.name);
+    const int64_t fallback = 0 >= t.min && 0 <= t.max ? 0 : t.min;
+    std::vector<int64_t> values(static_cast<std::size_t>(total), fallback);
+    if (!d.init.empty()) {
+        if (!d.initIsList || static_cast<int64_t>(d.init.size()) != total) {
+            m_reporter.Error(d.init.front().pos, EMessage::ArrayInitialiserSize,
+                             {d.name, std::to_string(total), std::to_string(d.init.size())});
+            return AddInvalid(scope, d.name);
+        }
+        for (std::size_t i = 0; i < d.init.size(); ++i) {
+            m_eval.Begin(scope, EMode::Constant);
+            if (m_eval.Constant(d.init[i], values[i]) != EEval::Ok)
+                return AddInvalid(scope, d.name);
+            if ((!t.isConst || t.bounded) && (values[i] < t.min || values[i] > t.max)) {
+                m_reporter.Error(d.init[i].pos, EMessage::InitOutOfRange,
+                                 {std::to_string(values[i]), d.name, std::to_string(t.min),
+                                  std::to_string(t.max)});
+                return AddInvalid(scope, d.name);
+            }
+        }
+    } else if (t.isConst) {
+        m_reporter.Error(d.pos, EMessage::NotConstant);
+        return AddInvalid(scope, d.name);
+    }
+    if (t.isConst) {
+        s.kind = ESymbol::ConstArray;
+        s.values = std::move(values);
+        AddSymbol(scope, d.name, s);
+        return;
+    }
+    s.kind = ESymbol::IntArray;
+    std::vector<int64_t> at(s.dimLow);
+    for (int64_t n = 0; n < total; ++n) {
+        const int v = AddVariable(prefix + d.name + Join(at, "[", "][", "]"), EVarKind::Int, t.min,
+                                  t.max, values[static_cast<std::size_t>(n)], owner, d.pos);
+        if (v < 0) return AddInvalid(scope, d.name);
+        if (n == 0) s.index = v;
+        // The next index tuple, the last dimension running fastest.
+        for (std::size_t k = at.size(); k-- > 0;) {
+            if (++at[k] < s.dimLow[k] + s.dimSize[k]) break;
+            at[k] = s.dimLow[k];
+        }
+    }
+    AddSymbol(scope, d.name, s);
+}
+
 void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                                   const std::string& prefix) {
     if (type.urgent) {
@@ -293,32 +376,8 @@ void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& 
     s.broadcast = type.broadcast;
     s.pos = d.pos;
     int64_t total = 1;
-    for (const CExpr& dim : d.dims) {
-        int64_t low = 0;
-        int64_t size = 0;
-        const CSymbol* named = dim.op == EOp::Name ? scope.Find(dim.name) : nullptr;
-        if (named && named->kind == ESymbol::Type) {
-            low = named->min;
-            size = named->max - named->min + 1;
-        } else {
-            m_eval.Begin(scope, EMode::Constant);
-            if (m_eval.Constant(dim, size) != EEval::Ok) return AddInvalid(scope, d.name);
-            if (size < 1) {
-                m_reporter.Error(dim.pos, EMessage::EmptyRange, {"0", std::to_string(size - 1)});
-                return AddInvalid(scope, d.name);
-            }
-        }
-        // Checked before multiplying, so that the product cannot overflow.
-        const int64_t room = static_cast<int64_t>(kMaxEntries - m_net.channels.size());
-        if (size > room / total) {
-            m_reporter.Error(d.pos, EMessage::TooMany,
-                             {std::to_string(kMaxEntries), Word(EWord::Channels)});
-            return AddInvalid(scope, d.name);
-        }
-        total *= size;
-        s.dimLow.push_back(low);
-        s.dimSize.push_back(size);
-    }
+    if (!ArrayShape(d, scope, kMaxEntries - m_net.channels.size(), EWord::Channels, s, total))
+        return AddInvalid(scope, d.name);
     if (m_net.channels.size() >= kMaxEntries) {
         m_reporter.Error(d.pos, EMessage::TooMany,
                          {std::to_string(kMaxEntries), Word(EWord::Channels)});
@@ -558,14 +617,13 @@ void CElaborator::BuildProcess(const CPlan& plan) {
     Declare(t.declarations, scope, pi, prefix, false);
 
     std::map<std::string, int> ids;
-    std::vector<bool> urgent;
     for (const CLocationSyntax& loc : t.locations) {
         CNetLocation l;
         l.name = loc.name.empty() ? "_" + loc.id : loc.name;
         l.labels = loc.labels;
         l.pos = loc.pos;
-        if (loc.committed)
-            m_reporter.Unsupported(loc.committedPos, EConstruct::CommittedLocations, l.name);
+        l.committed = loc.committed;
+        l.urgent = loc.urgent;
         if (!loc.invariant.empty()) {
             CDnf dnf;
             m_eval.Begin(scope, EMode::Invariant);
@@ -587,7 +645,6 @@ void CElaborator::BuildProcess(const CPlan& plan) {
         if (process.FindLocation(l.name) >= 0)
             m_reporter.Error(loc.pos, EMessage::LocationNameTwice, {l.name});
         process.locations.push_back(std::move(l));
-        urgent.push_back(loc.urgent);
     }
     auto init = ids.find(t.init);
     if (t.init.empty() || init == ids.end()) {
@@ -609,34 +666,50 @@ void CElaborator::BuildProcess(const CPlan& plan) {
         }
         BuildTransition(tr, scope, from->second, to->second, m_net.processes[pi]);
     }
-    AddUrgentClock(m_net.processes[pi], urgent);
-}
-
-void CElaborator::AddUrgentClock(CNetProcess& process, const std::vector<bool>& urgent) {
-    bool any = false;
-    for (bool u : urgent) any |= u;
-    if (!any) return;
-    const std::string name = process.name + "." + kUrgentClock;
-    const int clock = AddVariable(name, EVarKind::Clock, 0, 0, 0, -1, process.pos);
-    if (clock < 0) return;
-    CLinearExpr z;
-    z.terms.push_back({1, clock});
-    for (std::size_t i = 0; i < urgent.size(); ++i) {
-        if (urgent[i])
-            process.locations[i].invariant.push_back(
-                MakeComparison(z, ERel::Le, CLinearExpr(), process.locations[i].pos));
-    }
-    for (CNetEdge& e : process.edges) {
-        if (!urgent[e.to]) continue;
-        CUpdate reset;
-        reset.target = clock;
-        reset.pos = e.pos;
-        e.updates.push_back(std::move(reset));
-    }
 }
 
 void CElaborator::BuildTransition(const CTransitionSyntax& tr, const CScope& scope, int from,
                                   int to, CNetProcess& process) {
+    if (!tr.selects.empty()) {
+        // One transition per combination of the selected values, each name bound as a
+        // constant (the last binding running fastest).
+        std::vector<CResolvedType> types(tr.selects.size());
+        int64_t copies = 1;
+        for (size_t i = 0; i < tr.selects.size(); ++i) {
+            const CSelectSyntax& s = tr.selects[i];
+            if (!ResolveType(s.type, scope, types[i])) return;
+            if (types[i].base != EBaseType::Int || !types[i].bounded) {
+                m_reporter.Error(s.type.pos, EMessage::NotType, {Word(EWord::Int)});
+                return;
+            }
+            copies *= types[i].max - types[i].min + 1;
+            if (copies > kMaxCopies) {
+                m_reporter.Error(s.pos, EMessage::SplitTooLarge,
+                                 {s.name, std::to_string(kMaxCopies)});
+                return;
+            }
+        }
+        std::vector<int64_t> values(types.size());
+        for (size_t i = 0; i < types.size(); ++i) values[i] = types[i].min;
+        CTransitionSyntax once = tr;
+        once.selects.clear();
+        for (int64_t k = 0; k < copies; ++k) {
+            CScope inner(&scope);
+            for (size_t i = 0; i < types.size(); ++i) {
+                CSymbol bound;
+                bound.kind = ESymbol::Constant;
+                bound.value = values[i];
+                bound.pos = tr.selects[i].pos;
+                inner.Add(tr.selects[i].name, bound);
+            }
+            BuildTransition(once, inner, from, to, process);
+            for (size_t i = types.size(); i-- > 0;) {
+                if (++values[i] <= types[i].max) break;
+                values[i] = types[i].min;
+            }
+        }
+        return;
+    }
     std::vector<CSplit> splits;
     std::vector<CNetEdge> edges;
     std::string skipped;

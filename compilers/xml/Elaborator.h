@@ -11,10 +11,8 @@
 // "<process>.<name>", channel array elements "c[1]", "c[0][2]". A location without a
 // name is named "_" followed by its id ("_id5").
 //
-// Urgent locations. A process with urgent locations gets one clock of its own,
-// "<process>.$urgent", reset on every edge into an urgent location and bounded by
-// "<= 0" in the invariant of each urgent location, so time cannot pass there. Clocks
-// start at 0, so an urgent initial location needs nothing more.
+// Urgent and committed locations are marked on the network's locations; the model
+// compilation encodes them (compilers/core/UrgencyEncoding.h).
 //
 // Splitting. A transition whose channel index, clock bound, non-linear arithmetic or
 // clock reset value needs the value of a bounded integer variable is written once per
@@ -76,6 +74,14 @@ class CElaborator {
                  const std::string& prefix, bool global);
     void DeclareVariables(const CStatement& st, CScope& scope, int owner, const std::string& prefix,
                           bool global);
+    // The dimensions of array d into s (dimLow, dimSize) and their product into total;
+    // false (reported) for an empty dimension or more than room elements.
+    bool ArrayShape(const CDeclarator& d, const CScope& scope, std::size_t room, EWord what,
+                    CSymbol& s, int64_t& total);
+    // An integer or boolean array (constant or variable), its elements initialised from
+    // the declarator's list or to the type's default.
+    void DeclareIntArray(const CResolvedType& type, const CDeclarator& d, CScope& scope, int owner,
+                         const std::string& prefix);
     void DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                          const std::string& prefix);
     void DeclareTypedef(const CStatement& st, CScope& scope, bool global);
@@ -98,7 +104,6 @@ class CElaborator {
                           std::string& skipped);
     EEval TransitionOnce(const CTransitionSyntax& tr, const CScope& scope, int from, int to,
                          const std::vector<CSplit>& splits, std::vector<CNetEdge>& out);
-    void AddUrgentClock(CNetProcess& process, const std::vector<bool>& urgent);
 
     CNetwork& m_net;
     CReporter& m_reporter;

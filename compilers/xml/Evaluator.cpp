@@ -293,6 +293,27 @@ EEval CEvaluator::Linear(const CExpr& e, CLinearExpr& out) {
                 const CSymbol* s = Lookup(*base);
                 if (!s) return EEval::Error;
                 if (s->kind == ESymbol::Invalid) return EEval::Error;
+                if (s->kind == ESymbol::IntArray || s->kind == ESymbol::ConstArray) {
+                    int64_t flat = 0;
+                    if ((r = Element(e, s, flat)) != EEval::Ok) return r;
+                    if (s->kind == ESymbol::ConstArray) {
+                        out.constant = s->values[static_cast<std::size_t>(flat)];
+                        return EEval::Ok;
+                    }
+                    if (m_mode == EMode::Constant) {
+                        m_reporter.Error(e.pos, EMessage::NotConstant);
+                        return EEval::Error;
+                    }
+                    const int var = s->index + static_cast<int>(flat);
+                    auto known = m_known.find(var);
+                    if (known != m_known.end()) {
+                        m_usedKnown = true;
+                        out.constant = known->second;
+                    } else {
+                        out.terms.push_back({1, var});
+                    }
+                    return EEval::Ok;
+                }
                 m_reporter.Error(
                     e.pos, s->kind == ESymbol::Channel ? EMessage::NotValue : EMessage::NotArray,
                     {base->name});
@@ -528,7 +549,7 @@ EEval CEvaluator::Compare(const CExpr& e, bool negate, CDnf& out) {
 
 // ---- channels and updates --------------------------------------------------------
 
-EEval CEvaluator::Channel(const CExpr& e, int& channel) {
+EEval CEvaluator::Element(const CExpr& e, const CSymbol*& array, int64_t& flat) {
     std::vector<const CExpr*> indices;
     const CExpr* base = &e;
     while (base->op == EOp::Index) {
@@ -536,15 +557,12 @@ EEval CEvaluator::Channel(const CExpr& e, int& channel) {
         base = &base->args[0];
     }
     if (base->op != EOp::Name) {
-        m_reporter.Error(e.pos, EMessage::NotChannel, {Word(EWord::Expression)});
+        m_reporter.Error(e.pos, EMessage::NotArray, {Word(EWord::Expression)});
         return EEval::Error;
     }
     const CSymbol* s = Lookup(*base);
     if (!s || s->kind == ESymbol::Invalid) return EEval::Error;
-    if (s->kind != ESymbol::Channel) {
-        m_reporter.Error(e.pos, EMessage::NotChannel, {base->name});
-        return EEval::Error;
-    }
+    array = s;
     if (indices.size() != s->dimLow.size()) {
         if (s->dimLow.empty())
             m_reporter.Error(e.pos, EMessage::NotArray, {base->name});
@@ -553,7 +571,7 @@ EEval CEvaluator::Channel(const CExpr& e, int& channel) {
                              {base->name, std::to_string(s->dimLow.size())});
         return EEval::Error;
     }
-    int64_t flat = 0;
+    flat = 0;
     for (std::size_t d = 0; d < indices.size(); ++d) {
         CLinearExpr lin;
         m_usedKnown = false;
@@ -572,6 +590,25 @@ EEval CEvaluator::Channel(const CExpr& e, int& channel) {
         }
         flat = flat * s->dimSize[d] + (v - s->dimLow[d]);
     }
+    return EEval::Ok;
+}
+
+EEval CEvaluator::Channel(const CExpr& e, int& channel) {
+    const CExpr* base = &e;
+    while (base->op == EOp::Index) base = &base->args[0];
+    if (base->op != EOp::Name) {
+        m_reporter.Error(e.pos, EMessage::NotChannel, {Word(EWord::Expression)});
+        return EEval::Error;
+    }
+    const CSymbol* s = Lookup(*base);
+    if (!s || s->kind == ESymbol::Invalid) return EEval::Error;
+    if (s->kind != ESymbol::Channel) {
+        m_reporter.Error(e.pos, EMessage::NotChannel, {base->name});
+        return EEval::Error;
+    }
+    int64_t flat = 0;
+    const EEval r = Element(e, s, flat);
+    if (r != EEval::Ok) return r;
     channel = s->index + static_cast<int>(flat);
     return EEval::Ok;
 }
@@ -597,6 +634,12 @@ EEval CEvaluator::Target(const CExpr& e, int& var) {
         if (base->op == EOp::Name) {
             const CSymbol* s = Lookup(*base);
             if (!s || s->kind == ESymbol::Invalid) return EEval::Error;
+            if (s->kind == ESymbol::IntArray) {
+                int64_t flat = 0;
+                const EEval r = Element(e, s, flat);
+                if (r == EEval::Ok) var = s->index + static_cast<int>(flat);
+                return r;
+            }
             m_reporter.Error(e.pos, EMessage::NotArray, {base->name});
             return EEval::Error;
         }
@@ -635,6 +678,28 @@ EEval CEvaluator::Store(int var, const CLinearExpr& value, CSourcePos pos,
     return EEval::Ok;
 }
 
+namespace {
+
+// Assignments whose value is their target's new value, so that they may stand on the
+// right of another assignment.
+bool IsChainable(EOp op) {
+    switch (op) {
+        case EOp::Assign:
+        case EOp::AddAssign:
+        case EOp::SubAssign:
+        case EOp::MulAssign:
+        case EOp::DivAssign:
+        case EOp::ModAssign:
+        case EOp::PreInc:
+        case EOp::PreDec:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 EEval CEvaluator::Update(const CExpr& e, std::vector<CUpdate>& out) {
     EEval r = EEval::Ok;
     int var = -1;
@@ -642,6 +707,18 @@ EEval CEvaluator::Update(const CExpr& e, std::vector<CUpdate>& out) {
     switch (e.op) {
         case EOp::Assign:
             if ((r = Target(e.args[0], var)) != EEval::Ok) return r;
+            if (IsChainable(e.args[1].op)) {
+                // a = b = v: b first, then a takes b's new value (a clock's reset value).
+                int inner = -1;
+                if ((r = Target(e.args[1].args[0], inner)) != EEval::Ok) return r;
+                if ((r = Update(e.args[1], out)) != EEval::Ok) return r;
+                if (IsClock(inner)) {
+                    value = out.back().value;
+                } else {
+                    value.terms.push_back({1, inner});
+                }
+                return Store(var, value, e.pos, out);
+            }
             if ((r = Linear(e.args[1], value)) != EEval::Ok) return r;
             return Store(var, value, e.pos, out);
         case EOp::AddAssign:

@@ -94,6 +94,10 @@ class CEvaluator {
     EEval Combine(CDnf& into, CDnf&& other, bool conjunction, CSourcePos pos);
     EEval Quantified(const CExpr& e, int64_t& lo, int64_t& hi);
     EEval Target(const CExpr& e, int& var);
+    // The array that e (a name with indices) indexes and the row-major position of the
+    // element: Ok, Split (an index needs a variable's value), Skip (an index made of
+    // split values lies outside the array), Error.
+    EEval Element(const CExpr& e, const CSymbol*& array, int64_t& flat);
     EEval Store(int var, const CLinearExpr& value, CSourcePos pos, std::vector<CUpdate>& out);
     EEval Overflow(CSourcePos pos);
 

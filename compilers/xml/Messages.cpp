@@ -12,7 +12,6 @@ constexpr const char* kConstructs[] = {
     "arrays of clocks",
     "structs",
     "priorities",
-    "select labels",
     "branchpoints",
     "imports",
     "partial instantiations",
@@ -20,15 +19,18 @@ constexpr const char* kConstructs[] = {
     "gantt charts",
     "scalars",
     "double variables",
-    "meta variables",
     "strings",
     "hybrid clocks",
     "bit operations on variables",
     "sum expressions",
     "quantifiers outside guards",
-    "array initialisers",
     "reference parameters to arrays",
     "update functions",
+    "clock rates",
+    "minimum and maximum operators",
+    "power operators",
+    "dynamic templates",
+    "LSC templates",
 };
 static_assert(sizeof(kConstructs) / sizeof(kConstructs[0]) == static_cast<int>(EConstruct::Count));
 

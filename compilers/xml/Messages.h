@@ -14,7 +14,6 @@ enum class EConstruct {
     ClockArrays,
     Structs,
     Priorities,
-    Select,
     Branchpoints,
     Imports,
     PartialInstantiations,
@@ -22,15 +21,18 @@ enum class EConstruct {
     GanttCharts,
     Scalars,
     Doubles,
-    MetaVariables,
     Strings,
     HybridClocks,
     BitOperations,
     Sums,
     Quantifiers,
-    ArrayInitialisers,
     ReferenceParametersToArrays,
     UpdateFunctions,
+    ClockRates,
+    MinMaxOperators,
+    PowerOperators,
+    DynamicTemplates,
+    LscTemplates,
     Count
 };
 

@@ -181,6 +181,10 @@ bool CParser::Statement(std::vector<CStatement>& out, bool systemText) {
         m_reporter.Unsupported(st.pos, EConstruct::UpdateFunctions);
         return false;
     }
+    if (Is("dynamic")) {
+        m_reporter.Unsupported(st.pos, EConstruct::DynamicTemplates, std::string(Peek(1).text));
+        return false;
+    }
     if (Is("import")) {
         m_reporter.Unsupported(st.pos, EConstruct::Imports);
         return false;
@@ -320,6 +324,26 @@ bool CParser::Type(CType& type) {
     return true;
 }
 
+bool CParser::InitList(std::vector<CExpr>& out) {
+    const CNest nest(m_nesting);
+    if (m_nesting > kMaxNesting) {
+        m_reporter.Error(Here(), EMessage::TooDeep, {std::to_string(kMaxNesting)});
+        return false;
+    }
+    if (!Expect("{")) return false;
+    if (Accept("}")) return true;
+    for (;;) {
+        if (Is("{")) {
+            if (!InitList(out)) return false;
+        } else {
+            out.emplace_back();
+            if (!Imply(out.back())) return false;
+        }
+        if (Accept("}")) return true;
+        if (!Expect(",")) return false;
+    }
+}
+
 bool CParser::Declarator(CDeclarator& d, bool allowInit) {
     d.isReference = Accept("&");
     if (!ExpectName(d.name, d.pos)) return false;
@@ -331,8 +355,7 @@ bool CParser::Declarator(CDeclarator& d, bool allowInit) {
     if (allowInit && (Accept("=") || Accept(":="))) {
         if (Is("{")) {
             d.initIsList = true;
-            SkipBalanced();
-            return true;
+            return InitList(d.init);
         }
         CExpr init;
         if (!Imply(init)) return false;
@@ -375,6 +398,18 @@ bool CParser::Updates(std::vector<CExpr>& out) {
         CExpr e;
         if (!Assignment(e)) return false;
         out.push_back(std::move(e));
+        if (AtEnd()) return true;
+        if (!Expect(",")) return false;
+    }
+}
+
+bool CParser::Selects(std::vector<CSelectSyntax>& out) {
+    if (!m_lexOk) return false;
+    if (AtEnd()) return true;
+    for (;;) {
+        CSelectSyntax s;
+        if (!ExpectName(s.name, s.pos) || !Expect(":") || !Type(s.type)) return false;
+        out.push_back(std::move(s));
         if (AtEnd()) return true;
         if (!Expect(",")) return false;
     }
@@ -434,6 +469,17 @@ bool CParser::Binary(CExpr& e, std::span<const CBinaryOp> table, int minLevel, O
     const CSourcePos start = Here();
     if (!(this->*operand)(e)) return false;
     for (;;) {
+        // Operators of the language that the compiled network has no form for: named
+        // here, so that they do not end the expression with a generic complaint.
+        if ((Is("<") || Is(">")) && Is("?", 1)) {
+            m_reporter.Unsupported(Here(), EConstruct::MinMaxOperators,
+                                   std::string(Peek().text) + "?");
+            return false;
+        }
+        if (Is("*") && Is("*", 1)) {
+            m_reporter.Unsupported(Here(), EConstruct::PowerOperators, "**");
+            return false;
+        }
         const CBinaryOp* found = nullptr;
         for (const CBinaryOp& b : table)
             if (Is(b.text)) found = &b;
@@ -532,6 +578,11 @@ bool CParser::Postfix(CExpr& e) {
             node.args.push_back(std::move(e));
             if (!Deep(node)) return false;
             e = std::move(node);
+        } else if (Is("'")) {
+            // x' == 0: the rate of a clock.
+            m_reporter.Unsupported(opPos, EConstruct::ClockRates,
+                                   e.op == EOp::Name ? e.name + "'" : std::string("'"));
+            return false;
         } else if (Is("++") || Is("--")) {
             CExpr node = Node(Is("++") ? EOp::PostInc : EOp::PostDec, start, opPos);
             ++m_at;
@@ -579,6 +630,10 @@ bool CParser::Primary(CExpr& e) {
         if (t.text == "forall") return Quantifier(e, EOp::Forall);
         if (t.text == "exists") return Quantifier(e, EOp::Exists);
         if (t.text == "sum") return Quantifier(e, EOp::Sum);
+        if (t.text == "spawn" || t.text == "exit" || t.text == "numOf") {
+            m_reporter.Unsupported(pos, EConstruct::DynamicTemplates, t.text);
+            return false;
+        }
         e = Node(EOp::Number, pos, pos);
         if (t.text == "true" || t.text == "false") {
             e.value = t.text == "true" ? 1 : 0;

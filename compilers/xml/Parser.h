@@ -45,6 +45,8 @@ class CParser {
     // "channel!" or "channel?" where channel is a name with optional indices; out gets
     // the channel expression, send whether it was "!".
     bool Sync(std::vector<CExpr>& out, bool& send, CSourcePos& pos);
+    // A select label: a comma-separated list of "name : type".
+    bool Selects(std::vector<CSelectSyntax>& out);
 
   private:
     const CToken& Peek(std::size_t ahead = 0) const;
@@ -65,6 +67,8 @@ class CParser {
     bool Instantiation(CStatement& st);
     bool Type(CType& type);
     bool Declarator(CDeclarator& d, bool allowInit);
+    // "{ e, { e, e }, ... }": every element, nested lists flattened in order.
+    bool InitList(std::vector<CExpr>& out);
 
     bool Assignment(CExpr& e);
     using Operand = bool (CParser::*)(CExpr&);

@@ -15,13 +15,15 @@
 namespace tempa::compiler::xml {
 
 enum class ESymbol {
-    Constant,  // value
-    Type,      // a bounded integer type min..max
-    IntVar,    // index: the variable
-    Clock,     // index: the clock's variable
-    Channel,   // index: the first channel; dimLow/dimSize for arrays
-    Template,  // index: the template
-    Invalid,   // declared with an error already reported: uses report nothing more
+    Constant,    // value
+    Type,        // a bounded integer type min..max
+    IntVar,      // index: the variable
+    Clock,       // index: the clock's variable
+    Channel,     // index: the first channel; dimLow/dimSize for arrays
+    IntArray,    // index: the first element's variable (row-major); dimLow/dimSize
+    ConstArray,  // values: the elements (row-major); dimLow/dimSize
+    Template,    // index: the template
+    Invalid,     // declared with an error already reported: uses report nothing more
 };
 
 struct CSymbol {
@@ -34,6 +36,7 @@ struct CSymbol {
     int index = -1;
     std::vector<int64_t> dimLow;  // Channel arrays: the index range of every dimension
     std::vector<int64_t> dimSize;
+    std::vector<int64_t> values;  // ConstArray
     bool broadcast = false;
     CSourcePos pos;
 };

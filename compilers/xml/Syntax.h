@@ -95,8 +95,8 @@ struct CDeclarator {
     std::string name;
     bool isReference = false;
     std::vector<CExpr> dims;  // array sizes: [N] or [type]
-    std::vector<CExpr> init;  // the initialiser, if any
-    bool initIsList = false;  // { ... }
+    std::vector<CExpr> init;  // the initialiser, if any; a list's elements in row-major order
+    bool initIsList = false;  // { ... } (nested braces flattened)
     CSourcePos pos;
 };
 
@@ -129,21 +129,28 @@ struct CLocationSyntax {
     std::vector<CExpr> invariant;     // zero or one expression
     std::vector<std::string> labels;  // names properties may use for the location
     CSourcePos pos;
-    CSourcePos committedPos;
+};
+
+// One binding of a select label: name : type.
+struct CSelectSyntax {
+    std::string name;
+    CType type;
+    CSourcePos pos;
 };
 
 struct CTransitionSyntax {
     std::string source;
     std::string target;
-    std::vector<CExpr> guard;    // zero or one expression
-    std::vector<CExpr> channel;  // zero or one channel expression
+    std::vector<CSelectSyntax> selects;  // the select label's bindings, in order
+    std::vector<CExpr> guard;            // zero or one expression
+    std::vector<CExpr> channel;          // zero or one channel expression
     bool send = false;
     CSourcePos syncPos;
     std::vector<CExpr> updates;
     CSourcePos pos;
     CSourcePos sourcePos;
     CSourcePos targetPos;
-    bool rejected = false;  // a label had an error or a select: already reported
+    bool rejected = false;  // a label had an error: already reported
 };
 
 struct CTemplateSyntax {

@@ -100,6 +100,10 @@ TEST_F(CheckCommand, UsageErrorsExitTwo) {
         {"--engine", "delay-lines", "--depth-first", model},
         {"--cross-check-states", "-5", model},
         {"--cross-check", model},
+        {"--threads", "2", model},
+        {"--engine", "zones", "--threads", "0", model},
+        {"--engine", "zones", "--threads=257", model},
+        {"--engine", "zones", "--threads", "two", model},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
@@ -116,8 +120,9 @@ TEST_F(CheckCommand, HelpAndVersion) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(Contains(r.out, "Exit status:\n  0 "));
     EXPECT_TRUE(Contains(r.out, "  3  the model is invalid, or the generation failed or was"));
-    for (const char* option : {"--engine NAME", "--depth-first", "--no-cross-check",
-                               "--cross-check-states N", "  4  the delay-line run completed"})
+    for (const char* option :
+         {"--engine NAME", "--depth-first", "--no-cross-check", "--cross-check-states N",
+          "--threads N", "  4  the delay-line run completed"})
         EXPECT_TRUE(Contains(r.out, option)) << option;
     EXPECT_EQ(r.err, "");
     r = Run({"--version"});

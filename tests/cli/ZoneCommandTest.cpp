@@ -93,6 +93,21 @@ TEST_F(ZoneCommand, VerdictsExitStatusAndFiles) {
     }
 }
 
+TEST_F(ZoneCommand, ThreadsGiveTheSameVerdictsAndSayHowManySearched) {
+    for (const SFixture& f : kFixtures) {
+        for (const char* threads : {"1", "4"}) {
+            SCOPED_TRACE(std::string(f.name) + " on " + threads + " threads");
+            const std::string model = Model(f.name);
+            const SRun r = Run({"--engine", "zones", "--threads", threads, model});
+            EXPECT_EQ(r.out, VerdictLines(f.zoneVerdicts));
+            // One thread is the single-threaded search, whose state file names no threads.
+            const std::string state = test::ReadFile(model + "--state.txt");
+            EXPECT_EQ(Contains(state, "\nthreads=4\n"), std::string(threads) == "4") << state;
+            EXPECT_FALSE(Contains(state, "\nthreads=1\n")) << state;
+        }
+    }
+}
+
 TEST_F(ZoneCommand, UnreadableInvalidAndStoppedRuns) {
     SRun r = Run({"--engine", "zones", work.File("absent.xml")});
     EXPECT_EQ(r.status, 2);

@@ -38,8 +38,8 @@ TEST(Compilation, AnErrorLeavesTheExistingObjUntouched) {
         const char* pro;
     };
     const Case cases[] = {
-        {"event:e\nprocess:P\nlocation:P:a{committed:}\n", ""},  // model error
-        {kTwoLocations, "E<> P.zz\n"},                           // property error
+        {"event:e\nprocess:P\nlocation:P:a{}\nclock:2:w\n", ""},  // model error
+        {kTwoLocations, "E<> P.zz\n"},                                // property error
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -120,12 +120,11 @@ TEST(Compilation, ProgramsPrintDiagnosticsAndSetTheExitStatus) {
     const std::string folder = dir.File("my models");
     std::filesystem::create_directory(folder);
     const std::string source = folder + "/m.txt";
-    tempa::test::WriteFile(source, "event:e\nprocess:P\nlocation:P:a{urgent:}\n");
+    tempa::test::WriteFile(source, "event:e\nprocess:P\nlocation:P:a{}\nclock:2:w\n");
 
     std::ostringstream out, err;
     EXPECT_EQ(ModelCompilerMain({dir.File("my"), "models/m.txt"}, out, err), 1);
-    EXPECT_EQ(out.str(),
-              source + ":3:14: error: urgent locations are not supported (location 'a')\n");
+    EXPECT_EQ(out.str(), source + ":4:7: error: clock arrays (size 2) are not supported\n");
 
     tempa::test::WriteFile(source, kTwoLocations);
     out.str("");
@@ -134,11 +133,11 @@ TEST(Compilation, ProgramsPrintDiagnosticsAndSetTheExitStatus) {
     EXPECT_TRUE(std::filesystem::exists(folder + "/m.obj"));
 
     const std::string query = folder + "/other.q";
-    tempa::test::WriteFile(query, "E<> P.b\nE[] P.a\n");
+    tempa::test::WriteFile(query, "E<> P.b\nE[] deadlock\n");
     EXPECT_EQ(PropertyCompilerMain({"-o", folder + "/m.obj", query}, out, err), 1);
     EXPECT_EQ(out.str(), query +
-                             ":2:1: error: 'E[]' properties are not supported; only 'E<>' "
-                             "and 'A[]' are\n");
+                             ":2:5: error: 'deadlock' is supported in 'E<>' and 'A[]' "
+                             "properties only\n");
     tempa::test::WriteFile(query, "E<> P.b\n");
     out.str("");
     EXPECT_EQ(PropertyCompilerMain({"-o", folder + "/m.obj", query}, out, err), 0);

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "check/CheckRun.h"
+#include "check/PropertyChecker.h"
+#include "check/ZoneCheckRun.h"
 #include "compilers/Compilation.h"
 #include "compilers/core/Diagnostics.h"
+#include "engine/StateSpace.h"
 #include "model/System.h"
 #include "platform/RecordingMessageBox.h"
 #include "support/TestSupport.h"
@@ -58,6 +62,33 @@ inline std::string Printed(const CDiagnostics& diags) {
     std::string out;
     for (const CDiagnostic& d : diags.Items()) out += CDiagnostics::Format(d) + "\n";
     return out;
+}
+
+// The verdicts of the delay-line check run on the compiled model of source, one letter
+// per property ('T' or 'F'), then one '!' per information box that is not a verdict;
+// the question about the whole state space is answered No.
+inline std::string DelayLineVerdicts(const std::string& source) {
+    CRecordingMessageBox boxes;
+    CSystem system;
+    CStateSpace space;
+    int checked = 0;
+    CCheckRun run{system, space, checked};
+    std::string letters;
+    for (int v : run.RunCheck(source).verdicts) letters += v == 1 ? 'T' : 'F';
+    // Any other box than a verdict (an engine complaint) shows as '!'.
+    for (const std::string& text : boxes.infos)
+        if (text.rfind(kVerdictPrefix, 0) != 0) letters += '!';
+    return letters;
+}
+
+// The verdicts of the zone graph on system, one letter per property ('T', 'F', '?' for
+// one left undecided); empty when the zone engine refused the model.
+inline std::string ZoneVerdicts(const CSystem& system) {
+    const SZoneRunResult r = DecideOnZoneGraph(system, SZoneRunOptions());
+    std::string letters;
+    if (r.outcome == EZoneOutcome::Refused) return letters;
+    for (const SZoneVerdict& v : r.verdicts) letters += !v.decided ? '?' : v.holds ? 'T' : 'F';
+    return letters;
 }
 
 }  // namespace tempa::compiler::test

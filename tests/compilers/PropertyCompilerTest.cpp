@@ -31,14 +31,17 @@ CModelNames Names() {
 }
 
 // A property as text: terms sorted and joined by " | ", atoms by "&"; "false" for none.
-std::string Text(const CModelNames& n, const CCompiledProperty& p) {
+// second: the leads-to's second formula.
+std::string Text(const CModelNames& n, const CCompiledProperty& p, bool second = false) {
     std::vector<std::string> terms;
-    for (const auto& term : p.terms) {
+    for (const auto& term : second ? p.second : p.terms) {
         std::string t;
         for (const CPropAtom& a : term) {
             if (!t.empty()) t += "&";
             if (a.negated) t += "!";
-            if (a.kind == EAtomKind::Location)
+            if (a.kind == EAtomKind::Deadlock)
+                t += "deadlock";
+            else if (a.kind == EAtomKind::Location)
                 t += n.processes[a.process - 1].name + "." +
                      n.processes[a.process - 1].locations[a.location - 1].name;
             else
@@ -120,6 +123,41 @@ TEST(PropertyCompiler, BringsFormulasIntoDisjunctiveNormalForm) {
     }
 }
 
+TEST(PropertyCompiler, KeepsTheZoneEngineFormsAsTheFormulaTheirSearchLooksFor) {
+    struct Case {
+        const char* source;
+        int type;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"E<> P.a", kTypeReach, "P.a", "false"},
+        {"A[] P.a", kTypeInvariant, "P.a", "false"},
+        {"E<> deadlock", kTypeReachDeadlock, "deadlock", "false"},
+        {"E<> deadlock && P.a", kTypeReachDeadlock, "P.a&deadlock", "false"},
+        // A[] with deadlock keeps its negation
+        {"A[] not deadlock", kTypeInvDeadlock, "deadlock", "false"},
+        {"A[] !deadlock || v == 1", kTypeInvDeadlock, "!v==1&deadlock", "false"},
+        // A<> keeps its negation, E[] itself
+        {"A<> P.b", kTypeEventually, "!P.b", "false"},
+        {"A<> P.a || v == 2", kTypeEventually, "!v==2&!P.a", "false"},
+        {"E[] v < 3", kTypeAlways, "v<3", "false"},
+        // leads-to: phi and not psi
+        {"P.a --> P.b", kTypeLeadsTo, "P.a", "!P.b"},
+        {"v == 1 && P.a --> v == 2 || crit", kTypeLeadsTo, "v==1&P.a", "!v==2&!Q(1).cs&!Q(2).cs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CDiagnostics diags;
+        CCompiledProperty p;
+        ASSERT_TRUE(CompileOne(c.source, p, diags)) << Printed(diags);
+        EXPECT_EQ(p.type, c.type);
+        EXPECT_EQ(Text(Names(), p), c.first);
+        EXPECT_EQ(Text(Names(), p, true), c.second);
+        EXPECT_EQ(p.text, c.source);
+    }
+}
+
 TEST(PropertyCompiler, ReportsRejectedConstructsAtTheirPosition) {
     struct Case {
         const char* line;
@@ -128,11 +166,11 @@ TEST(PropertyCompiler, ReportsRejectedConstructsAtTheirPosition) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"E[] P.a", "E", EMessage::QuantifierUnsupported, {"E[]"}},
-        {"A<> P.a", "A", EMessage::QuantifierUnsupported, {"A<>"}},
-        {"P.a --> P.b", "-->", EMessage::LeadsTo, {}},
-        {"A[] !deadlock", "deadlock", EMessage::Deadlock, {}},
-        {"A[] not deadlock and v == 1", "deadlock", EMessage::Deadlock, {}},
+        {"A<> deadlock", "deadlock", EMessage::Deadlock, {}},
+        {"E[] not deadlock", "deadlock", EMessage::Deadlock, {}},
+        {"P.a --> deadlock", "deadlock", EMessage::Deadlock, {}},
+        {"P.a --> P.b --> P.a", "-->", EMessage::LeadsTo, {}},
+        {"E[] v + w < 3", "<", EMessage::AtomTwoVariables, {"((v + w) < 3)"}},
         {"E<> v + w < 3", "<", EMessage::AtomTwoVariables, {"((v + w) < 3)"}},
         {"E<> 2*x < 3", "<", EMessage::AtomClockCoefficient, {"((2 * x) < 3)"}},
         {"E<> Z.a", "Z", EMessage::UnknownProcess, {"Z"}},
@@ -144,6 +182,7 @@ TEST(PropertyCompiler, ReportsRejectedConstructsAtTheirPosition) {
         {"E<> (v == 1 ? P.a : P.b)", "?", EMessage::ConditionalInProperty, {}},
         {"E<> x", "x", EMessage::ClockAsCondition, {"x"}},
         {"P.a", "P", EMessage::NoQuantifier, {}},
+        {"E P.a", "E", EMessage::NoQuantifier, {}},
         {"E<> (v == 1", "", EMessage::SyntaxUnexpectedEnd, {}},
         {"E<> v == 1 &", "&", EMessage::OperatorUnsupported, {"&"}},
     };

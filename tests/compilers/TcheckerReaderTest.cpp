@@ -179,12 +179,9 @@ TEST(TcheckerText, ReportsRejectedConstructsAtTheirPosition) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"location:P:c{committed:}", "committed", EMessage::CommittedLocation, {"c"}},
-        {"location:P:c{urgent:}", "urgent", EMessage::UrgentLocation, {"c"}},
         {"location:P:c{initial:}", "initial", EMessage::SecondInitialLocation, {"P"}},
         {"clock:2:w", "2", EMessage::ClockArraySize, {"2"}},
-        {"int:3:0:1:0:w", "3", EMessage::IntegerArraySize, {"3"}},
-        {"sync:P@e:Q@e:R@e", "R@e", EMessage::SyncTooLong, {"3"}},
+        {"int:0:0:1:0:w", "0:0:1:0:w", EMessage::IntegerArraySize, {"0"}},
         {"sync:P@e:Q@e?", "?", EMessage::WeakSync, {"Q@e?"}},
         {"sync:P@e", "sync", EMessage::SyncTooShort, {}},
         {"sync:P@e:P@e", "P@e", EMessage::SyncProcessTwice, {"P"}},
@@ -203,8 +200,8 @@ TEST(TcheckerText, ReportsRejectedConstructsAtTheirPosition) {
          "!",
          EMessage::UnsupportedInCondition,
          {"negation '!'", "guard"}},
-        {"edge:P:a:b:e{do: v = v * v}", "*", EMessage::ProductOfVariables, {"(v * v)"}},
-        {"edge:P:a:b:e{do: v = v % 2}", "%", EMessage::DivisionOfVariable, {"%", "(v % 2)"}},
+        {"edge:P:a:b:e{do: v = x * x}", "*", EMessage::ProductOfVariables, {"(x * x)"}},
+        {"edge:P:a:b:e{do: v = x % 2}", "%", EMessage::DivisionOfVariable, {"%", "(x % 2)"}},
         {"edge:P:a:b:e{do: x = v}", "x = v", EMessage::ClockAssignedExpression, {"x"}},
         {"edge:P:a:b:e{do: v = x}", "v = x", EMessage::AssignmentReadsClock, {"v", "x"}},
         {"edge:P:a:b:e{do: if v then v = 0 end}", "if", EMessage::StatementUnsupported, {"if"}},
@@ -271,8 +268,8 @@ TEST(TcheckerText, KeepsOnlyTheLastResetOfAClockOnAnEdge) {
     EXPECT_TRUE(run.readerMessages.empty());
 }
 
-// The public corpus: every TChecker model without committed locations compiles; the
-// others are rejected, naming what they lack.
+// The public corpus: every TChecker model without integer arrays compiles; the others
+// are rejected, naming what they lack.
 TEST(TcheckerText, CompilesTheCorpusModels) {
     const std::filesystem::path corpus = tempa::test::CorpusPath("tchecker");
     TEMPA_REQUIRE_CORPUS(corpus);
@@ -286,8 +283,8 @@ TEST(TcheckerText, CompilesTheCorpusModels) {
         {"fischer_3_10_10.tck", EMessage::Count, {}},
         {"dining-philosophers_3_3_10_0.tck", EMessage::Count, {}},
         {"critical-region_2_10.tck", EMessage::Count, {}},
-        {"csmacd_3.tck", EMessage::CommittedLocation, {"Loop"}},
-        {"train_gate_2.tck", EMessage::IntegerArraySize, {"2"}},
+        {"csmacd_3.tck", EMessage::Count, {}},
+        {"train_gate_2.tck", EMessage::Count, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -305,6 +302,76 @@ TEST(TcheckerText, CompilesTheCorpusModels) {
             EXPECT_EQ(run.diags.Items()[0].args, c.args);
         }
     }
+}
+
+// The corpus models with arrays, committed locations and sync vectors give the verdicts
+// their sources state, on both engines ('?': none stated, the engines must agree).
+TEST(TcheckerText, CorpusModelsGiveTheirStatedVerdicts) {
+    const std::filesystem::path corpus = tempa::test::CorpusPath("tchecker");
+    TEMPA_REQUIRE_CORPUS(corpus);
+    struct Case {
+        const char* file;
+        const char* pro;
+        const char* verdicts;
+    };
+    const Case cases[] = {
+        {"train_gate_2.tck", "E<> cross1 && cross2\nE<> cross1\nE<> cross2\n", "F??"},
+        {"dining-philosophers_3_3_10_0.tck", "E<> eating1 && eating2 && eating3\n", "F"},
+        {"ad94.txt", "E<> green\n", "T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        tempa::test::CTempDir dir;
+        const std::string text = tempa::test::ReadFile((corpus / c.file).string());
+        const test::CModelRun run = CompileModel(dir, text, c.pro, false, c.file);
+        ASSERT_TRUE(run.ok) << Printed(run.diags);
+        const std::string delay = test::DelayLineVerdicts(run.source);
+        const std::string zones = test::ZoneVerdicts(run.system);
+        EXPECT_EQ(delay, zones);
+        ASSERT_EQ(delay.size(), std::string(c.verdicts).size()) << delay;
+        for (size_t i = 0; i < delay.size(); ++i) {
+            if (c.verdicts[i] != '?') {
+                EXPECT_EQ(delay[i], c.verdicts[i]) << "property " << i + 1;
+            }
+        }
+    }
+}
+
+// Integer arrays: one variable per element; an edge is split over the values of the
+// variables in its indices and under "%", and a copy whose guard folds to false is left
+// out; an index outside its array in a copy that can be taken is an error.
+TEST(TcheckerText, SplitsEdgesOverArrayIndices) {
+    const std::string head =
+        "event:e\nint:3:0:5:1:a\nint:1:0:3:0:i\nprocess:P\n"
+        "location:P:l{initial:}\n";
+    tempa::test::CTempDir dir;
+    const test::CModelRun run = CompileModel(
+        dir, head +
+                 "edge:P:l:l:e{provided: i < 3 && a[i] > 0 : do: a[(i + 1) % 3] = a[i] - 1; "
+                 "i = (i + 1) % 3}\n"
+                 "edge:P:l:l:e{provided: i != 3 : do: a[i] = 2}\n");
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_TRUE(run.diags.Items().empty()) << Printed(run.diags);
+    const CSystem& s = run.system;
+    ASSERT_EQ(s.VarNumber, 4);
+    EXPECT_EQ(s.variables[2].Name, "a[2]");
+    EXPECT_EQ(s.variables[2].InitValue, 1);
+    const std::vector<CJump>& jumps = s.processes[0].locations[0].jumps;
+    ASSERT_EQ(jumps.size(), 6u);  // i == 0, 1, 2 for each edge
+    // The copy for i == 2: a[0] := a[2] - 1; i := 0.
+    const CJump& j = jumps[2];
+    ASSERT_EQ(j.assigns.size(), 2u);
+    EXPECT_EQ(j.assigns[0].Target, 1);
+    EXPECT_EQ(j.assigns[0].VarId, std::vector<int>({3}));
+    EXPECT_EQ(j.assigns[0].Const, -1);
+    EXPECT_EQ(j.assigns[1].Target, 4);
+    EXPECT_TRUE(j.assigns[1].VarId.empty());
+    EXPECT_EQ(j.assigns[1].Const, 0);
+
+    const test::CModelRun bad = CompileModel(dir, head + "edge:P:l:l:e{do: a[i] = 2}\n");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(test::HasError(bad.diags, 6, 18, EMessage::IndexRange, {"3", "a"}))
+        << Printed(bad.diags);
 }
 
 TEST(TcheckerText, FrontEndIsChosenByExtension) {

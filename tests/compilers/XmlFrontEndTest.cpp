@@ -340,6 +340,73 @@ TEST(XmlFrontEnd, CompilesUrgentLocationsWithAClockOfTheirOwn) {
     EXPECT_TRUE(s.processes[1].locations[0].activeClocks.empty());
 }
 
+TEST(XmlFrontEnd, SelectGivesOneJumpPerCombinationOfValues) {
+    // The last binding runs fastest; the bound names are constants, usable as channel
+    // indices and in guards and updates; a combination whose guard folds to false is
+    // left out.
+    const std::string p =
+        Tmpl("P", "", "",
+             Loc("a", "a") +
+                 "<transition><source ref=\"a\"/><target ref=\"a\"/><label "
+                 "kind=\"select\">i : int[0,1], k : range</label><label kind=\"guard\">v != i "
+                 "&amp;&amp; k != 3</label><label kind=\"synchronisation\">c[i]!</label><label "
+                 "kind=\"assignment\">v = k</label></transition>",
+             "a");
+    const std::string q = Tmpl("Q", "", "", Loc("q", "q") + Tr("q", "q", "", "c[1]?"), "q");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(
+        dir, Nta("int[0,3] v; chan c[2]; typedef int[1,3] range;", p + q, "system P, Q;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(Jumps(run.system, run.obj, 1), std::vector<std::string>({
+                                                 "a -> a [v != 0] c[0]! {v := 1}",
+                                                 "a -> a [v != 0] c[0]! {v := 2}",
+                                                 "a -> a [v != 1] c[1]! {v := 1}",
+                                                 "a -> a [v != 1] c[1]! {v := 2}",
+                                             }));
+}
+
+TEST(XmlFrontEnd, ChainsAssignmentsAndKeepsMetaVariables) {
+    // Each target takes the new value of the one to its right; a meta variable is an
+    // ordinary variable of the state.
+    const std::string p = Tmpl("P", "", "clock x, y;",
+                               Loc("a", "a") + Tr("a", "a", "", "", "v = w = m = 2, x = y = 0") +
+                                   Tr("a", "a", "x &gt; 1", "", "v = w += 1"),
+                               "a");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta("int[0,3] v, w; meta int[0,3] m;", p, "system P;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(run.system.variables[2].Name, "m");
+    EXPECT_EQ(Jumps(run.system, run.obj, 1),
+              std::vector<std::string>({
+                  "a -> a {m := 2; w := m; v := w; P.y := 0; P.x := 0}",
+                  "a -> a [P.x > 1] {w := w + 1; v := w}",
+              }));
+}
+
+TEST(XmlFrontEnd, CompilesArraysElementByElement) {
+    // One variable per element, named with its indices (row-major, from the index
+    // type's lower end); a constant array is folded; a variable index splits the
+    // transition over its values, and a copy whose index lies outside is left out.
+    const std::string p =
+        Tmpl("P", "", "",
+             Loc("a", "a") + Tr("a", "a", "g[i][1] == 1", "", "g[i][0] = k[i], i = k[2 - i]"), "a");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta("typedef int[1,2] id_t; int[0,2] i; bool g[id_t][2] = "
+                                         "{{0, 1}, {1, 0}}; const int k[3] = {2, 1, 0};",
+                                         p, "system P;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    const CSystem& s = run.system;
+    ASSERT_EQ(s.variables.size(), 5u);
+    EXPECT_EQ(s.variables[1].Name, "g[1][0]");
+    EXPECT_EQ(s.variables[4].Name, "g[2][1]");
+    EXPECT_EQ(s.variables[2].InitValue, 1);
+    EXPECT_EQ(s.variables[4].Max, 1);
+    EXPECT_EQ(Jumps(s, run.obj, 1), std::vector<std::string>({
+                                        "a -> a [g[1][1] == 1 && i == 1] {g[1][0] := 1; i := 1}",
+                                        "a -> a [g[2][1] == 1 && i == 2] {g[2][0] := 0; i := 2}",
+                                    }));
+}
+
 TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
     // A value parameter the template assigns becomes a variable of the process; clocks
     // and channels passed by reference are the global ones.
@@ -394,9 +461,6 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {one(Loc("b", "b", "", "@<committed/>")),
-         EMessage::UnsupportedNamed,
-         {"committed locations", "b"}},
         {one("", "system P;", "", "urgent chan @u;"),
          EMessage::UnsupportedNamed,
          {"urgent channels", "u"}},
@@ -404,9 +468,18 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          EMessage::UnsupportedNamed,
          {"functions", "f"}},
         {one(Tr("a", "a", "", "", "@f()")), EMessage::UnsupportedNamed, {"functions", "f"}},
-        {one("", "system P;", "", "int @arr[3];"),
-         EMessage::UnsupportedNamed,
-         {"arrays of integers", "arr"}},
+        {one("", "system P;", "", "int arr[3] = {@1, 2};"),
+         EMessage::ArrayInitialiserSize,
+         {"arr", "3", "2"}},
+        {one("", "system P;", "", "int[0,3] arr[2] = {1, @4};"),
+         EMessage::InitOutOfRange,
+         {"4", "arr", "0", "3"}},
+        {one(Tr("a", "a", "", "", "v = v + @arr[1][0]"), "system P;", "", "int arr[2];"),
+         EMessage::IndexCount,
+         {"arr", "1"}},
+        {one(Tr("a", "a", "", "", "arr[@2] = 1"), "system P;", "", "int arr[2];"),
+         EMessage::IndexRange,
+         {"2", "arr"}},
         {one("", "system P;", "", "clock @cs[2];"),
          EMessage::UnsupportedNamed,
          {"arrays of clocks", "cs"}},
@@ -417,10 +490,14 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          EMessage::Unsupported,
          {"priorities"}},
         {one("", "system P @&lt; P;"), EMessage::Unsupported, {"priorities"}},
-        {one("<transition><source ref=\"a\"/><target ref=\"a\"/>@<label kind=\"select\">i : "
-             "int[0,1]</label></transition>"),
-         EMessage::Unsupported,
-         {"select labels"}},
+        {one("<transition><source ref=\"a\"/><target ref=\"a\"/><label kind=\"select\">i : "
+             "int[0,99], @j : int[0,99]</label></transition>"),
+         EMessage::SplitTooLarge,
+         {"j", "4096"}},
+        {one("<transition><source ref=\"a\"/><target ref=\"a\"/><label kind=\"select\">i : "
+             "@chan</label></transition>"),
+         EMessage::NotType,
+         {"int"}},
         {one("@<branchpoint id=\"bp\"/>"), EMessage::Unsupported, {"branchpoints"}},
         {one("", "@Q(const int i) = P();\nsystem P;"),
          EMessage::UnsupportedNamed,
@@ -428,6 +505,26 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         {one(Tr("a", "a", "", "", "v @|= 1")),
          EMessage::Unsupported,
          {"bit operations on variables"}},
+        {one(Loc("b", "b", "x@' == 0")), EMessage::UnsupportedNamed, {"clock rates", "x'"}},
+        {one(Tr("a", "a", "", "", "v = v @&lt;? w")),
+         EMessage::UnsupportedNamed,
+         {"minimum and maximum operators", "<?"}},
+        {one(Tr("a", "a", "", "", "v = v @>? w")),
+         EMessage::UnsupportedNamed,
+         {"minimum and maximum operators", ">?"}},
+        {one(Tr("a", "a", "", "", "v = v @** w")),
+         EMessage::UnsupportedNamed,
+         {"power operators", "**"}},
+        {one(Tr("a", "a", "", "", "@spawn P()")),
+         EMessage::UnsupportedNamed,
+         {"dynamic templates", "spawn"}},
+        {one("", "system P;", "", "@dynamic T(int i);"),
+         EMessage::UnsupportedNamed,
+         {"dynamic templates", "T"}},
+        {Nta(decl, Tmpl("P", "", pdecl, Loc("a", "a"), "a") + "@<lsc><name>L</name></lsc>",
+             "system P;"),
+         EMessage::UnsupportedNamed,
+         {"LSC templates", "L"}},
         {one(Loc("b", "b", "@x &lt;= 1 || v == 0")), EMessage::InvariantDisjunction, {}},
         {one(Loc("b", "b", "@x &lt;= v")), EMessage::InvariantClockVariable, {"v"}},
         {one(Loc("b", "b", "v @* w == 1")), EMessage::NotLinear, {}},
@@ -498,9 +595,8 @@ TEST(XmlFrontEnd, ReportsEveryRejectedConstructAndWritesNothing) {
     // Two constructs in one file: both are reported, no compiled file appears, and an
     // older one stays as it was.
     const std::string xml =
-        Nta("urgent chan u;\n",
-            Tmpl("P", "", "", Loc("a", "a", "", "<committed/>") + Tr("a", "a", "", "u!"), "a"),
-            "system P;");
+        Nta("urgent chan u;\ndouble d;\n",
+            Tmpl("P", "", "", Loc("a", "a", "") + Tr("a", "a", "", "u!"), "a"), "system P;");
     tempa::test::CTempDir dir;
     tempa::test::WriteFile(dir.File("m.obj"), "[General]\nProcessNumber=0\n");
     const auto run = CompileXml(dir, xml);

@@ -135,29 +135,38 @@ class MainFrame : public QObject {
     void WholeSpaceQuestionCanRememberItsAnswer() {
         CQtMessageBox handler;
         QCOMPARE(CQtMessageBox::RememberKey("是否保存修改？"), QString());
-        // Answers the box on show (checking "记住我的回答" first when remember); counts boxes.
+        // Answers every box that shows (checking "记住我的回答" first when remember) and
+        // counts them. It polls instead of firing once, so a box that shows late under a
+        // loaded machine is still answered.
         int shown = 0;
         bool checkBoxOff = false;
-        auto answerSoon = [&](bool remember, QMessageBox::StandardButton button) {
-            QTimer::singleShot(50, [&, remember, button] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                        ++shown;
-                        checkBoxOff = box->checkBox() && !box->checkBox()->isChecked();
-                        if (remember) box->checkBox()->setChecked(true);
-                        box->button(button)->click();
-                    }
-            });
-        };
+        bool remember = false;
+        QMessageBox::StandardButton button = QMessageBox::No;
+        QTimer poller;
+        poller.setInterval(10);
+        QObject::connect(&poller, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    ++shown;
+                    checkBoxOff = box->checkBox() && !box->checkBox()->isChecked();
+                    if (remember) box->checkBox()->setChecked(true);
+                    box->button(button)->click();
+                    return;
+                }
+        });
+        poller.start();
         // Not checked: asked every time.
-        answerSoon(false, QMessageBox::No);
+        remember = false;
+        button = QMessageBox::No;
         QCOMPARE(QuestionBox(kWholeSpaceQuestion), EAnswer::No);
         QVERIFY(checkBoxOff);
-        answerSoon(true, QMessageBox::Yes);
+        remember = true;
+        button = QMessageBox::Yes;
         QCOMPARE(QuestionBox(kWholeSpaceQuestion), EAnswer::Yes);
         QCOMPARE(shown, 2);
         // Checked: the answer is given without a box from then on.
-        answerSoon(false, QMessageBox::No);
+        remember = false;
+        button = QMessageBox::No;
         QCOMPARE(QuestionBox(kWholeSpaceQuestion), EAnswer::Yes);
         QTest::qWait(100);
         QCOMPARE(shown, 2);

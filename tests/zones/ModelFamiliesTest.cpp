@@ -126,16 +126,19 @@ TEST(ZoneDiagonals, StayExactWhereExtrapolationWouldForgetThem) {
     test::CTempDir dir;
     CSystem system;
     test::ReadObjText(dir.path(), "diagonal", kDiagonalObj, system);
-    for (bool depthFirst : {false, true}) {
-        SZoneRunOptions options;
-        options.depthFirst = depthFirst;
-        const SZoneRunResult r = DecideOnZoneGraph(system, options);
-        ASSERT_TRUE(r.refusal.empty()) << r.refusal;
-        ASSERT_EQ(r.verdicts.size(), 2u);
-        EXPECT_TRUE(r.verdicts[0].decided);
-        EXPECT_FALSE(r.verdicts[0].holds);
-        EXPECT_TRUE(r.verdicts[1].holds);
-        test::ExpectTracesReplay(system, r);
+    for (const int threads : {1, 4}) {
+        for (bool depthFirst : {false, true}) {
+            SZoneRunOptions options;
+            options.depthFirst = depthFirst;
+            options.threads = threads;
+            const SZoneRunResult r = DecideOnZoneGraph(system, options);
+            ASSERT_TRUE(r.refusal.empty()) << r.refusal;
+            ASSERT_EQ(r.verdicts.size(), 2u);
+            EXPECT_TRUE(r.verdicts[0].decided);
+            EXPECT_FALSE(r.verdicts[0].holds);
+            EXPECT_TRUE(r.verdicts[1].holds);
+            test::ExpectTracesReplay(system, r);
+        }
     }
 }
 

@@ -1,0 +1,239 @@
+// The zone graph searched on several threads against the single-threaded search: the same
+// verdicts, traces that replay, the same stored discrete parts run after run, the limits
+// and the on-the-fly stop honoured across threads.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "check/ZoneCheckRun.h"
+#include "platform/RecordingMessageBox.h"
+#include "support/TestSupport.h"
+#include "zones/ParallelGraph.h"
+#include "zones/RandomClosedModel.h"
+#include "zones/ZoneFixture.h"
+#include "zones/ZoneModel.h"
+
+namespace tempa {
+namespace {
+
+constexpr uint64_t kSeeds = 300;
+constexpr int kThreadCounts[] = {2, 3, 8};
+
+// Fischer's protocol for n processes with constants 10/10, in the TChecker text format.
+std::string Fischer(int n) {
+    std::string s = "system:fischer\nevent:tau\nint:1:0:" + std::to_string(n) + ":0:id\n";
+    for (int i = 1; i <= n; ++i) {
+        const std::string p = "P" + std::to_string(i), x = "x" + std::to_string(i);
+        const std::string id = std::to_string(i);
+        s += "process:" + p + "\nclock:1:" + x + "\n";
+        s += "location:" + p + ":A{initial:}\n";
+        s += "location:" + p + ":req{invariant:" + x + "<=10}\n";
+        s += "location:" + p + ":wait{}\n";
+        s += "location:" + p + ":cs{labels:cs" + id + "}\n";
+        s += "edge:" + p + ":A:req:tau{provided:id==0 : do:" + x + "=0}\n";
+        s += "edge:" + p + ":req:wait:tau{provided:" + x + "<=10 : do:" + x + "=0;id=" + id + "}\n";
+        s += "edge:" + p + ":wait:req:tau{provided:id==0 : do:" + x + "=0}\n";
+        s += "edge:" + p + ":wait:cs:tau{provided:" + x + ">10&&id==" + id + "}\n";
+        s += "edge:" + p + ":cs:A:tau{do:id=0}\n";
+    }
+    return s;
+}
+
+void ExpectSameVerdicts(const SZoneRunResult& one, const SZoneRunResult& many,
+                        const std::string& what) {
+    ASSERT_EQ(one.verdicts.size(), many.verdicts.size()) << what;
+    EXPECT_EQ(one.outcome, many.outcome) << what;
+    for (size_t k = 0; k < one.verdicts.size(); ++k) {
+        EXPECT_EQ(one.verdicts[k].decided, many.verdicts[k].decided)
+            << what << " property " << k + 1;
+        EXPECT_EQ(one.verdicts[k].holds, many.verdicts[k].holds) << what << " property " << k + 1;
+        EXPECT_EQ(one.verdicts[k].trace.has_value(), many.verdicts[k].trace.has_value())
+            << what << " property " << k + 1;
+    }
+}
+
+// Decides system on 1 thread and on each of kThreadCounts, breadth- and depth-first:
+// the same verdicts, and every trace replays.
+void ExpectThreadsAgree(const CSystem& system, const std::string& what) {
+    for (const bool depthFirst : {false, true}) {
+        SZoneRunOptions options;
+        options.depthFirst = depthFirst;
+        const SZoneRunResult one = DecideOnZoneGraph(system, options);
+        ASSERT_TRUE(one.refusal.empty()) << what << ": " << one.refusal;
+        for (const int threads : kThreadCounts) {
+            options.threads = threads;
+            const SZoneRunResult many = DecideOnZoneGraph(system, options);
+            const std::string label = what + (depthFirst ? " depth-first" : "") + " on " +
+                                      std::to_string(threads) + " threads";
+            ExpectSameVerdicts(one, many, label);
+            EXPECT_EQ(many.stats.threads, threads) << label;
+            test::ExpectTracesReplay(system, many);
+        }
+        options.threads = 1;
+    }
+}
+
+TEST(ZoneThreads, RandomModelsGiveTheSingleThreadedVerdictsAndTracesThatReplay) {
+    test::CTempDir dir;
+    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
+        CSystem system;
+        test::ReadObjText(dir.path(), "m" + std::to_string(seed),
+                          test::CRandomClosedModel(seed).ObjText(), system);
+        ExpectThreadsAgree(system, "seed " + std::to_string(seed));
+        if (HasFailure()) break;
+    }
+}
+
+TEST(ZoneThreads, CorpusModelsGiveTheSingleThreadedVerdicts) {
+    struct SCase {
+        const char* file;
+        const char* properties;
+    };
+    const SCase cases[] = {
+        {"tchecker/fischer_3_10_10.tck", "A[] !(cs1 && cs2) && !(cs1 && cs3) && !(cs2 && cs3)\n"},
+        {"tchecker/ad94.txt", "E<> green\n"},
+        {"tchecker/dining-philosophers_3_3_10_0.tck", "E<> eating1 && eating2 && eating3\n"},
+        {"xml/ticktac-benchmarks/fischer-TY.xml",
+         "A[] !(P(1).critical && P(2).critical) && !(P(1).critical && P(3).critical) && "
+         "!(P(2).critical && P(3).critical)\n"},
+    };
+    for (const SCase& c : cases) {
+        test::CTempDir dir;
+        std::string diagnostics;
+        const std::string obj = test::CompileFile(dir, std::string("/work/shared/models/") + c.file,
+                                                  c.properties, &diagnostics);
+        ASSERT_FALSE(obj.empty()) << c.file << ": " << diagnostics;
+        CSystem system;
+        test::LoadSystem(obj, system);
+        ExpectThreadsAgree(system, c.file);
+    }
+}
+
+// The discrete parts of the live states after a search.
+std::set<std::vector<int32_t>> StoredDiscreteParts(const zones::CParallelGraph& graph, int size) {
+    std::set<std::vector<int32_t>> parts;
+    for (uint32_t id = 0; id < graph.StateCount(); ++id) {
+        if (graph.IsRetired(id)) continue;
+        const int32_t* d = graph.Discrete(id);
+        parts.insert(std::vector<int32_t>(d, d + size));
+    }
+    return parts;
+}
+
+TEST(ZoneThreads, ManyRunsOnManyThreadsStoreTheSameDiscreteParts) {
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj =
+        test::CompileSource(dir, "f", "tck", Fischer(6), "A[] !(cs1 && cs2)\n", &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    CSystem system;
+    test::LoadSystem(obj, system);
+    const zones::CZoneModel model(system);
+    ASSERT_TRUE(model.Refusal().empty()) << model.Refusal();
+
+    zones::CParallelGraph single(model, 1);
+    ASSERT_EQ(single.Run({}), zones::ESearchEnd::Complete);
+    const auto expected = StoredDiscreteParts(single, model.DiscreteSize());
+    ASSERT_GT(expected.size(), 100u);
+
+    constexpr int kRuns = 40;
+    for (int run = 0; run < kRuns; ++run) {
+        const int threads = run % 2 == 0 ? 8 : 16;
+        zones::CParallelGraph graph(model, threads);
+        ASSERT_EQ(graph.Run({}), zones::ESearchEnd::Complete) << "run " << run;
+        EXPECT_FALSE(graph.Hits()[0].hit) << "run " << run;
+        ASSERT_EQ(StoredDiscreteParts(graph, model.DiscreteSize()), expected) << "run " << run;
+        // Every stored state's parents lead back to the initial state.
+        const uint32_t last = graph.StateCount() - 1;
+        const std::vector<int> path = graph.PathTo(last);
+        EXPECT_FALSE(path.empty()) << "run " << run;
+    }
+}
+
+TEST(ZoneThreads, AHitStopsEveryThreadWithATraceThatReplays) {
+    test::CTempDir dir;
+    std::string diagnostics;
+    // E<> cs1 and A[] !cs3 are decided early; a 6-process graph is far larger.
+    const std::string obj =
+        test::CompileSource(dir, "f", "tck", Fischer(6), "E<> cs1\nA[] !cs3\n", &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    CSystem system;
+    test::LoadSystem(obj, system);
+    SZoneRunOptions options;
+    const SZoneRunResult whole = DecideOnZoneGraph(system, options);
+    for (int run = 0; run < 20; ++run) {
+        options.threads = 8;
+        const SZoneRunResult r = DecideOnZoneGraph(system, options);
+        ASSERT_EQ(r.outcome, EZoneOutcome::AllDecided) << "run " << run;
+        ExpectSameVerdicts(whole, r, "run " + std::to_string(run));
+        test::ExpectTracesReplay(system, r);
+        EXPECT_LT(r.stats.stored, 5000u) << "run " << run;
+    }
+}
+
+TEST(ZoneThreads, LimitsAndCancelStopEveryThread) {
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj =
+        test::CompileSource(dir, "f", "tck", Fischer(9), "A[] !(cs1 && cs2)\n", &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    CSystem system;
+    test::LoadSystem(obj, system);
+    struct SCase {
+        const char* what;
+        uint64_t maxStates;
+        uint64_t maxMemoryBytes;
+        bool cancel;
+        EZoneOutcome outcome;
+    };
+    const SCase cases[] = {
+        {"state limit", 2000, 0, false, EZoneOutcome::StoppedStates},
+        {"memory limit", 0, 4u << 20, false, EZoneOutcome::StoppedMemory},
+        {"cancel", 0, 0, true, EZoneOutcome::Cancelled},
+    };
+    for (const SCase& c : cases) {
+        SZoneRunOptions options;
+        options.threads = 4;
+        options.maxStates = c.maxStates;
+        options.maxMemoryBytes = c.maxMemoryBytes;
+        int calls = 0;
+        if (c.cancel)
+            options.progress = [&](uint64_t, uint64_t) {
+                ++calls;
+                return false;
+            };
+        const SZoneRunResult r = DecideOnZoneGraph(system, options);
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+        EXPECT_FALSE(r.verdicts[0].decided) << c.what;
+        EXPECT_EQ(r.stats.threads, 4) << c.what;
+        if (c.cancel) {
+            EXPECT_EQ(calls, 1);
+        }
+    }
+}
+
+TEST(ZoneThreads, TheStateFileNamesTheThreadsOnlyWhenThereAreSeveral) {
+    for (const int threads : {1, 4}) {
+        test::CTempDir dir;
+        std::string diagnostics;
+        const std::string obj =
+            test::CompileSource(dir, "f", "tck", Fischer(3), "A[] !(cs1 && cs2)\n", &diagnostics);
+        ASSERT_FALSE(obj.empty()) << diagnostics;
+        SZoneRunOptions options;
+        options.threads = threads;
+        CRecordingMessageBox boxes;
+        boxes.answers.push_back(EAnswer::No);
+        const SZoneRunResult r = CZoneCheckRun().RunCheck(dir.File("f.tck"), options);
+        ASSERT_TRUE(r.modelOpened);
+        const std::string state = test::ReadFile(obj + "--state.txt");
+        EXPECT_EQ(state.find("threads="),
+                  threads == 1 ? std::string::npos : state.find("threads=4"))
+            << state;
+        EXPECT_NE(state.find("outcome=complete"), std::string::npos) << state;
+    }
+}
+
+}  // namespace
+}  // namespace tempa

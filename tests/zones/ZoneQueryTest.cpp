@@ -1,0 +1,226 @@
+// The zone engine's own queries: deadlock atoms in E<> and A[], A<>, E[] and leads-to, on
+// small models whose answers are worked out by hand, and on corpus models.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "check/ZoneQueryRun.h"
+#include "platform/RecordingMessageBox.h"
+#include "zones/LassoReplay.h"
+#include "zones/ZoneFixture.h"
+
+namespace tempa {
+namespace {
+
+// Decides the queries of obj as a zone check run does; every trace must replay.
+std::vector<SZoneVerdict> DecideQueries(const std::string& obj) {
+    CSystem system;
+    test::LoadSystem(obj, system);
+    const CZoneQueryRun queries(obj);
+    SZoneRunResult result;
+    queries.Decide(system, {}, result);
+    EXPECT_EQ(result.verdicts.size(), queries.Queries().size());
+    for (size_t q = 0; q < result.verdicts.size(); ++q) {
+        const SZoneVerdict& v = result.verdicts[q];
+        const zones::SZoneQuery& query = queries.Queries()[q];
+        EXPECT_EQ(v.queryType, query.type);
+        if (!v.trace) continue;
+        // A liveness lasso stays in the formula kept for it (the second one of a
+        // leads-to); a deadlock witness ends where its term holds.
+        const auto& holds = query.type == zones::kQueryLeadsTo ? query.second : query.first;
+        EXPECT_TRUE(test::QueryTraceReplays(system, holds, *v.trace)) << query.text;
+        const bool lasso = query.type >= zones::kQueryEventually;
+        EXPECT_EQ(v.trace->loopStart >= 0, lasso) << query.text;
+    }
+    return result.verdicts;
+}
+
+struct SQueryCase {
+    const char* name;
+    const char* source;
+    const char* properties;
+    // One per line of properties, in order: true, false; or -1 for undecided.
+    std::vector<int> expected;
+    // Whether a witness / counterexample trace is expected for each (a term with a
+    // deadlock atom gets none).
+    std::vector<bool> traced;
+};
+
+constexpr const char* kOneClock = "system:s\nevent:tau\nprocess:P\nclock:1:x\n";
+
+const SQueryCase kCases[] = {
+    // l0 {x <= 2} -(x < 2)-> l1, l1 loops: at x = 2 in l0 nothing is enabled and time
+    // cannot pass; every earlier valuation can still jump. Only the boundary deadlocks.
+    {"deadlock_at_the_delay_boundary",
+     "location:P:l0{initial: : invariant: x<=2}\nlocation:P:l1{}\n"
+     "edge:P:l0:l1:tau{provided: x<2}\nedge:P:l1:l1:tau{}\n",
+     "E<> deadlock\nA[] not deadlock\nE<> deadlock && P.l1\nE<> deadlock && P.l0\n"
+     "A[] P.l1 || !deadlock\n",
+     {1, 0, 0, 1, 0},
+     {false, false, false, false, false}},
+    // The same with x <= 2 in the guard: the boundary jumps too, no deadlock.
+    {"no_deadlock_with_a_closed_guard",
+     "location:P:l0{initial: : invariant: x<=2}\nlocation:P:l1{}\n"
+     "edge:P:l0:l1:tau{provided: x<=2}\nedge:P:l1:l1:tau{}\n",
+     "E<> deadlock\nA[] !deadlock\nE<> P.l1 && !deadlock\n",
+     {0, 1, 1},
+     {false, false, false}},
+    // l1 has no jump: deadlocked everywhere (time passes there for ever).
+    {"deadlock_without_jumps",
+     "location:P:l0{initial:}\nlocation:P:l1{}\nedge:P:l0:l1:tau{provided: x>=3}\n",
+     "E<> deadlock\nE<> deadlock && P.l0\n",
+     {1, 0},
+     {false, false}},
+    // l0 {x <= 1} loops without reset: staying in l0 is Zeno; every divergent run
+    // reaches l1 (x >= 1). A<> l1 holds, E[] l0 does not.
+    {"zeno_loop_does_not_count",
+     "location:P:l0{initial: : invariant: x<=1}\nlocation:P:l1{}\n"
+     "edge:P:l0:l0:tau{}\nedge:P:l0:l1:tau{provided: x>=1}\n",
+     "A<> P.l1\nE[] P.l0\nP.l0 --> P.l1\nE[] P.l0 || P.l1\n",
+     {1, 0, 1, 1},
+     {false, false, false, true}},
+    // The same loop resetting x: staying in l0 for ever lets time diverge.
+    {"non_zeno_loop_counts",
+     "location:P:l0{initial: : invariant: x<=1}\nlocation:P:l1{}\n"
+     "edge:P:l0:l0:tau{provided: x==1 : do: x=0}\nedge:P:l0:l1:tau{provided: x>=1}\n",
+     "A<> P.l1\nE[] P.l0\nP.l0 --> P.l1\n",
+     {0, 1, 0},
+     {true, true, true}},
+    // l0 -> l1 -(x >= 1)-> l2; l1 has no invariant: the run may wait in l1 for ever.
+    {"leads_to_fails_by_waiting",
+     "location:P:l0{initial: : invariant: x<=0}\nlocation:P:l1{}\nlocation:P:l2{}\n"
+     "edge:P:l0:l1:tau{}\nedge:P:l1:l2:tau{provided: x>=1}\nedge:P:l2:l2:tau{}\n",
+     "P.l1 --> P.l2\nP.l0 --> P.l1\nA<> P.l2\nE[] !P.l2\n",
+     {0, 1, 0, 1},
+     {true, false, true, true}},
+    // With the invariant x <= 3 on l1 the jump to l2 must come.
+    {"leads_to_holds_with_an_invariant",
+     "location:P:l0{initial: : invariant: x<=0}\nlocation:P:l1{invariant: x<=3}\n"
+     "location:P:l2{}\nedge:P:l0:l1:tau{}\nedge:P:l1:l2:tau{provided: x>=1}\n"
+     "edge:P:l2:l2:tau{}\n",
+     "P.l1 --> P.l2\nA<> P.l2\nE[] !P.l2\nP.l2 --> P.l0\n",
+     {1, 1, 0, 0},
+     {false, false, false, true}},
+    // Time-locked: l0 {x <= 1} without jumps. No run at all diverges, so A<> holds of
+    // anything and E[] of nothing; the state is deadlocked.
+    {"time_lock_is_no_run",
+     "location:P:l0{initial: : invariant: x<=1}\nlocation:P:l1{}\n",
+     "A<> P.l1\nE[] P.l0\nE<> deadlock\n",
+     {1, 0, 1},
+     {false, false, false}},
+    // Clock atoms are refused in the liveness forms: undecided, not guessed.
+    {"clock_atom_in_liveness_is_refused",
+     "location:P:l0{initial:}\nedge:P:l0:l0:tau{do: x=0}\n",
+     "A<> x > 1\nE<> deadlock || x > 1\n",
+     {-1, 1},
+     {false, true}},
+};
+
+class ZoneQueries : public ::testing::TestWithParam<SQueryCase> {};
+
+TEST_P(ZoneQueries, HandDerivedVerdicts) {
+    const SQueryCase& c = GetParam();
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj = test::CompileSource(
+        dir, c.name, "txt", std::string(kOneClock) + c.source, c.properties, &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    const std::vector<SZoneVerdict> verdicts = DecideQueries(obj);
+    ASSERT_EQ(verdicts.size(), c.expected.size());
+    for (size_t k = 0; k < c.expected.size(); ++k) {
+        SCOPED_TRACE("query " + std::to_string(k + 1));
+        EXPECT_EQ(verdicts[k].decided, c.expected[k] >= 0);
+        if (c.expected[k] >= 0) {
+            EXPECT_EQ(verdicts[k].holds, c.expected[k] == 1);
+        }
+        EXPECT_EQ(verdicts[k].trace.has_value(), c.traced[k]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ZoneQueries, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ZoneQueries, SpecifiedSectionsKeepOnlyTheSpecifiedTypes) {
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj = test::CompileSource(
+        dir, "mixed", "txt",
+        std::string(kOneClock) + "location:P:l0{initial:}\nedge:P:l0:l0:tau{do: x=0}\n",
+        "A<> P.l0\nE<> P.l0\nP.l0 --> P.l0\nA[] P.l0\nA[] !deadlock\n", &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    CSystem system;
+    test::LoadSystem(obj, system);
+    ASSERT_EQ(system.properties.size(), 2u);
+    EXPECT_EQ(system.properties[0].PropType, 0);
+    EXPECT_EQ(system.properties[1].PropType, 1);
+    const auto queries = zones::ReadZoneQueries(obj);
+    ASSERT_EQ(queries.size(), 3u);
+    EXPECT_EQ(queries[0].type, zones::kQueryEventually);
+    EXPECT_EQ(queries[1].type, zones::kQueryLeadsTo);
+    EXPECT_EQ(queries[2].type, zones::kQueryInvDeadlock);
+    EXPECT_EQ(queries[1].text, "P.l0 --> P.l0");
+    const std::vector<SZoneVerdict> verdicts = DecideQueries(obj);
+    for (const SZoneVerdict& v : verdicts) EXPECT_TRUE(v.decided && v.holds);
+}
+
+// The zone check run: query verdicts numbered after the properties, the check file's
+// extra keys after the specified ones, the echo's list, the lasso in the trace file.
+TEST(ZoneQueries, CheckRunNumbersWritesAndTracesThemAfterTheProperties) {
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj = test::CompileSource(
+        dir, "wait", "txt",
+        std::string(kOneClock) +
+            "location:P:l0{initial:}\nlocation:P:l1{}\nedge:P:l0:l1:tau{provided: x>=1}\n",
+        "E<> P.l1\nP.l0 --> P.l1\nA[] !deadlock\n", &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    CRecordingMessageBox boxes;
+    boxes.answers.push_back(EAnswer::No);
+    CZoneCheckRun run;
+    const SZoneRunResult r = run.RunCheck(dir.File("wait.txt"), {});
+    EXPECT_EQ(boxes.infos,
+              (std::vector<std::string>{"OK,Property No.1-TRUE", "OK,Property No.2-FALSE",
+                                        "OK,Property No.3-FALSE"}));
+    ASSERT_EQ(r.verdicts.size(), 3u);
+    EXPECT_EQ(r.verdicts[1].queryType, zones::kQueryLeadsTo);
+    const std::string check = test::ReadFile(obj + "--check.txt");
+    EXPECT_NE(check.find("PropNum=1\nPropType1=0\nPropResult1=TRUE\nZoneQueryNum=2\n"
+                         "PropType2=6\nPropResult2=FALSE\nPropType3=3\nPropResult3=FALSE"),
+              std::string::npos)
+        << check;
+    const std::string echo = test::ReadFile(obj + "--out.txt");
+    EXPECT_NE(echo.find("[ZoneQuery]\nCount=2\nType1=6\nText1=P.l0 --> P.l1\nType2=3\n"
+                        "Text2=A[] !deadlock"),
+              std::string::npos)
+        << echo;
+    // Waiting in l0 for ever: the loop is the last step, a delay alone.
+    const std::string traces = test::ReadFile(obj + "--trace.txt");
+    // (the delay is at least the tick's 1).
+    EXPECT_NE(traces.find("[Trace2]\nproperty=2\ntype=6\nverdict=FALSE\nsteps=2\nloop=step2\n"
+                          "step1=delay 0 | - | P.l0 | | x=0\nstep2=delay "),
+              std::string::npos)
+        << traces;
+}
+
+// Corpus models with stated verdicts: Fischer's protocol is deadlock-free and mutual
+// exclusion holds; a process may stay idle for ever, so no request is bound to succeed.
+TEST(ZoneQueries, CorpusFischerHasNoDeadlock) {
+    const std::string source = "/work/shared/models/xml/ticktac-benchmarks/fischer.xml";
+    if (!std::filesystem::exists(source)) GTEST_SKIP() << source;
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj = test::CompileFile(
+        dir, source, "A[] !deadlock\nE<> deadlock\nP(1).req --> P(1).cs\nE[] !P(1).cs\n",
+        &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    const std::vector<SZoneVerdict> verdicts = DecideQueries(obj);
+    ASSERT_EQ(verdicts.size(), 4u);
+    EXPECT_TRUE(verdicts[0].decided && verdicts[0].holds);
+    EXPECT_TRUE(verdicts[1].decided && !verdicts[1].holds);
+    EXPECT_TRUE(verdicts[2].decided && !verdicts[2].holds);
+    EXPECT_TRUE(verdicts[3].decided && verdicts[3].holds);
+}
+
+}  // namespace
+}  // namespace tempa

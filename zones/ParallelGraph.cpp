@@ -1,0 +1,787 @@
+#include "zones/ParallelGraph.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "zones/ZoneSemantics.h"
+
+namespace tempa::zones {
+
+namespace {
+
+constexpr int16_t kNarrowInfinity = INT16_MAX;
+constexpr size_t kBatch = 64;          // successors per hand-off to another owner
+constexpr size_t kSpareBatches = 16;   // emptied batches a thread keeps for its outboxes
+constexpr uint32_t kPollEvery = 32;    // expansions between looks at mail, limits, decisions
+constexpr int kSpinsBeforeSleep = 64;  // idle looks at the mailbox before sleeping between
+constexpr auto kIdleSleep = std::chrono::microseconds(50);
+constexpr auto kMonitorPeriod = std::chrono::milliseconds(2);
+constexpr double kProgressEveryMs = 100.0;
+constexpr int kNoEnd = -1;
+
+bool FitsNarrow(Bound b) {
+    return b == kInfinity || (b > -INT16_MAX && b < INT16_MAX);
+}
+
+uint64_t HashKey(const int32_t* key, int size) {
+    uint64_t h = 1469598103934665603ull;
+    for (int k = 0; k < size; ++k) {
+        h ^= static_cast<uint32_t>(key[k]);
+        h *= 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+
+// The owner of a discrete part: from the hash's high half, so that the low bits the
+// owner's table uses stay spread within one owner.
+int OwnerOf(uint64_t hash, int threads) {
+    return static_cast<int>(((hash >> 32) * static_cast<uint64_t>(threads)) >> 32);
+}
+
+// Zones of cells entries each in pages of whole zones (see ZoneGraph.cpp).
+template <typename T>
+class CZonePages {
+  public:
+    void Reset(size_t cells) {
+        m_cells = cells;
+        m_shift = 0;
+        while ((size_t{2} << m_shift) * cells * sizeof(T) <= (size_t{1} << 20)) ++m_shift;
+        m_perPage = size_t{1} << m_shift;
+        m_pages.clear();
+        m_slots = 0;
+    }
+    size_t Slots() const { return m_slots; }
+    T* At(size_t slot) {
+        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
+    }
+    const T* At(size_t slot) const {
+        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
+    }
+    size_t Add() {
+        if (m_slots == m_pages.size() * m_perPage)
+            m_pages.push_back(std::make_unique<T[]>(m_perPage * m_cells));
+        return m_slots++;
+    }
+    uint64_t Bytes() const {
+        return m_pages.size() * m_perPage * m_cells * sizeof(T) +
+               m_pages.capacity() * sizeof(std::unique_ptr<T[]>);
+    }
+    void Release() {
+        std::vector<std::unique_ptr<T[]>>().swap(m_pages);
+        m_slots = 0;
+    }
+
+  private:
+    size_t m_cells = 1;
+    size_t m_perPage = 1;
+    unsigned m_shift = 0;
+    size_t m_slots = 0;
+    std::vector<std::unique_ptr<T[]>> m_pages;
+};
+
+}  // namespace
+
+// What all threads share: the end of the search, the work count, the decisions.
+struct CParallelGraph::SShared {
+    std::atomic<int> end{kNoEnd};  // an ESearchEnd once the search must stop
+    // Busy threads plus states handed off and not yet taken: zero exactly when no work
+    // is left, and it never rises again from zero.
+    std::atomic<int64_t> pending{0};
+    std::unique_ptr<std::atomic<bool>[]> decided;  // per property
+    std::mutex hitLock;                            // hits, undecided, error
+    struct SHit {
+        bool hit = false;
+        int fromOwner = 0;
+        uint32_t fromLocal = kNoState;
+        int transition = -1;
+    };
+    std::vector<SHit> hits;
+    size_t undecided = 0;
+    std::string error;
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+    int running = 0;
+
+    bool Stopped() const { return end.load(std::memory_order_relaxed) != kNoEnd; }
+    void Stop(ESearchEnd why) {
+        int expected = kNoEnd;
+        end.compare_exchange_strong(expected, static_cast<int>(why));
+    }
+};
+
+// One owner: its passed list, waiting list, outboxes and mailbox.
+struct CParallelGraph::SShard {
+    struct SRecord {
+        uint32_t group = 0;
+        uint32_t parent = kNoState;
+        int32_t transition = -1;
+        uint32_t slot = 0;
+        uint16_t parentOwner = 0;
+        uint8_t retired = 0;
+    };
+
+    SShard(const CZoneModel& model, int self, int threads) : semantics(model), me(self) {
+        n = model.Dim();
+        cells = static_cast<size_t>(n * n);
+        dsize = model.DiscreteSize();
+        words = static_cast<size_t>(dsize) + cells + 3;
+        current.resize(cells);
+        next.resize(cells);
+        currentDiscrete.resize(static_cast<size_t>(dsize));
+        nextDiscrete.resize(static_cast<size_t>(dsize));
+        lu.resize(2 * static_cast<size_t>(n));
+        negL.resize(static_cast<size_t>(n));
+        negU.resize(static_cast<size_t>(n));
+        outbox.resize(static_cast<size_t>(threads));
+    }
+
+    CZoneSemantics semantics;
+    int me;
+    int n = 1;
+    size_t cells = 1;
+    int dsize = 0;
+    size_t words = 0;  // one handed-off state: discrete, zone, parent owner and id, transition
+    bool narrow = true;
+    CZonePages<int16_t> narrowZones;
+    CZonePages<Bound> wideZones;
+    std::vector<SRecord> records;
+    std::vector<int32_t> keys;
+    std::vector<std::vector<uint32_t>> live;
+    std::vector<uint32_t> table;
+    std::deque<uint32_t> fifo;
+    std::vector<uint32_t> stack;
+    uint64_t liveCount = 0;
+    std::vector<uint32_t> freeSlots;
+    std::vector<int32_t> lu;
+    std::vector<Bound> negL, negU;
+    std::vector<Bound> current, next;
+    std::vector<int32_t> currentDiscrete, nextDiscrete;
+    std::vector<std::vector<Bound>> parts;
+    std::vector<uint8_t> decidedHere;  // this thread's copy of the decisions
+    SSearchStatistics stats;
+
+    std::vector<std::vector<int32_t>> outbox;  // per owner, states for it
+    std::vector<std::vector<int32_t>> inbox;   // batches taken from the mailbox
+    std::vector<std::vector<int32_t>> spare;   // emptied batches, for the outboxes
+    std::mutex mailLock;
+    std::vector<std::vector<int32_t>> mail;  // batches handed to this owner
+    std::atomic<bool> hasMail{false};
+    // Published for the monitor and the state limit.
+    std::atomic<uint64_t> publishedStored{0};
+    std::atomic<uint64_t> publishedWaiting{0};
+    std::atomic<uint64_t> publishedMemory{0};
+
+    void Clear() {
+        narrow = true;
+        narrowZones.Reset(cells);
+        wideZones.Reset(cells);
+        records.clear();
+        keys.clear();
+        live.clear();
+        table.assign(1024, 0);
+        fifo.clear();
+        stack.clear();
+        liveCount = 0;
+        freeSlots.clear();
+        stats = {};
+        for (auto& box : outbox) box.clear();
+        inbox.clear();
+        spare.clear();
+        mail.clear();
+        hasMail = false;
+        publishedStored = 0;
+        publishedWaiting = 0;
+        publishedMemory = 0;
+    }
+
+    uint64_t Waiting() const { return fifo.size() + stack.size(); }
+
+    uint64_t MemoryBytes() const {
+        uint64_t buffers = 0;
+        for (const auto& box : outbox) buffers += box.capacity() * sizeof(int32_t);
+        for (const auto& box : spare) buffers += box.capacity() * sizeof(int32_t);
+        return narrowZones.Bytes() + wideZones.Bytes() + records.capacity() * sizeof(SRecord) +
+               keys.capacity() * sizeof(int32_t) + live.capacity() * sizeof(std::vector<uint32_t>) +
+               liveCount * 2 * sizeof(uint32_t) + table.capacity() * sizeof(uint32_t) +
+               (fifo.size() + stack.capacity() + freeSlots.capacity()) * sizeof(uint32_t) + buffers;
+    }
+
+    void Load(uint32_t id, Bound* out) const {
+        const size_t slot = records[id].slot;
+        if (narrow) {
+            const int16_t* z = narrowZones.At(slot);
+            for (size_t k = 0; k < cells; ++k)
+                out[k] = z[k] == kNarrowInfinity ? kInfinity : static_cast<Bound>(z[k]);
+        } else {
+            std::memcpy(out, wideZones.At(slot), cells * sizeof(Bound));
+        }
+    }
+
+    void Widen() {
+        for (size_t slot = 0; slot < narrowZones.Slots(); ++slot) {
+            Bound* to = wideZones.At(wideZones.Add());
+            const int16_t* from = narrowZones.At(slot);
+            for (size_t k = 0; k < cells; ++k)
+                to[k] = from[k] == kNarrowInfinity ? kInfinity : from[k];
+        }
+        narrowZones.Release();
+        narrow = false;
+    }
+
+    uint32_t Append(const Bound* z) {
+        if (narrow) {
+            bool fits = true;
+            for (size_t k = 0; k < cells && fits; ++k) fits = FitsNarrow(z[k]);
+            if (!fits) Widen();
+        }
+        size_t slot;
+        if (!freeSlots.empty()) {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            slot = narrow ? narrowZones.Add() : wideZones.Add();
+        }
+        if (narrow) {
+            int16_t* to = narrowZones.At(slot);
+            for (size_t k = 0; k < cells; ++k)
+                to[k] = z[k] == kInfinity ? kNarrowInfinity : static_cast<int16_t>(z[k]);
+        } else {
+            std::memcpy(wideZones.At(slot), z, cells * sizeof(Bound));
+        }
+        return static_cast<uint32_t>(slot);
+    }
+
+    // Whether zone a is below the zone of state id (inside), or above it (!inside).
+    bool Compare(const Bound* z, uint32_t id, bool inside, bool diagonals) const {
+        const size_t slot = records[id].slot;
+        const Bound* L = negL.data();
+        const Bound* U = negU.data();
+        if (narrow) {
+            const int16_t* s = narrowZones.At(slot);
+            if (inside)
+                return diagonals ? dbm::IsIncludedAs(z, s, n)
+                                 : dbm::IsIncludedALUPrepared(z, s, n, L, U);
+            return diagonals ? dbm::IsIncludedAs(s, z, n)
+                             : dbm::IsIncludedALUPrepared(s, z, n, L, U);
+        }
+        const Bound* s = wideZones.At(slot);
+        if (inside)
+            return diagonals ? dbm::IsIncludedAs(z, s, n)
+                             : dbm::IsIncludedALUPrepared(z, s, n, L, U);
+        return diagonals ? dbm::IsIncludedAs(s, z, n) : dbm::IsIncludedALUPrepared(s, z, n, L, U);
+    }
+
+    uint32_t Group(const int32_t* key, uint64_t hash) {
+        const size_t mask = table.size() - 1;
+        size_t slot = hash & mask;
+        while (table[slot] != 0) {
+            const uint32_t g = table[slot] - 1;
+            if (std::equal(key, key + dsize, keys.data() + static_cast<size_t>(g) * dsize))
+                return g;
+            slot = (slot + 1) & mask;
+        }
+        const uint32_t g = static_cast<uint32_t>(live.size());
+        keys.insert(keys.end(), key, key + dsize);
+        live.emplace_back();
+        table[slot] = g + 1;
+        if (live.size() * 2 > table.size()) Rehash();
+        return g;
+    }
+
+    void Rehash() {
+        std::vector<uint32_t> bigger(table.size() * 2, 0);
+        const size_t mask = bigger.size() - 1;
+        for (uint32_t g = 0; g < live.size(); ++g) {
+            size_t slot = HashKey(keys.data() + static_cast<size_t>(g) * dsize, dsize) & mask;
+            while (bigger[slot] != 0) slot = (slot + 1) & mask;
+            bigger[slot] = g + 1;
+        }
+        table.swap(bigger);
+    }
+
+    // Stores an extrapolated zone of this owner unless a live state of its group covers
+    // it; L and U are the extrapolation bounds of the discrete part.
+    void Store(const int32_t* discrete, uint64_t hash, const Bound* zone, int parentOwner,
+               uint32_t parent, int t, const int32_t* L, bool diagonals, bool depthFirst) {
+        const uint32_t g = Group(discrete, hash);
+        dbm::PrepareALU(L, L + n, n, negL.data(), negU.data());
+        auto& list = live[g];
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            if (Compare(zone, *it, true, diagonals)) {
+                ++stats.covered;
+                return;
+            }
+        }
+        for (size_t k = 0; k < list.size();) {
+            if (Compare(zone, list[k], false, diagonals)) {
+                records[list[k]].retired = 1;
+                freeSlots.push_back(records[list[k]].slot);
+                ++stats.retired;
+                --liveCount;
+                list[k] = list.back();
+                list.pop_back();
+            } else {
+                ++k;
+            }
+        }
+        const uint32_t id = static_cast<uint32_t>(records.size());
+        const uint32_t slot = Append(zone);
+        records.push_back({g, parent, t, slot, static_cast<uint16_t>(parentOwner), 0});
+        list.push_back(id);
+        ++liveCount;
+        if (depthFirst)
+            stack.push_back(id);
+        else
+            fifo.push_back(id);
+        stats.maxWaiting = std::max<uint64_t>(stats.maxWaiting, Waiting());
+    }
+};
+
+int CParallelGraph::DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxThreads));
+}
+
+CParallelGraph::CParallelGraph(const CZoneModel& model, int threads)
+    : m_model(model), m_threads(std::clamp(threads, 1, kMaxThreads)) {
+    if (m_threads == 1) {
+        m_single = std::make_unique<CZoneGraph>(model);
+        return;
+    }
+    for (int w = 0; w < m_threads; ++w)
+        m_shards.push_back(std::make_unique<SShard>(model, w, m_threads));
+    m_offsets.assign(static_cast<size_t>(m_threads) + 1, 0);
+}
+
+CParallelGraph::~CParallelGraph() = default;
+
+const SSearchStatistics& CParallelGraph::Statistics() const {
+    return m_single ? m_single->Statistics() : m_stats;
+}
+const std::vector<SPropertyHit>& CParallelGraph::Hits() const {
+    return m_single ? m_single->Hits() : m_hits;
+}
+const std::string& CParallelGraph::Error() const {
+    return m_single ? m_single->Error() : m_error;
+}
+
+uint32_t CParallelGraph::StateCount() const {
+    return m_single ? m_single->StateCount() : m_offsets.back();
+}
+
+namespace {
+// The owner of global id among owners whose first ids are offsets (the total last).
+int OwnerOfId(const std::vector<uint32_t>& offsets, uint32_t id) {
+    assert(id < offsets.back());
+    return static_cast<int>(std::upper_bound(offsets.begin(), offsets.end(), id) -
+                            offsets.begin()) -
+           1;
+}
+}  // namespace
+
+bool CParallelGraph::IsRetired(uint32_t id) const {
+    if (m_single) return m_single->IsRetired(id);
+    const int w = OwnerOfId(m_offsets, id);
+    return m_shards[static_cast<size_t>(w)]
+               ->records[id - m_offsets[static_cast<size_t>(w)]]
+               .retired != 0;
+}
+
+const int32_t* CParallelGraph::Discrete(uint32_t id) const {
+    if (m_single) return m_single->Discrete(id);
+    const int w = OwnerOfId(m_offsets, id);
+    const SShard& s = *m_shards[static_cast<size_t>(w)];
+    return s.keys.data() +
+           static_cast<size_t>(s.records[id - m_offsets[static_cast<size_t>(w)]].group) * s.dsize;
+}
+
+void CParallelGraph::LoadZone(uint32_t id, Bound* out) const {
+    if (m_single) return m_single->LoadZone(id, out);
+    const int w = OwnerOfId(m_offsets, id);
+    m_shards[static_cast<size_t>(w)]->Load(id - m_offsets[static_cast<size_t>(w)], out);
+}
+
+std::vector<int> CParallelGraph::PathTo(uint32_t id) const {
+    if (m_single) return m_single->PathTo(id);
+    std::vector<int> path;
+    if (id == kNoState) return path;
+    int w = OwnerOfId(m_offsets, id);
+    uint32_t local = id - m_offsets[static_cast<size_t>(w)];
+    while (local != kNoState) {
+        const SShard::SRecord& r = m_shards[static_cast<size_t>(w)]->records[local];
+        if (r.transition >= 0) path.push_back(r.transition);
+        w = r.parentOwner;
+        local = r.parent;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
+    if (m_single) return m_single->Run(options);
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsedMs = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    const int threads = m_threads;
+    const int n = m_model.Dim();
+    const size_t props = m_model.Properties().size();
+    const bool diagonals = m_model.HasDiagonals();
+    const bool depthFirst = options.depthFirst;
+    const int processes = m_model.Processes();
+    m_stats = {};
+    m_error.clear();
+    m_hits.assign(props, {});
+    std::fill(m_offsets.begin(), m_offsets.end(), 0);
+    for (auto& shard : m_shards) {
+        shard->Clear();
+        shard->decidedHere.assign(props, 0);
+    }
+
+    SShared shared;
+    shared.decided = std::make_unique<std::atomic<bool>[]>(props);
+    for (size_t p = 0; p < props; ++p) shared.decided[p] = false;
+    shared.hits.assign(props, {});
+    for (const SPropertyInfo& p : m_model.Properties())
+        if (p.type == 0 || p.type == 1) ++shared.undecided;
+
+    auto boundsOf = [&](SShard& s, const int32_t* discrete) {
+        if (diagonals) {
+            std::copy_n(m_model.Maximum().data(), n, s.lu.data());
+            std::copy_n(m_model.Maximum().data(), n, s.lu.data() + n);
+        } else {
+            m_model.LocalBounds(discrete, s.lu.data(), s.lu.data() + n);
+        }
+        return s.lu.data();
+    };
+
+    // Decides the properties still undecided here on a new state; true when the search
+    // must stop because every property is decided.
+    auto check = [&](SShard& s, const int32_t* discrete, const Bound* zone, uint32_t from, int t) {
+        bool all = false;
+        for (size_t p = 0; p < props; ++p) {
+            if (s.decidedHere[p]) continue;
+            const int type = m_model.Properties()[p].type;
+            if (type != 0 && type != 1) continue;
+            if (!s.semantics.Hit(static_cast<int>(p), discrete, zone)) continue;
+            s.decidedHere[p] = 1;
+            std::lock_guard<std::mutex> lock(shared.hitLock);
+            if (shared.hits[p].hit) continue;
+            shared.hits[p] = {true, s.me, from, t};
+            shared.decided[p] = true;
+            if (--shared.undecided == 0) {
+                shared.Stop(ESearchEnd::AllDecided);
+                all = true;
+            }
+        }
+        return all;
+    };
+
+    auto flush = [&](SShard& s, int owner) {
+        auto& box = s.outbox[static_cast<size_t>(owner)];
+        if (box.empty()) return;
+        const int64_t count = static_cast<int64_t>(box.size() / s.words);
+        // Counted before it can be taken, so the work count never misses it.
+        shared.pending.fetch_add(count);
+        SShard& to = *m_shards[static_cast<size_t>(owner)];
+        {
+            std::lock_guard<std::mutex> lock(to.mailLock);
+            to.mail.push_back(std::move(box));
+            to.hasMail.store(true, std::memory_order_release);
+        }
+        // Batches go round between the threads instead of back to the allocator.
+        if (!s.spare.empty()) {
+            box = std::move(s.spare.back());
+            s.spare.pop_back();
+        } else {
+            box = {};
+            box.reserve(kBatch * s.words);
+        }
+    };
+    auto flushAll = [&](SShard& s) {
+        for (int w = 0; w < threads; ++w)
+            if (w != s.me) flush(s, w);
+    };
+
+    // Extrapolates a successor owned by s (splitting on diagonals first) and stores its
+    // parts; the owner does it, so that the bounds of a discrete part are made once.
+    auto extrapolateAndStore = [&](SShard& s, const int32_t* discrete, uint64_t hash, Bound* zone,
+                                   int parentOwner, uint32_t parent, int t) {
+        const int32_t* L = boundsOf(s, discrete);
+        if (!diagonals) {
+            dbm::ExtrapolateLU(zone, n, L, L + n);
+            s.Store(discrete, hash, zone, parentOwner, parent, t, L, diagonals, depthFirst);
+            return;
+        }
+        const int32_t* values = discrete + processes;
+        s.parts.assign(1, std::vector<Bound>(zone, zone + s.cells));
+        for (const SZoneAtom& d : m_model.Diagonals()) {
+            const Bound b = AtomBound(d, values);
+            std::vector<std::vector<Bound>> split;
+            for (auto& part : s.parts) {
+                if (b == kInfinity) {
+                    split.push_back(std::move(part));
+                    continue;
+                }
+                std::vector<Bound> inside = part;
+                if (dbm::Constrain(inside.data(), n, d.i, d.j, b)) split.push_back(inside);
+                if (dbm::Constrain(part.data(), n, d.j, d.i, NegateBound(b)))
+                    split.push_back(std::move(part));
+            }
+            s.parts.swap(split);
+        }
+        for (auto& part : s.parts) {
+            std::vector<std::pair<int, int>> sides;
+            std::vector<Bound> sideBounds;
+            for (const SZoneAtom& d : m_model.Diagonals()) {
+                const Bound b = AtomBound(d, values);
+                if (b == kInfinity) continue;
+                if (part[static_cast<size_t>(d.i * n + d.j)] <= b) {
+                    sides.push_back({d.i, d.j});
+                    sideBounds.push_back(b);
+                } else {
+                    sides.push_back({d.j, d.i});
+                    sideBounds.push_back(NegateBound(b));
+                }
+            }
+            dbm::ExtrapolateLU(part.data(), n, m_model.Maximum().data(), m_model.Maximum().data());
+            bool ok = true;
+            for (size_t k = 0; k < sides.size() && ok; ++k)
+                ok = dbm::Constrain(part.data(), n, sides[k].first, sides[k].second, sideBounds[k]);
+            if (ok)
+                s.Store(discrete, hash, part.data(), parentOwner, parent, t, L, diagonals,
+                        depthFirst);
+        }
+    };
+
+    // Stores a successor found by s when s owns it, else puts it in the owner's outbox.
+    auto route = [&](SShard& s, const int32_t* discrete, Bound* zone, uint32_t from, int t) {
+        const uint64_t hash = HashKey(discrete, s.dsize);
+        const int owner = OwnerOf(hash, threads);
+        if (owner == s.me) {
+            extrapolateAndStore(s, discrete, hash, zone, s.me, from, t);
+            return;
+        }
+        auto& box = s.outbox[static_cast<size_t>(owner)];
+        box.insert(box.end(), discrete, discrete + s.dsize);
+        box.insert(box.end(), zone, zone + s.cells);
+        box.push_back(s.me);
+        box.push_back(static_cast<int32_t>(from));
+        box.push_back(t);
+        if (box.size() >= kBatch * s.words) flush(s, owner);
+    };
+
+    // Takes the batches handed to this owner and stores them; returns how many states.
+    auto receive = [&](SShard& s) -> int64_t {
+        if (!s.hasMail.load(std::memory_order_acquire)) return 0;
+        {
+            std::lock_guard<std::mutex> lock(s.mailLock);
+            s.inbox.swap(s.mail);
+            s.hasMail.store(false, std::memory_order_relaxed);
+        }
+        int64_t count = 0;
+        for (auto& batch : s.inbox) {
+            for (size_t at = 0; at < batch.size(); at += s.words) {
+                int32_t* discrete = batch.data() + at;
+                Bound* zone = discrete + s.dsize;
+                const int32_t* tail = zone + s.cells;
+                extrapolateAndStore(s, discrete, HashKey(discrete, s.dsize), zone, tail[0],
+                                    static_cast<uint32_t>(tail[1]), tail[2]);
+                ++count;
+            }
+            batch.clear();
+            if (s.spare.size() < kSpareBatches) s.spare.push_back(std::move(batch));
+        }
+        s.inbox.clear();
+        return count;
+    };
+
+    auto publish = [&](SShard& s) {
+        s.publishedStored.store(s.liveCount, std::memory_order_relaxed);
+        s.publishedWaiting.store(s.Waiting(), std::memory_order_relaxed);
+        s.publishedMemory.store(s.MemoryBytes(), std::memory_order_relaxed);
+    };
+    auto storedEverywhere = [&] {
+        uint64_t total = 0;
+        for (const auto& shard : m_shards)
+            total += shard->publishedStored.load(std::memory_order_relaxed);
+        return total;
+    };
+
+    // Stores or hands off every successor of state id of s; false when the search stops.
+    auto expand = [&](SShard& s, uint32_t id) {
+        std::copy_n(s.keys.data() + static_cast<size_t>(s.records[id].group) * s.dsize, s.dsize,
+                    s.currentDiscrete.data());
+        s.Load(id, s.current.data());
+        for (int p = 0; p < processes; ++p) {
+            for (int t : m_model.Started(p, s.currentDiscrete[static_cast<size_t>(p)] - 1)) {
+                if (!s.semantics.Enabled(s.currentDiscrete.data(), t)) continue;
+                if (!s.semantics.Successor(s.currentDiscrete.data(), s.current.data(), t,
+                                           s.nextDiscrete.data(), s.next.data())) {
+                    if (s.semantics.Error().empty()) continue;
+                    std::lock_guard<std::mutex> lock(shared.hitLock);
+                    if (shared.error.empty()) shared.error = s.semantics.Error();
+                    shared.Stop(ESearchEnd::Failed);
+                    return false;
+                }
+                if (check(s, s.nextDiscrete.data(), s.next.data(), id, t)) return false;
+                route(s, s.nextDiscrete.data(), s.next.data(), id, t);
+            }
+        }
+        return true;
+    };
+
+    auto work = [&](SShard& s) {
+        bool busy = true;  // counted in pending from the start
+        uint32_t sincePoll = 0;
+        auto takeMail = [&] {
+            const int64_t count = receive(s);
+            if (count == 0) return;
+            // One update: the taken states leave the count as this thread (busy) enters it.
+            shared.pending.fetch_add((busy ? 0 : 1) - count);
+            busy = true;
+        };
+        while (!shared.Stopped()) {
+            if (s.Waiting() == 0 || ++sincePoll >= kPollEvery) {
+                sincePoll = 0;
+                takeMail();
+                for (size_t p = 0; p < props; ++p)
+                    if (shared.decided[p].load(std::memory_order_relaxed)) s.decidedHere[p] = 1;
+                publish(s);
+                if (options.maxStates && storedEverywhere() >= options.maxStates)
+                    shared.Stop(ESearchEnd::StoppedStates);
+                if (s.Waiting() == 0) {
+                    flushAll(s);
+                    takeMail();
+                }
+                if (s.Waiting() == 0) {
+                    // Idle: leave the count, then wait for mail or for the end.
+                    busy = false;
+                    shared.pending.fetch_sub(1);
+                    int spins = 0;
+                    while (!shared.Stopped()) {
+                        if (s.hasMail.load(std::memory_order_acquire)) {
+                            takeMail();
+                            if (busy) break;
+                        }
+                        if (shared.pending.load() == 0) break;
+                        if (++spins < kSpinsBeforeSleep)
+                            std::this_thread::yield();
+                        else
+                            std::this_thread::sleep_for(kIdleSleep);
+                    }
+                    if (!busy) break;  // no work anywhere, or stopped
+                    publish(s);
+                    continue;
+                }
+                // Let the other owners have what is ready for them now and then.
+                flushAll(s);
+            }
+            uint32_t id;
+            if (depthFirst) {
+                id = s.stack.back();
+                s.stack.pop_back();
+            } else {
+                id = s.fifo.front();
+                s.fifo.pop_front();
+            }
+            if (s.records[id].retired) continue;
+            ++s.stats.visited;
+            if (!expand(s, id)) break;
+        }
+        publish(s);
+        std::lock_guard<std::mutex> lock(shared.doneLock);
+        --shared.running;
+        shared.doneSignal.notify_all();
+    };
+
+    auto finish = [&](ESearchEnd end) {
+        uint64_t memory = 0;
+        for (int w = 0; w < threads; ++w) {
+            SShard& s = *m_shards[static_cast<size_t>(w)];
+            m_stats.visited += s.stats.visited;
+            m_stats.covered += s.stats.covered;
+            m_stats.retired += s.stats.retired;
+            m_stats.stored += s.liveCount;
+            m_stats.maxWaiting = std::max(m_stats.maxWaiting, s.stats.maxWaiting);
+            memory += s.MemoryBytes();
+            m_offsets[static_cast<size_t>(w) + 1] =
+                m_offsets[static_cast<size_t>(w)] + static_cast<uint32_t>(s.records.size());
+        }
+        m_stats.peakMemoryBytes = std::max(m_stats.peakMemoryBytes, memory);
+        m_stats.timeMs = elapsedMs();
+        for (size_t p = 0; p < props; ++p) {
+            const SShared::SHit& h = shared.hits[p];
+            if (!h.hit) continue;
+            const uint32_t from = h.fromLocal == kNoState
+                                      ? kNoState
+                                      : m_offsets[static_cast<size_t>(h.fromOwner)] + h.fromLocal;
+            m_hits[p] = {true, from, h.transition};
+        }
+        m_error = shared.error;
+        return end;
+    };
+
+    // The initial state, decided and stored before any thread starts.
+    {
+        SShard& s = *m_shards[0];
+        if (!s.semantics.Initial(s.currentDiscrete.data(), s.current.data()))
+            return finish(ESearchEnd::Complete);
+        if (check(s, s.currentDiscrete.data(), s.current.data(), kNoState, -1))
+            return finish(ESearchEnd::AllDecided);
+        // Parts owned elsewhere go to their owner's mailbox, counted before any thread runs.
+        route(s, s.currentDiscrete.data(), s.current.data(), kNoState, -1);
+        flushAll(s);
+    }
+
+    shared.pending += threads;
+    shared.running = threads;
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads));
+    for (int w = 0; w < threads; ++w)
+        workers.emplace_back([&, w] { work(*m_shards[static_cast<size_t>(w)]); });
+
+    // Limits and progress, looked at from here while the threads search.
+    double lastProgress = 0;
+    {
+        std::unique_lock<std::mutex> lock(shared.doneLock);
+        while (shared.running > 0) {
+            shared.doneSignal.wait_for(lock, kMonitorPeriod);
+            if (shared.running == 0) break;
+            lock.unlock();
+            uint64_t stored = 0, waiting = 0, memory = 0;
+            for (const auto& shard : m_shards) {
+                stored += shard->publishedStored.load(std::memory_order_relaxed);
+                waiting += shard->publishedWaiting.load(std::memory_order_relaxed);
+                memory += shard->publishedMemory.load(std::memory_order_relaxed);
+            }
+            m_stats.peakMemoryBytes = std::max(m_stats.peakMemoryBytes, memory);
+            m_stats.maxWaiting = std::max(m_stats.maxWaiting, waiting);
+            const double now = elapsedMs();
+            if (options.maxMemoryBytes && memory > options.maxMemoryBytes)
+                shared.Stop(ESearchEnd::StoppedMemory);
+            if (options.maxSeconds > 0 && now > options.maxSeconds * 1000.0)
+                shared.Stop(ESearchEnd::StoppedTime);
+            if (options.maxStates && stored >= options.maxStates)
+                shared.Stop(ESearchEnd::StoppedStates);
+            if (options.progress && now - lastProgress >= kProgressEveryMs) {
+                lastProgress = now;
+                if (!options.progress(stored, waiting)) shared.Stop(ESearchEnd::Cancelled);
+            }
+            lock.lock();
+        }
+    }
+    for (auto& worker : workers) worker.join();
+    const int end = shared.end.load();
+    return finish(end == kNoEnd ? ESearchEnd::Complete : static_cast<ESearchEnd>(end));
+}
+
+}  // namespace tempa::zones
