@@ -2,6 +2,7 @@
 // merging it into a stored node on the same delay line.
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <span>
 
@@ -106,10 +107,29 @@ void AddGlobal(gc::Id id, size_t n) {
     g_counters[id] += Count32(n);
 }
 
-// The position of node n in the first end entries of list (ascending), where it stands.
-size_t PositionOf(const std::vector<int32_t>& list, size_t end, int32_t n) {
-    return static_cast<size_t>(std::lower_bound(list.begin(), list.begin() + end, n) -
-                               list.begin());
+// Counts the nodes a walk passed over as visiting each of them counts it; true when
+// some had the new node's values (the walk has then asked for its period).
+bool PassOver(CStateSpace& space, const CDelayLineWalk::SPassed& s, const CNode& node) {
+    auto& counters = space.counters;
+    counters[sc::n2_AddNodeW_P_List15] += Count32(s.otherValues);
+    const size_t same = s.otherPeriod + s.unrelated;
+    if (same == 0) return false;
+    AddGlobal(gc::ns3_GetPeriod, same);
+    counters[sc::n2_AddNodeW_P_List16] += Count32(s.otherPeriod);
+    if (s.unrelated == 0) return true;
+    counters[sc::n4_GetInclusionOffset] += Count32(s.unrelated);
+    counters[sc::n2_AddNodeW_P_List17] += Count32(s.unrelated);
+    AddGlobal(gc::ns6_IsSameClock, s.unrelated);
+    if (node.resets.empty()) {
+        AddGlobal(gc::ns1_NByDelay, s.unrelated);
+        counters[sc::n4_GetInclusionOffset2a] += Count32(s.unrelated);
+    } else {
+        AddGlobal(gc::ns2_NByDelay_AA, s.unrelated);
+        counters[sc::n4_GetInclusionOffset3a] += Count32(s.behind);
+        counters[sc::n4_GetInclusionOffset3c] += Count32(s.unrelated - s.behind);
+        counters[sc::n20_GetHashIndex] += Count32(s.unrelated - s.behind);
+    }
+    return true;
 }
 
 bool ValidNode(const NodeStore& list, int j) {
@@ -130,9 +150,21 @@ int StoreNew(const CNode& node, uint64_t mask, MaskMap& M, CNodeQueue& waitingLi
 
 }  // namespace
 
+CWalkIndex::EPlan CStateSpace::PlanWalk(int64_t h, uint64_t mask, const CNode& node,
+                                        const NodeStore& passedList) {
+    if (!m_walk.Active() || &passedList != &passed) return CWalkIndex::EPlan::kEntries;
+    const auto map = clockMaps.find(h);
+    if (map == clockMaps.end()) return CWalkIndex::EPlan::kEntries;
+#ifndef NDEBUG
+    m_indexedWalk.relates = [this, h](const CNode& a, int32_t b) { return Relates(a, b, h); };
+#endif
+    return m_walk.Plan(h, mask, node, map->second, m_indexedWalk.Plan());
+}
+
 int CStateSpace::AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore& passedList) {
     ++counters[sc::n2_AddNodeW_P_List];
     CScopedTimer t(counters[sc::t2_AddNodeW_P_List]);
+    assert(node.state.clockValues.size() == node.state.priorities.size());
 
     const int64_t h = GetHashIndex(node.state);
     const auto found = passedIndex.find(h);
@@ -153,12 +185,7 @@ int CStateSpace::AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore
     }
     MaskMap& M = found->second;
     // With the walk index the nodes of the bucket need not be looked up in M.
-    static thread_local CWalkIndex::SPlan plan;
-    CWalkIndex::EPlan planned = CWalkIndex::EPlan::kEntries;
-    if (m_walk.Active() && &passedList == &passed) {
-        const auto map = clockMaps.find(h);
-        if (map != clockMaps.end()) planned = m_walk.Plan(h, mask, node, map->second, plan);
-    }
+    const CWalkIndex::EPlan planned = PlanWalk(h, mask, node, passedList);
     // Not moved during the walk: nothing is filed before it ends.
     std::span<const int> entries;
     if (planned == CWalkIndex::EPlan::kEntries) entries = M.Nodes(mask);
@@ -173,6 +200,12 @@ int CStateSpace::AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore
     int included = 0;
     int p = 0;
     bool periodKnown = false;
+    auto period = [&] {
+        if (!periodKnown) {
+            p = node.state.GetPeriod();
+            periodKnown = true;
+        }
+    };
     const ClockMap* clocks = nullptr;
     int j = -1;
     int d = 0;
@@ -185,7 +218,8 @@ int CStateSpace::AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore
         }
         return m_candidate;
     };
-    // One candidate of the walk; true when the walk ends there.
+    // The stored nodes newest first, until one is related to node: one that includes it
+    // ends the walk, as does the first one GetInclusionOffset merges it with.
     auto visit = [&](int n) {
         if (!ValidNode(passedList, n)) return false;
         const CNode& b = fetch(n);
@@ -198,10 +232,7 @@ int CStateSpace::AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore
             ++counters[sc::n2_AddNodeW_P_List14];
             return true;
         }
-        if (!periodKnown) {
-            p = node.state.GetPeriod();
-            periodKnown = true;
-        }
+        period();
         if (b.state.GetPeriod() != p) {
             ++counters[sc::n2_AddNodeW_P_List16];
             return false;
@@ -221,81 +252,13 @@ int CStateSpace::AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore
         ++counters[sc::n2_AddNodeW_P_List17];
         return false;
     };
-
-    // The walk meets the nodes of the bucket newest first. With the index it visits only
-    // the candidates that may be related and counts the nodes between them by class.
-    if (planned == CWalkIndex::EPlan::kEntries) {
-        for (size_t e = entries.size(); e-- > 0;)
-            if (visit(entries[e])) break;
-    } else if (node.state.clockValues.empty()) {
-        // The newest node of equal values includes it.
-        if (plan.sameValues && !plan.sameValues->empty()) {
-            const int32_t newest = plan.sameValues->back();
-            counters[sc::n2_AddNodeW_P_List15] +=
-                Count32(plan.bucket->size() - 1 - m_walk.BucketPosition(newest));
-            visit(newest);
-        } else {
-            counters[sc::n2_AddNodeW_P_List15] += Count32(plan.bucket->size());
-        }
-    } else {
-        // The entries of the three lists below these positions are still to come.
-        size_t inBucket = plan.bucket->size();
-        size_t inValues = plan.sameValues ? plan.sameValues->size() : 0;
-        size_t inPeriod = plan.samePeriod ? plan.samePeriod->size() : 0;
-        // Counts the nodes newer than candidate c (all that are left for c = -1), none
-        // of them related to node, as the walk entry by entry counts them; the lists then
-        // stand at c.
-        auto skipTo = [&](int32_t c) {
-            const size_t bucketAt = c < 0 ? 0 : m_walk.BucketPosition(c);
-            const size_t valuesAt = c < 0 ? 0 : m_walk.ValuesPosition(c);
-            const size_t periodAt = c < 0 ? 0 : PositionOf(*plan.samePeriod, inPeriod, c);
-            const size_t skipBucket = inBucket - bucketAt - (c < 0 ? 0 : 1);
-            const size_t same = inValues - valuesAt - (c < 0 ? 0 : 1);
-            const size_t sp = inPeriod - periodAt - (c < 0 ? 0 : 1);
-            const size_t periodFrom = periodAt + (c < 0 ? 0 : 1);
-            const size_t periodTo = inPeriod;
-            inBucket = bucketAt;
-            inValues = valuesAt;
-            inPeriod = periodAt;
-            counters[sc::n2_AddNodeW_P_List15] += Count32(skipBucket - same);
-            if (same == 0) return;
-            if (!periodKnown) {
-                p = node.state.GetPeriod();
-                periodKnown = true;
-            }
-            AddGlobal(gc::ns3_GetPeriod, same);
-            counters[sc::n2_AddNodeW_P_List16] += Count32(same - sp);
-            if (sp == 0) return;
-            counters[sc::n4_GetInclusionOffset] += Count32(sp);
-            counters[sc::n2_AddNodeW_P_List17] += Count32(sp);
-            AddGlobal(gc::ns6_IsSameClock, sp);
-            if (node.resets.empty()) {
-                // Only nodes behind it lie between candidates (2a); the newest node it
-                // does not lie behind is a candidate itself.
-                AddGlobal(gc::ns1_NByDelay, sp);
-                counters[sc::n4_GetInclusionOffset2a] += Count32(sp);
-            } else {
-                const size_t behind = m_walk.CountNegative(plan, periodFrom, periodTo);
-                AddGlobal(gc::ns2_NByDelay_AA, sp);
-                counters[sc::n4_GetInclusionOffset3a] += Count32(behind);
-                counters[sc::n4_GetInclusionOffset3c] += Count32(sp - behind);
-                counters[sc::n20_GetHashIndex] += Count32(sp - behind);
-            }
-        };
-        bool ended = false;
-        for (int32_t c = m_walk.NextCandidate(plan); c >= 0; c = m_walk.NextCandidate(plan)) {
-            // A candidate that proves unrelated is counted with the nodes passed over.
-            // The test reads the candidate's clock arrays only: a decode of the whole node
-            // is left to the few candidates it relates.
-            passedList.GetClocks(static_cast<size_t>(c), m_candidateClocks.state);
-            if (!m_walk.Related(plan, node, m_candidateClocks)) continue;
-            skipTo(c);
-            if (visit(c)) {
-                ended = true;
-                break;
-            }
-        }
-        if (!ended) skipTo(-1);
+    CDelayLineWalk& walk = planned == CWalkIndex::EPlan::kEntries
+                               ? static_cast<CDelayLineWalk&>(m_entryWalk.Begin(entries))
+                               : m_indexedWalk.Begin(m_walk, passedList, node);
+    CDelayLineWalk::SPassed skipped;
+    for (int32_t n = walk.Next(skipped);; n = walk.Next(skipped)) {
+        if (PassOver(*this, skipped, node)) period();
+        if (n < 0 || visit(n)) break;
     }
 
     if (included == 1) return 100;
@@ -312,6 +275,23 @@ int CStateSpace::AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore
     }
     ++counters[sc::n2b_AddNodeW_P_List];
     return result;
+}
+
+bool CStateSpace::Relates(const CNode& a, int32_t b, int64_t h) {
+    // GetInclusionOffset with every counter it changes put back.
+    const auto saved = counters;
+    uint32_t savedGlobal[gc::kCount];
+    std::copy(std::begin(g_counters), std::end(g_counters), savedGlobal);
+    CNode stored(kNoCount);
+    passed.Get(static_cast<size_t>(b), stored);
+    const auto map = clockMaps.find(h);
+    int merge = 0;
+    int included = 0;
+    GetInclusionOffset(a, stored, a.state.GetPeriod(), merge, included,
+                       map != clockMaps.end() ? map->second : kNoClocks);
+    counters = saved;
+    std::copy(std::begin(savedGlobal), std::end(savedGlobal), std::begin(g_counters));
+    return merge == 1;
 }
 
 int CStateSpace::GetInclusionOffset(const CNode& a, const CNode& b, int p, int& merge,

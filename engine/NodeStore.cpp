@@ -3,6 +3,7 @@
 #include "engine/NodeStore.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -73,6 +74,13 @@ void CNodeStore::push_back(const CNode& node) {
     }
     const uint64_t at = Append(node);
     SetLocation(m_size++, at);
+    assert(Holds(m_size - 1, node));
+}
+
+bool CNodeStore::Holds(size_t n, const CNode& node) const {
+    CNode decoded(kNoCount);
+    Get(n, decoded);
+    return decoded == node;
 }
 
 void CNodeStore::SetLocation(size_t n, uint64_t at) {
@@ -124,10 +132,11 @@ void CNodeStore::Set(size_t n, const CNode& node) {
     uint8_t* record = Record(n);
     if (size <= m_records.Size(record)) {
         std::memcpy(record, m_scratch.data(), size);
-        return;
+    } else {
+        ++m_moved;
+        SetLocation(n, Append(node));
     }
-    ++m_moved;
-    SetLocation(n, Append(node));
+    assert(Holds(n, node));
 }
 
 void CNodeStore::SetTheta(size_t n, int theta) {

@@ -57,6 +57,10 @@ class CNodeStore {
     int Theta(size_t n) const { return CNodeRecord::Theta(Record(n)); }
     int NextAt(size_t n) const { return CNodeRecord::NextAt(Record(n)); }
 
+    // Whether node n decodes to node (debug builds assert it after every write: a
+    // record round-trips its node exactly). Counts nothing.
+    bool Holds(size_t n, const CNode& node) const;
+
     // Changes of node n (n < size()).
     void Set(size_t n, const CNode& node);
     void SetTheta(size_t n, int theta);

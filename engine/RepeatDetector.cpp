@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/Hashing.h"
 #include "engine/ListOutcome.h"
 
 namespace tempa {
@@ -87,55 +88,7 @@ void PutTriple(std::vector<uint8_t>& out, uint32_t shape, const CNode& node) {
     out.resize(w.Bytes());
 }
 
-// The 128-bit digest: two 64-bit lanes over 16-byte blocks with multiply-rotate mixing
-// and a final avalanche, so that two different inputs share a digest only by a chance of
-// about 2^-128.
-constexpr uint64_t kC1 = 0x87c37b91114253d5ULL;
-constexpr uint64_t kC2 = 0x4cf5ad432745937fULL;
-
-uint64_t Rotl(uint64_t x, int r) {
-    return (x << r) | (x >> (64 - r));
-}
-
-uint64_t Mix(uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    k *= 0xc4ceb9fe1a85ec53ULL;
-    k ^= k >> 33;
-    return k;
-}
-
-class CDigester {
-  public:
-    // One 16-byte block.
-    void Block(uint64_t k1, uint64_t k2) {
-        h1 ^= Rotl(k1 * kC1, 31) * kC2;
-        h1 = Rotl(h1, 27) + h2;
-        h1 = h1 * 5 + 0x52dce729;
-        h2 ^= Rotl(k2 * kC2, 33) * kC1;
-        h2 = Rotl(h2, 31) + h1;
-        h2 = h2 * 5 + 0x38495ab5;
-    }
-    // The last, partial block (k2 only when more than 8 bytes were left), then the length.
-    CRepeatDetector::Digest Finish(uint64_t length, uint64_t k1, uint64_t k2, size_t rest) {
-        if (rest > 8) h2 ^= Rotl(k2 * kC2, 33) * kC1;
-        if (rest > 0) h1 ^= Rotl(k1 * kC1, 31) * kC2;
-        h1 ^= length;
-        h2 ^= length;
-        h1 += h2;
-        h2 += h1;
-        h1 = Mix(h1);
-        h2 = Mix(h2);
-        h1 += h2;
-        h2 += h1;
-        return {h1, h2};
-    }
-
-  private:
-    uint64_t h1 = 0x9e3779b97f4a7c15ULL;
-    uint64_t h2 = 0x6a09e667f3bcc909ULL;
-};
+using hashing::CDigester;
 
 // The digest of a stream of 64-bit words, computed as they come: groups of four blocks
 // go to four lanes side by side (their chains do not wait for each other), and the lanes'
@@ -592,9 +545,9 @@ void CRepeatDetector::Reduce(SRange& range, int64_t recent, const NodeStore& pas
         const SItem& item = items[i];
         if (item.n < 0 || item.n >= recent) continue;
         const int next = m_next[i];
-        size_t slot =
-            static_cast<size_t>(item.Hash().first ^ Mix(static_cast<uint64_t>(next) + 1)) &
-            (size - 1);
+        size_t slot = static_cast<size_t>(item.Hash().first ^
+                                          hashing::Finalize(static_cast<uint64_t>(next) + 1)) &
+                      (size - 1);
         bool twin = false;
         for (; m_twins[slot] != -1; slot = (slot + 1) & (size - 1)) {
             const size_t at = static_cast<size_t>(m_twins[slot]);

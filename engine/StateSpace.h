@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+#include "engine/EntryWalk.h"
+#include "engine/IndexedWalk.h"
 #include "engine/ListOutcome.h"
 #include "engine/MaskMap.h"
 #include "engine/Node.h"
@@ -113,6 +115,13 @@ class CStateSpace {
     // delay line; returns the outcome code (engine/ListOutcome.h: kStoredNewHash,
     // kStoredNewMask, kStoredUnrelated, kIncluded or ReAddNodeW_P_List's).
     int AddNodeW_P_List(CNode& node, CNodeQueue& waitingList, NodeStore& passedList);
+    // Plans the indexed walk of bucket (h, mask) for node when the walk index follows
+    // passedList; kEntries when the walk must go entry by entry.
+    CWalkIndex::EPlan PlanWalk(int64_t h, uint64_t mask, const CNode& node,
+                               const NodeStore& passedList);
+    // Debug check: whether GetInclusionOffset relates a to stored node b of bucket h;
+    // every counter is left as it was.
+    bool Relates(const CNode& a, int32_t b, int64_t h);
     // Offset of a against b, or -10000 when they are not on one delay line.
     int GetInclusionOffset(const CNode& a, const CNode& b, int p, int& merge, int& included,
                            const ClockMap& clocks);
@@ -227,6 +236,9 @@ class CStateSpace {
     CRepeatDetector m_repeat;
     bool m_walkIndex = true;
     CWalkIndex m_walk;  // active only inside Generate
+    // The two ways AddNodeW_P_List walks a bucket, with the scratch state they reuse.
+    CEntryWalk m_entryWalk;
+    CIndexedWalk m_indexedWalk;
     // Decoded copies of stored nodes: the candidate AddNodeW_P_List visits (its number in
     // m_candidateNo, -1 none) and the node of the delay line ReAddNodeW_P_List is at.
     CNode m_candidate{kNoCount};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "engine/Hashing.h"
 #include "engine/ModelLookup.h"
 #include "engine/NodeStore.h"
 
@@ -11,87 +12,9 @@ namespace tempa {
 
 namespace {
 
-// Products value * multiplier - priority up to this size keep offsets within 31 bits.
-constexpr int64_t kNarrow = int64_t{1} << 30;
-
-// Cells of 1, 2 or 4 bytes, read and written as the signed integer of that size.
-template <typename T>
-int32_t Load(const uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-int32_t LoadCell(const uint8_t* p, int width) {
-    return width == 1 ? Load<int8_t>(p) : width == 2 ? Load<int16_t>(p) : Load<int32_t>(p);
-}
-void StoreCell(uint8_t* p, int width, int32_t v) {
-    if (width == 1) {
-        const int8_t c = static_cast<int8_t>(v);
-        std::memcpy(p, &c, 1);
-    } else if (width == 2) {
-        const int16_t c = static_cast<int16_t>(v);
-        std::memcpy(p, &c, 2);
-    } else {
-        std::memcpy(p, &v, 4);
-    }
-}
-int WidthOf(int64_t c) {
-    if (c >= INT8_MIN && c <= INT8_MAX) return 1;
-    if (c >= INT16_MIN && c <= INT16_MAX) return 2;
-    return 4;
-}
-
-// Over the cells at from .. to - 1 of a column: how many give a negative offset
-// ref - cell in 32 bits.
-template <typename T>
-size_t LinearNegative(const uint8_t* column, size_t from, size_t to, uint32_t ref) {
-    uint32_t negative = 0;
-    for (size_t i = from; i < to; ++i) {
-        const uint32_t d = ref - static_cast<uint32_t>(Load<T>(column + i * sizeof(T)));
-        negative += d >> 31;
-    }
-    return negative;
-}
-// The last position below end whose offset ref - cell is not negative, or end if none.
-template <typename T>
-size_t LastNonNegative(const uint8_t* column, size_t end, uint32_t ref) {
-    for (size_t i = end; i-- > 0;) {
-        const uint32_t d = ref - static_cast<uint32_t>(Load<T>(column + i * sizeof(T)));
-        if (static_cast<int32_t>(d) >= 0) return i;
-    }
-    return end;
-}
-// Over a block of n sorted cells: how many exceed key.
-template <typename T>
-size_t CountAbove(const uint8_t* block, size_t n, int32_t key) {
-    size_t lo = 0, hi = n;
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (Load<T>(block + mid * sizeof(T)) <= key)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return n - lo;
-}
-template <typename T>
-void SortCells(uint8_t* block, size_t n) {
-    T v[128];
-    std::memcpy(v, block, n * sizeof(T));
-    std::sort(v, v + n);
-    std::memcpy(block, v, n * sizeof(T));
-}
-
-uint64_t Mix(uint64_t h, uint64_t v) {
-    uint64_t z = h ^ (v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 uint64_t HashValues(std::span<const int> values) {
     uint64_t h = values.size();
-    for (int v : values) h = Mix(h, static_cast<uint32_t>(v));
+    for (int v : values) h = hashing::Combine(h, static_cast<uint32_t>(v));
     return h;
 }
 
@@ -104,169 +27,6 @@ int PeriodOf(const CState& s) {
 }
 
 }  // namespace
-
-// ---- the tree of delay-line lists ------------------------------------------------------
-
-void CWalkIndex::CTrie::Clear() {
-    std::vector<uint32_t>().swap(m_table);
-    Pages<STreeNode>().swap(m_nodes);
-    Pages<SLeaf>().swap(m_leaves);
-    m_leafCount = 0;
-    m_freeLeaf = kNone;
-    Pages<SEntry>().swap(m_entries);
-    m_nodeCount = 0;
-    m_rootCount = 0;
-    m_entryCount = 0;
-    m_shift = 64;
-}
-
-void CWalkIndex::CTrie::Grow() {
-    const size_t size = m_table.empty() ? 256 : m_table.size() * 2;
-    std::vector<uint32_t> old(size, kNone);
-    old.swap(m_table);
-    int shift = 64;
-    for (size_t s = size; s > 1; s >>= 1) --shift;
-    m_shift = shift;
-    for (uint32_t t : old) {
-        if (t == kNone) continue;
-        size_t j = Slot(At(t).label);
-        while (m_table[j] != kNone) j = (j + 1) & (size - 1);
-        m_table[j] = t;
-    }
-}
-
-uint32_t CWalkIndex::CTrie::NewNode(uint32_t label) {
-    if ((m_nodeCount & (kPage - 1)) == 0) m_nodes.push_back(std::make_unique<STreeNode[]>(kPage));
-    const uint32_t t = m_nodeCount++;
-    At(t) = {label, -1, kNone, kNone};
-    return t;
-}
-
-uint32_t CWalkIndex::CTrie::NewLeaf(uint32_t label) {
-    uint32_t t = m_freeLeaf;
-    if (t != kNone) {
-        m_freeLeaf = Leaf(t).sibling;
-    } else {
-        if ((m_leafCount & (kPage - 1)) == 0) m_leaves.push_back(std::make_unique<SLeaf[]>(kPage));
-        t = kLeaf | m_leafCount++;
-    }
-    Leaf(t) = {label, -1, kNone};
-    return t;
-}
-
-uint32_t CWalkIndex::CTrie::Root(uint64_t key, bool create) {
-    const uint32_t label = static_cast<uint32_t>(key ^ (key >> 32));
-    if (m_table.empty()) {
-        if (!create) return kNone;
-        Grow();
-    }
-    size_t i = Slot(label);
-    for (;; i = (i + 1) & (m_table.size() - 1)) {
-        const uint32_t t = m_table[i];
-        if (t == kNone) break;
-        if (At(t).label == label) return t;
-    }
-    if (!create) return kNone;
-    // Three quarters full at most: probes stay short.
-    if ((size_t{m_rootCount} + 1) * 4 > m_table.size() * 3) {
-        Grow();
-        i = Slot(label);
-        while (m_table[i] != kNone) i = (i + 1) & (m_table.size() - 1);
-    }
-    const uint32_t t = NewNode(label);
-    ++m_rootCount;
-    m_table[i] = t;
-    return t;
-}
-
-uint32_t CWalkIndex::CTrie::Child(uint32_t parent, uint32_t label, bool create, bool inner) {
-    if (parent & kLeaf) return kNone;  // a leaf has no children
-    uint32_t* link = &At(parent).child;
-    for (; *link != kNone; link = &Sibling(*link)) {
-        const uint32_t c = *link;
-        if (Label(c) != label) continue;
-        if (!inner || !(c & kLeaf)) return c;
-        // A leaf that gets children: a tree node in its place, its slot free for reuse.
-        const SLeaf leaf = Leaf(c);
-        const uint32_t t = NewNode(leaf.label);
-        At(t).own = leaf.own;
-        At(t).sibling = leaf.sibling;
-        *link = t;
-        Leaf(c).sibling = m_freeLeaf;
-        m_freeLeaf = c;
-        return t;
-    }
-    if (!create) return kNone;
-    const uint32_t t = inner ? NewNode(label) : NewLeaf(label);
-    Sibling(t) = At(parent).child;
-    At(parent).child = t;
-    return t;
-}
-
-int32_t CWalkIndex::CTrie::NewEntry(int32_t node, int32_t next) {
-    if ((static_cast<size_t>(m_entryCount) & (kPage - 1)) == 0)
-        m_entries.push_back(std::make_unique<SEntry[]>(kPage));
-    const int32_t e = m_entryCount++;
-    Entry(e) = {node, next};
-    return e;
-}
-
-void CWalkIndex::CTrie::File(uint32_t t, int32_t n) {
-    int32_t& own = t & kLeaf ? Leaf(t).own : At(t).own;
-    if (own == -1) {
-        own = -2 - n;
-        return;
-    }
-    // A second node: the one kept in place of the head moves into an entry.
-    if (own <= -2) own = NewEntry(-2 - own, -1);
-    // New nodes carry the highest numbers and go first; a node filed again after a
-    // change goes where its number belongs.
-    if (Entry(own).node < n) {
-        own = NewEntry(n, own);
-        return;
-    }
-    int32_t prev = own;
-    while (Entry(prev).next >= 0 && Entry(Entry(prev).next).node > n) prev = Entry(prev).next;
-    const int32_t e = NewEntry(n, Entry(prev).next);
-    Entry(prev).next = e;
-}
-
-void CWalkIndex::CTrie::Unfile(uint32_t t, int32_t n) {
-    int32_t& own = t & kLeaf ? Leaf(t).own : At(t).own;
-    if (own == -1) return;
-    if (own <= -2) {
-        if (-2 - own == n) own = -1;
-        return;
-    }
-    if (Entry(own).node == n) {
-        own = Entry(own).next;
-        return;
-    }
-    // Newest first: the walk stops where the numbers fall below n.
-    for (int32_t prev = own; Entry(prev).next >= 0; prev = Entry(prev).next) {
-        const int32_t e = Entry(prev).next;
-        if (Entry(e).node < n) return;
-        if (Entry(e).node == n) {
-            Entry(prev).next = Entry(e).next;
-            return;
-        }
-    }
-}
-
-void CWalkIndex::CTrie::Descendants(uint32_t t, std::vector<int32_t>& chains,
-                                    std::vector<uint32_t>& stack) const {
-    stack.clear();
-    if (t & kLeaf) return;
-    stack.push_back(At(t).child);
-    while (!stack.empty()) {
-        uint32_t c = stack.back();
-        stack.pop_back();
-        for (; c != kNone; c = Sibling(c)) {
-            if (Head(c) != -1) chains.push_back(Head(c));
-            if (!(c & kLeaf) && At(c).child != kNone) stack.push_back(At(c).child);
-        }
-    }
-}
 
 // ---- filing --------------------------------------------------------------------------
 
@@ -309,12 +69,12 @@ bool CWalkIndex::Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& 
     bool anyHeld = false;
     for (char h : bk.held) anyHeld = anyHeld || h;
     const int64_t D = anyHeld ? p - 1 : p;
-    key = Mix(0x5EED, g);
+    key = hashing::Combine(0x5EED, g);
     if (D <= 0) {
         // No clock moves: only an equal node is related.
         for (int j = 0; j < bk.slots; ++j) {
-            key = Mix(key, static_cast<uint32_t>(s.clockValues[j]));
-            key = Mix(key, s.priorities[j]);
+            key = hashing::Combine(key, static_cast<uint32_t>(s.clockValues[j]));
+            key = hashing::Combine(key, s.priorities[j]);
         }
         return true;
     }
@@ -323,14 +83,15 @@ bool CWalkIndex::Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& 
     int first = -1;
     for (int j = 0; j < bk.slots; ++j) {
         if (bk.held[j]) {
-            key = Mix(key, static_cast<uint32_t>(s.clockValues[j]));
-            key = Mix(key, 0x100u + s.priorities[j]);
+            key = hashing::Combine(key, static_cast<uint32_t>(s.clockValues[j]));
+            key = hashing::Combine(key, 0x100u + s.priorities[j]);
             continue;
         }
         // An unnormalised priority does not move as the line below assumes.
         if (s.priorities[j] >= D) return false;
         if (first < 0) first = j;
-        key = Mix(key, static_cast<uint64_t>((s.priorities[j] - s.priorities[first] + D) % D));
+        key = hashing::Combine(
+            key, static_cast<uint64_t>((s.priorities[j] - s.priorities[first] + D) % D));
     }
     // The clocks below their Max, by t = value * D - priority - Max * D, and their
     // differences of t to the first.
@@ -358,8 +119,8 @@ bool CWalkIndex::Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& 
         return x.t != y.t ? x.t < y.t : x.slot < y.slot;
     });
     for (SClock* c = begin; c != end; ++c) {
-        const uint64_t label =
-            Mix(static_cast<uint64_t>(c->slot), static_cast<uint64_t>(c->t - begin->t));
+        const uint64_t label = hashing::Combine(static_cast<uint64_t>(c->slot),
+                                                static_cast<uint64_t>(c->t - begin->t));
         labels.push_back(static_cast<uint32_t>(label ^ (label >> 32)));
     }
     return true;
@@ -387,8 +148,7 @@ uint32_t CWalkIndex::PeriodGroup(uint32_t bucket, const CState& s, int period, b
         group.period = period;
         group.slots = bk.slots;
         group.multiplier = static_cast<uint32_t>(period) - (bk.resets ? 1u : 0u);
-        group.sorted.resize(bk.slots);
-        group.sortedBlocks.assign(bk.slots, 0);
+        group.cells.Reset(bk.slots);
         m_periodGroups.push_back(std::move(group));
         const uint32_t g = static_cast<uint32_t>(m_periodGroups.size()) - 1;
         m_valueGroups[vg].periods.push_back(g);
@@ -452,8 +212,8 @@ void CWalkIndex::File(int32_t n, uint32_t b, const CState& s) {
     const auto at = std::lower_bound(group.nodes.begin(), group.nodes.end(), n);
     const size_t pos = static_cast<size_t>(at - group.nodes.begin());
     group.nodes.insert(at, n);
-    InsertCells(group, pos, s);
-    uint32_t t = CTrie::kNone;
+    group.cells.Insert(pos, group.nodes.size() - 1, group.multiplier, s);
+    uint32_t t = CDelayLineTree::kNone;
     if (!TreeNode(bk, g, s, true, t)) {
         InsertSorted(group.always, n);
         return;
@@ -468,7 +228,7 @@ bool CWalkIndex::TreeNode(const SBucket& bk, uint32_t g, const CState& s, bool c
     // Once, under its whole list: later nodes find it on the path of their own list,
     // earlier ones below the end of theirs.
     t = m_trie.Root(root, create);
-    for (size_t i = 0; i < m_scratchLabels.size() && t != CTrie::kNone; ++i)
+    for (size_t i = 0; i < m_scratchLabels.size() && t != CDelayLineTree::kNone; ++i)
         t = m_trie.Child(t, m_scratchLabels[i], create, create && i + 1 < m_scratchLabels.size());
     return true;
 }
@@ -522,7 +282,7 @@ void CWalkIndex::FileTwin(uint32_t t, uint32_t g, int32_t n, const CState& s) {
 void CWalkIndex::UnfileTwin(uint32_t t, int32_t n) {
     const auto found = m_twinSetOf.find(n);
     if (found == m_twinSetOf.end()) {
-        if (t != CTrie::kNone) m_trie.Unfile(t, n);
+        if (t != CDelayLineTree::kNone) m_trie.Unfile(t, n);
         return;
     }
     const uint32_t set = found->second;
@@ -530,7 +290,7 @@ void CWalkIndex::UnfileTwin(uint32_t t, int32_t n) {
     m_twinSetOf.erase(found);
     const bool stands = twins.back() == n;
     EraseValue(twins, n);
-    if (stands && t != CTrie::kNone) {
+    if (stands && t != CDelayLineTree::kNone) {
         // The newest twin left takes its place.
         m_trie.Unfile(t, n);
         m_trie.File(t, twins.back());
@@ -654,14 +414,14 @@ void CWalkIndex::Update(int32_t n, const CState& before, const CNode& node) {
     if (!(ref & kInBucket)) {
         // Out of the tree under its old clock arrays (a node filed without a key is in
         // the always-list only).
-        uint32_t t = CTrie::kNone;
+        uint32_t t = CDelayLineTree::kNone;
         if (TreeNode(bk, ref, before, false, t)) UnfileTwin(t, n);
         SPeriodGroup& group = m_periodGroups[ref];
         const auto at = std::lower_bound(group.nodes.begin(), group.nodes.end(), n);
         if (at != group.nodes.end() && *at == n) {
             const size_t pos = static_cast<size_t>(at - group.nodes.begin());
             group.nodes.erase(at);
-            EraseCells(group, pos);
+            group.cells.Erase(pos, group.nodes.size() + 1);
         }
         EraseValue(group.always, n);
     }
@@ -759,7 +519,7 @@ CWalkIndex::EPlan CWalkIndex::Plan(int64_t h, uint64_t mask, const CNode& a, con
     plan.chains.clear();
     // Later nodes on a's line: their whole list is one of a's prefixes.
     uint32_t t = m_trie.Root(key, false);
-    for (size_t i = 0; t != CTrie::kNone; ++i) {
+    for (size_t i = 0; t != CDelayLineTree::kNone; ++i) {
         if (m_trie.Head(t) != -1) plan.chains.push_back(m_trie.Head(t));
         if (i == m_scratchLabels.size()) break;
         t = m_trie.Child(t, m_scratchLabels[i], false, false);
@@ -767,7 +527,7 @@ CWalkIndex::EPlan CWalkIndex::Plan(int64_t h, uint64_t mask, const CNode& a, con
     if (a.resets.empty()) {
         // Without reset clocks the newest node that a lies at or behind covers it.
         plan.extra = NewestNonNegative(plan);
-    } else if (t != CTrie::kNone) {
+    } else if (t != CDelayLineTree::kNone) {
         // Earlier nodes on a's line: their list begins with a's whole list.
         m_trie.Descendants(t, plan.chains, m_scratchStack);
     }
@@ -858,83 +618,6 @@ bool CWalkIndex::Related(const SPlan& plan, const CNode& a, const CNode& b) cons
     return true;
 }
 
-void CWalkIndex::InsertCells(SPeriodGroup& group, size_t pos, const CState& s) {
-    const size_t slots = static_cast<size_t>(group.slots);
-    const size_t rows = group.nodes.size() - 1;  // before this one
-    int64_t products[64];
-    std::vector<int64_t> many;
-    int64_t* c = slots <= 64 ? products : (many.resize(slots), many.data());
-    size_t width = group.width;
-    for (size_t j = 0; j < slots; ++j) {
-        c[j] = static_cast<int64_t>(s.clockValues[j]) * group.multiplier - s.priorities[j];
-        if (c[j] > kNarrow || c[j] < -kNarrow) group.narrow = false;
-        width = std::max(width, static_cast<size_t>(WidthOf(c[j])));
-    }
-    const size_t w = group.width;
-    if (width > w || rows == group.capacity) {
-        // The columns again, with room for more rows or at the new width; the sorted
-        // blocks are rebuilt when needed.
-        const size_t capacity = rows < group.capacity ? group.capacity : rows + rows / 2 + 8;
-        std::vector<uint8_t> cells(slots * capacity * width);
-        for (size_t j = 0; j < slots && rows > 0; ++j) {
-            const uint8_t* from = group.cells.data() + j * group.capacity * w;
-            uint8_t* to = cells.data() + j * capacity * width;
-            if (width == w)
-                std::memcpy(to, from, rows * w);
-            else
-                for (size_t i = 0; i < rows; ++i)
-                    StoreCell(to + i * width, static_cast<int>(width),
-                              LoadCell(from + i * w, static_cast<int>(w)));
-        }
-        group.cells.swap(cells);
-        group.capacity = static_cast<uint32_t>(capacity);
-        if (width != w) {
-            group.width = static_cast<uint8_t>(width);
-            for (auto& sorted : group.sorted) std::vector<uint8_t>().swap(sorted);
-            std::fill(group.sortedBlocks.begin(), group.sortedBlocks.end(), 0);
-        }
-    }
-    for (size_t j = 0; j < slots; ++j) {
-        uint8_t* column = group.cells.data() + j * group.capacity * width;
-        std::memmove(column + (pos + 1) * width, column + pos * width, (rows - pos) * width);
-        StoreCell(column + pos * width, static_cast<int>(width),
-                  static_cast<int32_t>(static_cast<uint32_t>(c[j])));
-    }
-    for (uint32_t& b : group.sortedBlocks) b = std::min(b, static_cast<uint32_t>(pos / kBlock));
-}
-
-void CWalkIndex::EraseCells(SPeriodGroup& group, size_t pos) {
-    const size_t rows = group.nodes.size() + 1;  // before the erase
-    const size_t w = group.width;
-    for (size_t j = 0; j < static_cast<size_t>(group.slots); ++j) {
-        uint8_t* column = group.cells.data() + j * group.capacity * w;
-        std::memmove(column + pos * w, column + (pos + 1) * w, (rows - pos - 1) * w);
-    }
-    for (uint32_t& b : group.sortedBlocks) b = std::min(b, static_cast<uint32_t>(pos / kBlock));
-}
-
-const uint8_t* CWalkIndex::Column(const SPeriodGroup& group, int slot) {
-    return group.cells.data() + static_cast<size_t>(slot) * group.capacity * group.width;
-}
-
-void CWalkIndex::SortBlocks(SPeriodGroup& group, int slot, size_t end) {
-    std::vector<uint8_t>& sorted = group.sorted[slot];
-    const size_t w = group.width;
-    if (sorted.size() < end * kBlock * w) sorted.resize(end * kBlock * w);
-    const uint8_t* column = Column(group, slot);
-    for (size_t b = group.sortedBlocks[slot]; b < end; ++b) {
-        uint8_t* block = sorted.data() + b * kBlock * w;
-        std::memcpy(block, column + b * kBlock * w, kBlock * w);
-        if (w == 1)
-            SortCells<int8_t>(block, kBlock);
-        else if (w == 2)
-            SortCells<int16_t>(block, kBlock);
-        else
-            SortCells<int32_t>(block, kBlock);
-    }
-    group.sortedBlocks[slot] = std::max(group.sortedBlocks[slot], static_cast<uint32_t>(end));
-}
-
 namespace {
 
 uint32_t RefCell(const CWalkIndex::SPlan& plan) {
@@ -945,48 +628,17 @@ uint32_t RefCell(const CWalkIndex::SPlan& plan) {
 
 size_t CWalkIndex::CountNegative(const SPlan& plan, size_t begin, size_t end) {
     SPeriodGroup& group = m_periodGroups[plan.group];
-    const size_t w = group.width;
-    const uint8_t* column = Column(group, plan.refSlot);
-    const uint32_t ref = RefCell(plan);
-    auto linear = [&](size_t from, size_t to) {
-        if (w == 1) return LinearNegative<int8_t>(column, from, to, ref);
-        if (w == 2) return LinearNegative<int16_t>(column, from, to, ref);
-        return LinearNegative<int32_t>(column, from, to, ref);
-    };
     const int64_t exact =
         static_cast<int64_t>(static_cast<int32_t>(plan.refValue)) * plan.multiplier -
         plan.refPriority;
-    const size_t first = begin / kBlock + 1;  // the first whole block
-    const size_t last = end / kBlock;         // one past the last whole block
-    // Offsets that cannot wrap in 32 bits: d < 0 exactly when the member's cell exceeds
-    // the new node's.
-    if (!group.narrow || exact > kNarrow || exact < -kNarrow ||
-        plan.multiplier != group.multiplier || first >= last)
-        return linear(begin, end);
-    SortBlocks(group, plan.refSlot, last);
-    const int32_t key = static_cast<int32_t>(exact);
-    size_t negative = linear(begin, first * kBlock) + linear(last * kBlock, end);
-    const uint8_t* sorted = group.sorted[plan.refSlot].data();
-    for (size_t b = first; b < last; ++b) {
-        const uint8_t* block = sorted + b * kBlock * w;
-        if (w == 1)
-            negative += CountAbove<int8_t>(block, kBlock, key);
-        else if (w == 2)
-            negative += CountAbove<int16_t>(block, kBlock, key);
-        else
-            negative += CountAbove<int32_t>(block, kBlock, key);
-    }
-    return negative;
+    return group.cells.CountNegative(plan.refSlot, begin, end, RefCell(plan), exact,
+                                     plan.multiplier == group.multiplier);
 }
 
 int32_t CWalkIndex::NewestNonNegative(const SPlan& plan) const {
     const SPeriodGroup& group = m_periodGroups[plan.group];
-    const uint8_t* column = Column(group, plan.refSlot);
-    const uint32_t ref = RefCell(plan);
     const size_t end = group.nodes.size();
-    const size_t i = group.width == 1   ? LastNonNegative<int8_t>(column, end, ref)
-                     : group.width == 2 ? LastNonNegative<int16_t>(column, end, ref)
-                                        : LastNonNegative<int32_t>(column, end, ref);
+    const size_t i = group.cells.LastNonNegative(plan.refSlot, end, RefCell(plan));
     return i < end ? group.nodes[i] : -1;
 }
 

@@ -44,7 +44,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/DelayLineTree.h"
+#include "engine/Hashing.h"
 #include "engine/Node.h"
+#include "engine/OffsetColumns.h"
 #include "model/State.h"
 #include "model/Variable.h"
 
@@ -71,7 +74,7 @@ class CWalkIndex {
         uint32_t group = 0;
         int64_t divisor = 0;  // D of the delays: period - 1 with held clocks, else period
         bool noResets = false;
-        std::vector<int32_t> chains;  // own lists still to read (CTrie chains)
+        std::vector<int32_t> chains;  // own lists still to read (CDelayLineTree chains)
         size_t always = 0;            // unread members of the group's always-list
         int32_t extra = -1;           // one more candidate
         int32_t last = INT32_MAX;     // the candidate returned last
@@ -148,21 +151,8 @@ class CWalkIndex {
         uint32_t multiplier = 0;
         std::vector<int32_t> nodes;   // ascending
         std::vector<int32_t> always;  // members without a key, ascending
-        // Per slot a column of capacity cells, one per member by position: value *
-        // multiplier - priority, so that the offset of a new node against a member is its
-        // own such cell less the member's. Cells are width bytes (1, 2 or 4) wide, as wide
-        // as the largest needs; a 4-byte cell holds the product wrapped to 32 bits.
-        std::vector<uint8_t> cells;
-        uint32_t capacity = 0;
-        uint8_t width = 1;
-        // Every cell's exact product within kNarrow: offsets cannot wrap.
-        bool narrow = true;
-        // Per slot, its cells sorted within each block of kBlock positions; blocks below
-        // sortedBlocks[slot] are up to date. Only for narrow groups.
-        std::vector<std::vector<uint8_t>> sorted;
-        std::vector<uint32_t> sortedBlocks;
+        COffsetColumns cells;         // per slot, the offset cells of the members by position
     };
-    static constexpr size_t kBlock = 128;
     static constexpr size_t kScanned = 8;  // more chains than this are merged in a heap
     // Per node number: its period group, or kInBucket | its bucket while it is in none,
     // or kNoRef; in fixed pages of 2-byte cells (bit 15 for kInBucket, 0xFFFF for
@@ -202,100 +192,6 @@ class CWalkIndex {
                                                      : m_periodGroups[group.periods[0]].nodes;
     }
 
-    // A tree of delay-line lists: a root per group key, and below a node the lists that
-    // extend it by one more clock (its slot and difference of t). A stored node is filed
-    // once, in the own list of the tree node of its whole list; the nodes whose list
-    // begins with a given one are those filed in its subtree. A child is told apart from
-    // its siblings by a 32-bit fold of its label, roots by a fold of their key: a
-    // collision merges two siblings or two roots and only adds candidates, and every
-    // tree node keeps exactly one parent. Own lists are newest first; a list of one node
-    // keeps it in place of the head, without an entry.
-    class CTrie {
-      public:
-        static constexpr uint32_t kNone = UINT32_MAX;
-        void Clear();
-        // The root of key, or the child of parent labelled label; created when create
-        // is set, else kNone when there is none.
-        // A child made or found with inner set can have children of its own; a child is
-        // made only below such a node or a root.
-        uint32_t Root(uint64_t key, bool create);
-        uint32_t Child(uint32_t parent, uint32_t label, bool create, bool inner);
-        // Files stored node n in the own list of tree node t, keeping it newest first.
-        void File(uint32_t t, int32_t n);
-        // Takes node n out of the own list of tree node t (nothing when it is not there).
-        void Unfile(uint32_t t, int32_t n);
-        // A chain: the own list of tree node t from its newest node; -1 when empty.
-        int32_t Head(uint32_t t) const { return t & kLeaf ? Leaf(t).own : At(t).own; }
-        // Appends the non-empty own lists of every node strictly below t to chains.
-        void Descendants(uint32_t t, std::vector<int32_t>& chains,
-                         std::vector<uint32_t>& stack) const;
-        // The node a chain stands at, and the chain one node on (-1 at the end).
-        int32_t Node(int32_t chain) const { return chain >= 0 ? Entry(chain).node : -2 - chain; }
-        int32_t Next(int32_t chain) const { return chain >= 0 ? Entry(chain).next : -1; }
-
-      private:
-        // A node keeps no parent: children are found along their parent's list of them
-        // (delay lines branch little), and only roots are hashed, by their label. Most
-        // tree nodes end a path and have no children: they are leaves, numbered with
-        // kLeaf in a store of their own without the child link, and become full tree
-        // nodes when a child is added.
-        static constexpr uint32_t kLeaf = 0x80000000u;
-        struct STreeNode {
-            uint32_t label;  // the fold of the key for a root
-            int32_t own;     // chain of the own list: -1 none, <= -2 one node inline
-            uint32_t child;  // first child, kNone if none
-            uint32_t sibling;
-        };
-        struct SLeaf {
-            uint32_t label;
-            int32_t own;
-            uint32_t sibling;  // the next free leaf while free
-        };
-        struct SEntry {
-            int32_t node;
-            int32_t next;
-        };
-        // Tree nodes and entries live in fixed pages: they grow without copying and
-        // without the unused half a doubled array carries.
-        static constexpr int kPageBits = 12;
-        static constexpr size_t kPage = size_t{1} << kPageBits;
-        template <typename T>
-        using Pages = std::vector<std::unique_ptr<T[]>>;
-        size_t Slot(uint32_t label) const {
-            const uint64_t k = (uint64_t{label} | uint64_t{label} << 32) * 0x9E3779B97F4A7C15ULL;
-            return (k ^ (k >> 29)) * 0xBF58476D1CE4E5B9ULL >> m_shift;
-        }
-        const STreeNode& At(uint32_t t) const { return m_nodes[t >> kPageBits][t & (kPage - 1)]; }
-        STreeNode& At(uint32_t t) { return m_nodes[t >> kPageBits][t & (kPage - 1)]; }
-        const SLeaf& Leaf(uint32_t t) const {
-            return m_leaves[(t & ~kLeaf) >> kPageBits][t & (kPage - 1)];
-        }
-        SLeaf& Leaf(uint32_t t) { return m_leaves[(t & ~kLeaf) >> kPageBits][t & (kPage - 1)]; }
-        uint32_t& Sibling(uint32_t t) { return t & kLeaf ? Leaf(t).sibling : At(t).sibling; }
-        uint32_t Sibling(uint32_t t) const { return t & kLeaf ? Leaf(t).sibling : At(t).sibling; }
-        uint32_t Label(uint32_t t) const { return t & kLeaf ? Leaf(t).label : At(t).label; }
-        const SEntry& Entry(int32_t e) const {
-            return m_entries[static_cast<size_t>(e) >> kPageBits][e & (kPage - 1)];
-        }
-        SEntry& Entry(int32_t e) {
-            return m_entries[static_cast<size_t>(e) >> kPageBits][e & (kPage - 1)];
-        }
-        uint32_t NewNode(uint32_t label);
-        uint32_t NewLeaf(uint32_t label);
-        int32_t NewEntry(int32_t node, int32_t next);
-        void Grow();
-        std::vector<uint32_t> m_table;  // root numbers, kNone: free
-        Pages<STreeNode> m_nodes;
-        Pages<SLeaf> m_leaves;
-        uint32_t m_leafCount = 0;
-        uint32_t m_freeLeaf = kNone;  // leaves left by those that became tree nodes
-        Pages<SEntry> m_entries;
-        uint32_t m_nodeCount = 0;
-        uint32_t m_rootCount = 0;
-        int32_t m_entryCount = 0;
-        int m_shift = 64;
-    };
-
     // The key of a node of bucket bk in period group g and the labels of its list, in
     // order: false when it has none.
     bool Keys(const SBucket& bk, uint32_t g, const CState& s, uint64_t& key,
@@ -317,34 +213,20 @@ class CWalkIndex {
     void UnfileTwin(uint32_t t, int32_t n);
     // Whether stored node m is in period group g and has the clock arrays of s.
     bool SameClocks(int32_t m, uint32_t g, const CState& s);
-    // Sorts the blocks of slot up to (not including) block end.
-    static void SortBlocks(SPeriodGroup& group, int slot, size_t end);
-    // Inserts the cells of state s at position pos, widening the group's cells when a
-    // product does not fit.
-    static void InsertCells(SPeriodGroup& group, size_t pos, const CState& s);
-    static void EraseCells(SPeriodGroup& group, size_t pos);
-    static const uint8_t* Column(const SPeriodGroup& group, int slot);
     static void InsertSorted(std::vector<int32_t>& list, int32_t n);
     // The newest samePeriod node whose offset d is not negative, -1 if none.
     int32_t NewestNonNegative(const SPlan& plan) const;
     static void EraseValue(std::vector<int32_t>& list, int32_t n);
 
-    struct SBucketHash {
-        size_t operator()(const std::pair<int64_t, uint64_t>& k) const {
-            return static_cast<size_t>(static_cast<uint64_t>(k.first) * 0x9E3779B97F4A7C15ULL ^
-                                       (k.second + 0x632BE59BD9B4E019ULL));
-        }
-    };
-
     bool m_active = false;
     bool m_broken = false;  // a node went unfiled: every walk goes entry by entry
-    std::unordered_map<std::pair<int64_t, uint64_t>, uint32_t, SBucketHash> m_bucketOf;
+    std::unordered_map<std::pair<int64_t, uint64_t>, uint32_t, hashing::SBucketHash> m_bucketOf;
     std::vector<SBucket> m_buckets;
     std::vector<SValueGroup> m_valueGroups;
     std::vector<SPeriodGroup> m_periodGroups;
     std::vector<std::unique_ptr<uint8_t[]>> m_refs;
     bool m_wideRefs = false;
-    CTrie m_trie;
+    CDelayLineTree m_trie;
     std::vector<uint32_t> m_scratchLabels;  // reused by every filing and plan
     std::vector<uint32_t> m_scratchStack;
     bool m_scratchMissing = false;  // PeriodGroup gave a value group its own list
