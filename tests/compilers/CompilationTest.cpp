@@ -39,7 +39,7 @@ TEST(Compilation, AnErrorLeavesTheExistingObjUntouched) {
     };
     const Case cases[] = {
         {"event:e\nprocess:P\nlocation:P:a{}\nclock:2:w\n", ""},  // model error
-        {kTwoLocations, "E<> P.zz\n"},                                // property error
+        {kTwoLocations, "E<> P.zz\n"},                            // property error
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
