@@ -15,50 +15,6 @@ bool FitsNarrow(Bound b) {
 
 }  // namespace
 
-// Zones of cells entries each in pages of whole zones: growing never moves (and never
-// copies) what is stored, so the peak stays near the size.
-template <typename T>
-class CZoneStore::CPages {
-  public:
-    void Reset(size_t cells) {
-        m_cells = cells;
-        // A power of 2 of zones per page (about 1 MiB), so that finding a slot is a shift.
-        m_shift = 0;
-        while ((size_t{2} << m_shift) * cells * sizeof(T) <= (size_t{1} << 20)) ++m_shift;
-        m_perPage = size_t{1} << m_shift;
-        m_pages.clear();
-        m_slots = 0;
-    }
-    size_t Slots() const { return m_slots; }
-    T* At(size_t slot) {
-        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
-    }
-    const T* At(size_t slot) const {
-        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
-    }
-    // A new slot at the end; its entries are the caller's to write.
-    size_t Add() {
-        if (m_slots == m_pages.size() * m_perPage)
-            m_pages.push_back(std::make_unique<T[]>(m_perPage * m_cells));
-        return m_slots++;
-    }
-    uint64_t Bytes() const {
-        return m_pages.size() * m_perPage * m_cells * sizeof(T) +
-               m_pages.capacity() * sizeof(std::unique_ptr<T[]>);
-    }
-    void Release() {
-        std::vector<std::unique_ptr<T[]>>().swap(m_pages);
-        m_slots = 0;
-    }
-
-  private:
-    size_t m_cells = 1;
-    size_t m_perPage = 1;
-    unsigned m_shift = 0;
-    size_t m_slots = 0;
-    std::vector<std::unique_ptr<T[]>> m_pages;
-};
-
 uint64_t CZoneStore::HashKey(const int32_t* key, int size) {
     uint64_t h = 1469598103934665603ull;
     for (int k = 0; k < size; ++k) {
@@ -72,8 +28,6 @@ CZoneStore::CZoneStore(int dim, int discreteSize)
     : m_n(dim),
       m_cells(static_cast<size_t>(dim * dim)),
       m_dsize(discreteSize),
-      m_narrowZones(std::make_unique<CPages<int16_t>>()),
-      m_wideZones(std::make_unique<CPages<Bound>>()),
       m_negL(static_cast<size_t>(dim)),
       m_negU(static_cast<size_t>(dim)) {
     Clear();
@@ -83,8 +37,8 @@ CZoneStore::~CZoneStore() = default;
 
 void CZoneStore::Clear() {
     m_narrow = true;
-    m_narrowZones->Reset(m_cells);
-    m_wideZones->Reset(m_cells);
+    m_narrowZones.Reset(m_cells);
+    m_wideZones.Reset(m_cells);
     m_records.clear();
     m_keys.clear();
     m_live.clear();
@@ -94,7 +48,7 @@ void CZoneStore::Clear() {
 }
 
 uint64_t CZoneStore::MemoryBytes() const {
-    return m_narrowZones->Bytes() + m_wideZones->Bytes() + m_records.capacity() * sizeof(SRecord) +
+    return m_narrowZones.Bytes() + m_wideZones.Bytes() + m_records.capacity() * sizeof(SRecord) +
            m_keys.capacity() * sizeof(int32_t) + m_live.capacity() * sizeof(std::vector<uint32_t>) +
            m_liveCount * 2 * sizeof(uint32_t) + m_table.capacity() * sizeof(uint32_t) +
            m_freeSlots.capacity() * sizeof(uint32_t);
@@ -103,22 +57,22 @@ uint64_t CZoneStore::MemoryBytes() const {
 void CZoneStore::Load(uint32_t id, Bound* out) const {
     const size_t slot = m_records[id].slot;
     if (m_narrow) {
-        const int16_t* z = m_narrowZones->At(slot);
+        const int16_t* z = m_narrowZones.At(slot);
         for (size_t k = 0; k < m_cells; ++k)
             out[k] = z[k] == kNarrowInfinity ? kInfinity : static_cast<Bound>(z[k]);
     } else {
-        std::memcpy(out, m_wideZones->At(slot), m_cells * sizeof(Bound));
+        std::memcpy(out, m_wideZones.At(slot), m_cells * sizeof(Bound));
     }
 }
 
 void CZoneStore::Widen() {
-    for (size_t slot = 0; slot < m_narrowZones->Slots(); ++slot) {
-        Bound* to = m_wideZones->At(m_wideZones->Add());
-        const int16_t* from = m_narrowZones->At(slot);
+    for (size_t slot = 0; slot < m_narrowZones.Slots(); ++slot) {
+        Bound* to = m_wideZones.At(m_wideZones.Add());
+        const int16_t* from = m_narrowZones.At(slot);
         for (size_t k = 0; k < m_cells; ++k)
             to[k] = from[k] == kNarrowInfinity ? kInfinity : from[k];
     }
-    m_narrowZones->Release();
+    m_narrowZones.Release();
     m_narrow = false;
 }
 
@@ -134,14 +88,14 @@ uint32_t CZoneStore::Append(const Bound* z) {
         slot = m_freeSlots.back();
         m_freeSlots.pop_back();
     } else {
-        slot = m_narrow ? m_narrowZones->Add() : m_wideZones->Add();
+        slot = m_narrow ? m_narrowZones.Add() : m_wideZones.Add();
     }
     if (m_narrow) {
-        int16_t* to = m_narrowZones->At(slot);
+        int16_t* to = m_narrowZones.At(slot);
         for (size_t k = 0; k < m_cells; ++k)
             to[k] = z[k] == kInfinity ? kNarrowInfinity : static_cast<int16_t>(z[k]);
     } else {
-        std::memcpy(m_wideZones->At(slot), z, m_cells * sizeof(Bound));
+        std::memcpy(m_wideZones.At(slot), z, m_cells * sizeof(Bound));
     }
     return static_cast<uint32_t>(slot);
 }
@@ -152,11 +106,11 @@ bool CZoneStore::Covered(const Bound* z, uint32_t id, bool diagonals) const {
     const Bound* L = m_negL.data();
     const Bound* U = m_negU.data();
     if (m_narrow) {
-        const int16_t* zp = m_narrowZones->At(slot);
+        const int16_t* zp = m_narrowZones.At(slot);
         return diagonals ? dbm::IsIncludedAs(z, zp, m_n)
                          : dbm::IsIncludedALUPrepared(z, zp, m_n, L, U);
     }
-    const Bound* zp = m_wideZones->At(slot);
+    const Bound* zp = m_wideZones.At(slot);
     return diagonals ? dbm::IsIncludedAs(z, zp, m_n) : dbm::IsIncludedALUPrepared(z, zp, m_n, L, U);
 }
 
@@ -166,11 +120,11 @@ bool CZoneStore::Covers(const Bound* z, uint32_t id, bool diagonals) const {
     const Bound* L = m_negL.data();
     const Bound* U = m_negU.data();
     if (m_narrow) {
-        const int16_t* zs = m_narrowZones->At(slot);
+        const int16_t* zs = m_narrowZones.At(slot);
         return diagonals ? dbm::IsIncludedAs(zs, z, m_n)
                          : dbm::IsIncludedALUPrepared(zs, z, m_n, L, U);
     }
-    const Bound* zs = m_wideZones->At(slot);
+    const Bound* zs = m_wideZones.At(slot);
     return diagonals ? dbm::IsIncludedAs(zs, z, m_n) : dbm::IsIncludedALUPrepared(zs, z, m_n, L, U);
 }
 

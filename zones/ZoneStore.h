@@ -6,10 +6,10 @@
 // records stay for the parent links of traces, their zone slots are reused).
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "zones/Dbm.h"
+#include "zones/ZonePages.h"
 
 namespace tempa::zones {
 
@@ -60,9 +60,6 @@ class CZoneStore {
     uint64_t MemoryBytes() const;
 
   private:
-    template <typename T>
-    class CPages;
-
     void Widen();
     uint32_t Append(const Bound* z);
     bool Covered(const Bound* z, uint32_t id, bool diagonals) const;
@@ -74,8 +71,8 @@ class CZoneStore {
     size_t m_cells;
     int m_dsize;
     bool m_narrow = true;
-    std::unique_ptr<CPages<int16_t>> m_narrowZones;
-    std::unique_ptr<CPages<Bound>> m_wideZones;
+    CZonePages<int16_t> m_narrowZones;
+    CZonePages<Bound> m_wideZones;
     std::vector<SRecord> m_records;
     std::vector<int32_t> m_keys;                // dsize entries per group
     std::vector<std::vector<uint32_t>> m_live;  // live state ids per group
