@@ -318,45 +318,9 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
             s.Store(discrete, hash, zone, parentOwner, parent, t, L, diagonals, depthFirst);
             return;
         }
-        const int32_t* values = discrete + processes;
-        s.parts.assign(1, std::vector<Bound>(zone, zone + s.cells));
-        for (const SZoneAtom& d : m_model.Diagonals()) {
-            const Bound b = AtomBound(d, values);
-            std::vector<std::vector<Bound>> split;
-            for (auto& part : s.parts) {
-                if (b == kInfinity) {
-                    split.push_back(std::move(part));
-                    continue;
-                }
-                std::vector<Bound> inside = part;
-                if (dbm::Constrain(inside.data(), n, d.i, d.j, b)) split.push_back(inside);
-                if (dbm::Constrain(part.data(), n, d.j, d.i, NegateBound(b)))
-                    split.push_back(std::move(part));
-            }
-            s.parts.swap(split);
-        }
-        for (auto& part : s.parts) {
-            std::vector<std::pair<int, int>> sides;
-            std::vector<Bound> sideBounds;
-            for (const SZoneAtom& d : m_model.Diagonals()) {
-                const Bound b = AtomBound(d, values);
-                if (b == kInfinity) continue;
-                if (part[static_cast<size_t>(d.i * n + d.j)] <= b) {
-                    sides.push_back({d.i, d.j});
-                    sideBounds.push_back(b);
-                } else {
-                    sides.push_back({d.j, d.i});
-                    sideBounds.push_back(NegateBound(b));
-                }
-            }
-            dbm::ExtrapolateLU(part.data(), n, m_model.Maximum().data(), m_model.Maximum().data());
-            bool ok = true;
-            for (size_t k = 0; k < sides.size() && ok; ++k)
-                ok = dbm::Constrain(part.data(), n, sides[k].first, sides[k].second, sideBounds[k]);
-            if (ok)
-                s.Store(discrete, hash, part.data(), parentOwner, parent, t, L, diagonals,
-                        depthFirst);
-        }
+        s.semantics.SplitExtrapolate(discrete, zone, s.parts);
+        for (const auto& part : s.parts)
+            s.Store(discrete, hash, part.data(), parentOwner, parent, t, L, diagonals, depthFirst);
     };
 
     // Stores a successor found by s when s owns it, else puts it in the owner's outbox.

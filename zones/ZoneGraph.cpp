@@ -86,7 +86,6 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
             .count();
     };
     const int n = m_model.Dim();
-    const size_t cells = static_cast<size_t>(n * n);
     const size_t props = m_model.Properties().size();
     m_hits.assign(props, {});
     size_t undecided = 0;
@@ -143,44 +142,8 @@ ESearchEnd CZoneGraph::Run(const SSearchOptions& options) {
             store(discrete, zone, from, t, L);
             return;
         }
-        const int32_t* values = discrete + m_model.Processes();
-        s.parts.assign(1, std::vector<Bound>(zone, zone + cells));
-        for (const SZoneAtom& d : m_model.Diagonals()) {
-            const Bound b = AtomBound(d, values);
-            std::vector<std::vector<Bound>> split;
-            for (auto& part : s.parts) {
-                if (b == kInfinity) {
-                    split.push_back(std::move(part));
-                    continue;
-                }
-                std::vector<Bound> inside = part;
-                if (dbm::Constrain(inside.data(), n, d.i, d.j, b)) split.push_back(inside);
-                if (dbm::Constrain(part.data(), n, d.j, d.i, NegateBound(b)))
-                    split.push_back(std::move(part));
-            }
-            s.parts.swap(split);
-        }
-        for (auto& part : s.parts) {
-            // Which side of every diagonal the part lies on, to put it back there.
-            std::vector<std::pair<int, int>> sides;
-            std::vector<Bound> sideBounds;
-            for (const SZoneAtom& d : m_model.Diagonals()) {
-                const Bound b = AtomBound(d, values);
-                if (b == kInfinity) continue;
-                if (part[static_cast<size_t>(d.i * n + d.j)] <= b) {
-                    sides.push_back({d.i, d.j});
-                    sideBounds.push_back(b);
-                } else {
-                    sides.push_back({d.j, d.i});
-                    sideBounds.push_back(NegateBound(b));
-                }
-            }
-            dbm::ExtrapolateLU(part.data(), n, m_model.Maximum().data(), m_model.Maximum().data());
-            bool ok = true;
-            for (size_t k = 0; k < sides.size() && ok; ++k)
-                ok = dbm::Constrain(part.data(), n, sides[k].first, sides[k].second, sideBounds[k]);
-            if (ok) store(discrete, part.data(), from, t, L);
-        }
+        m_semantics.SplitExtrapolate(discrete, zone, s.parts);
+        for (const auto& part : s.parts) store(discrete, part.data(), from, t, L);
     };
 
     auto finish = [&](ESearchEnd end) {
