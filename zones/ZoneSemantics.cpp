@@ -18,25 +18,6 @@ struct SClockAtom {
     bool negated = false;
 };
 
-bool CompareInt(int64_t left, int rel, int64_t right) {
-    switch (rel) {
-        case 1:
-            return left == right;
-        case 2:
-            return left < right;
-        case 3:
-            return left <= right;
-        case 4:
-            return left > right;
-        case 5:
-            return left >= right;
-        case 6:
-            return left != right;
-        default:
-            return false;
-    }
-}
-
 // The discrete atoms of a term decided, its clock atoms collected (those over clocks
 // active in discrete; an inactive clock's atom is true, negated false). False when the
 // term cannot hold in discrete.
@@ -48,7 +29,7 @@ bool SplitTerm(const CZoneModel& model, const SPropTerm& term, const int32_t* di
         bool r = false;
         switch (a.kind) {
             case 1:
-                r = CompareInt(discrete[processes + a.var], a.rel, a.num);
+                r = CompareRelation(discrete[processes + a.var], a.rel, a.num, false);
                 break;
             case 3:
                 r = discrete[a.process] == a.location;
