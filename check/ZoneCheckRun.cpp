@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "check/CheckRun.h"
@@ -69,24 +70,16 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     return true;
 }
 
+// The outcome of each end of the search, in ESearchEnd's order (a failed step refuses).
+constexpr EZoneOutcome kOutcomeOfEnd[] = {
+    EZoneOutcome::Complete,      EZoneOutcome::AllDecided,  EZoneOutcome::StoppedStates,
+    EZoneOutcome::StoppedMemory, EZoneOutcome::StoppedTime, EZoneOutcome::Cancelled,
+    EZoneOutcome::Refused,
+};
+static_assert(std::size(kOutcomeOfEnd) == static_cast<size_t>(zones::ESearchEnd::Failed) + 1);
+
 EZoneOutcome OutcomeOf(zones::ESearchEnd end) {
-    switch (end) {
-        case zones::ESearchEnd::Complete:
-            return EZoneOutcome::Complete;
-        case zones::ESearchEnd::AllDecided:
-            return EZoneOutcome::AllDecided;
-        case zones::ESearchEnd::StoppedStates:
-            return EZoneOutcome::StoppedStates;
-        case zones::ESearchEnd::StoppedMemory:
-            return EZoneOutcome::StoppedMemory;
-        case zones::ESearchEnd::StoppedTime:
-            return EZoneOutcome::StoppedTime;
-        case zones::ESearchEnd::Cancelled:
-            return EZoneOutcome::Cancelled;
-        case zones::ESearchEnd::Failed:
-            return EZoneOutcome::Refused;
-    }
-    return EZoneOutcome::Refused;
+    return kOutcomeOfEnd[static_cast<size_t>(end)];
 }
 
 // "x1 <= 10 && x1 - x2 < 3"; "true" for the zone of all valuations.
