@@ -5,7 +5,9 @@
 
 #include "check/PropertyChecker.h"
 #include "check/ResultWriter.h"
+#include "model/Profile.h"
 #include "platform/MessageBox.h"
+#include "platform/RepeatLimiter.h"
 
 namespace tempa {
 
@@ -21,6 +23,17 @@ bool CanRead(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     return in.good();
+}
+
+// Beside the check file's own keys: whether its verdicts cover every node or only those a
+// stopped generation found. A complete run writes the key only over one left by an
+// earlier partial run, so that a complete run's file keeps its own keys alone.
+void MarkCoverage(const std::string& checkPath, bool partial) {
+    const bool marked = !ReadProfileString(kCoverageSection, kCoverageKey, checkPath).empty();
+    if (!partial && !marked) return;
+    WriteProfileString(kCoverageSection, kCoverageKey, partial ? kCoveragePartial : kCoverageAll,
+                       checkPath);
+    FlushProfile(checkPath);
 }
 
 }  // namespace
@@ -49,18 +62,24 @@ bool CCheckRun::ReadModel(const std::string& modelPath, SCheckRunResult& result)
 
 void CCheckRun::CheckProperties(const std::string& modelPath, SCheckRunResult& result) {
     CPropertyChecker(m_space).CheckAll();
+    // Repeats of the once-per-state messages that came while checking.
+    RepeatLimiter().ShowSummary();
     result.verdicts = m_space.verdicts;
     const std::string checkPath = modelPath + kCheckSuffix;
-    if (CResultWriter(m_space).OutputCheckResult(checkPath))
+    if (CResultWriter(m_space).OutputCheckResult(checkPath)) {
         result.filesWritten.push_back(checkPath);
+        MarkCoverage(checkPath, m_space.WasStopped());
+    }
 }
 
 void CCheckRun::Finish(SCheckRunResult& result) const {
     result.nodes = static_cast<int>(m_space.passed.size());
-    result.genTime = m_space.GenTime;
+    result.genTime = result.stopped ? m_space.RunTime() : m_space.GenTime;
+    result.repeats = RepeatLimiter().TotalSummary();
 }
 
 SCheckRunResult CCheckRun::RunCheck(const std::string& documentPath) {
+    const CRepeatScope repeatRun;
     SCheckRunResult result;
     const std::string modelPath = CompiledModelPath(documentPath);
     if (ReadModel(modelPath, result)) {
@@ -82,6 +101,7 @@ SCheckRunResult CCheckRun::RunCheck(const std::string& documentPath) {
 }
 
 SCheckRunResult CCheckRun::RunCheckProperties(const std::string& documentPath) {
+    const CRepeatScope repeatRun;
     SCheckRunResult result;
     const std::string modelPath = CompiledModelPath(documentPath);
     if (ReadModel(modelPath, result)) {

@@ -17,6 +17,13 @@ namespace tempa {
 inline constexpr const char* kWholeSpaceQuestion =
     "Do you want to output the whole state space\xEF\xBC\x9F";
 
+// The check file's extra key for a run that did not find every node.
+inline constexpr const char* kCoverageSection = "Coverage";
+inline constexpr const char* kCoverageKey = "Verdicts";
+inline constexpr const char* kCoveragePartial =
+    "partial: the generation was stopped; the verdicts cover only the nodes found";
+inline constexpr const char* kCoverageAll = "all nodes";
+
 // What a front end may report after a run.
 struct SCheckRunResult {
     bool modelOpened = false;               // the compiled model file could be read
@@ -24,7 +31,8 @@ struct SCheckRunResult {
     bool generated = false;                 // Generate ran to its end (not for RunCheckProperties)
     bool stopped = false;                   // the generation was stopped (node limit, cancel)
     int nodes = 0;                          // nodes in passed after the run
-    int genTime = 0;                        // GenTime
+    int genTime = 0;                        // GenTime; this run's time when stopped
+    std::vector<std::string> repeats;       // "<text> shown once, N more times, ..."
     std::vector<int> verdicts;              // one per property checked
     std::vector<std::string> filesWritten;  // result files written, in the order written
 };

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "cli/CliMessageBox.h"
@@ -70,6 +72,9 @@ constexpr const char* kEngineNames[] = {"delay-lines", "zones"};
 
 // The part of the room under --max-memory that a zone-graph search may count as its own.
 constexpr uint64_t kZoneMemoryShare = 3;
+
+// The sources a compiled model is made from, by the extension beside its base.
+constexpr const char* kSourceExtensions[] = {".txt", ".xml", ".tck", ".pro"};
 
 // Why a zone-graph search ended early, for the summary.
 struct SOutcomeText {
@@ -241,6 +246,7 @@ int CCheckCommand::Run(const std::vector<std::string>& args) {
         case EParse::Run:
             break;
     }
+    WarnStaleSources(CompiledModelPath(options.document));
     return options.engine == EEngine::Zones ? CheckZones(options) : CheckDelayLines(options);
 }
 
@@ -288,7 +294,8 @@ int CCheckCommand::CheckDelayLines(const SCheckOptions& options) {
     const bool disagree =
         options.crossCheck && CrossCheck(options, system, result, progress, guard.get(), cross);
     if (!options.quiet && result.modelOpened)
-        PrintSummary(result, options.crossCheck && cross.searched ? &cross : nullptr);
+        PrintSummary(result, options.crossCheck && cross.searched ? &cross : nullptr,
+                     options.document);
     const int status = ExitStatus(result);
     return disagree ? kExitDisagree : status;
 }
@@ -345,8 +352,8 @@ int CCheckCommand::CheckZones(const SCheckOptions& options) {
     return ExitStatus(result);
 }
 
-void CCheckCommand::PrintSummary(const SCheckRunResult& result,
-                                 const SCrossCheckResult* cross) const {
+void CCheckCommand::PrintSummary(const SCheckRunResult& result, const SCrossCheckResult* cross,
+                                 const std::string& document) const {
     if (result.modelInvalid) {
         std::fputs("the model is invalid: no state space generated\n", m_err);
     } else {
@@ -355,8 +362,8 @@ void CCheckCommand::PrintSummary(const SCheckRunResult& result,
             if (verdict != 1) ++falseCount;
         if (result.stopped)
             std::fprintf(m_err,
-                         "nodes: %d (generation stopped; the verdicts cover only the nodes "
-                         "found)\n",
+                         "nodes: %d (partial: generation stopped; the verdicts cover only the "
+                         "nodes found)\n",
                          result.nodes);
         else if (!result.generated)
             std::fprintf(m_err, "nodes: %d (generation failed)\n", result.nodes);
@@ -365,6 +372,9 @@ void CCheckCommand::PrintSummary(const SCheckRunResult& result,
                          result.genTime);
         std::fprintf(m_err, "properties: %zu checked, %d FALSE\n", result.verdicts.size(),
                      falseCount);
+        PrintTable(CResultTable::FromRun(CompiledModelPath(document), result));
+        for (const std::string& line : result.repeats)
+            std::fprintf(m_err, "repeated message: %s\n", line.c_str());
         if (cross && cross->zone.outcome != EZoneOutcome::Refused)
             std::fprintf(m_err, "%s\n",
                          CrossCheckText(ECrossCheckText::Summary,
@@ -401,8 +411,31 @@ void CCheckCommand::PrintSummary(const SZoneRunResult& result, const SCheckOptio
             if (!verdict.decided || !verdict.holds) ++falseCount;
         std::fprintf(m_err, "properties: %zu checked, %d FALSE\n", result.verdicts.size(),
                      falseCount);
+        PrintTable(CResultTable::FromRun(CompiledModelPath(options.document), result));
     }
     PrintFiles(result.filesWritten);
+}
+
+void CCheckCommand::WarnStaleSources(const std::string& modelPath) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto compiled = fs::last_write_time(modelPath, ec);
+    if (ec) return;
+    const std::string base = modelPath.substr(0, modelPath.size() - std::strlen(".obj"));
+    for (const char* extension : kSourceExtensions) {
+        const std::string source = base + extension;
+        const auto written = fs::last_write_time(source, ec);
+        if (!ec && written > compiled)
+            std::fprintf(m_err,
+                         "tempa-check: warning: %s is newer than the compiled model %s; "
+                         "compile it again to check what it says\n",
+                         source.c_str(), modelPath.c_str());
+    }
+}
+
+void CCheckCommand::PrintTable(const std::vector<SResultRow>& rows) const {
+    if (rows.empty()) return;
+    std::fputs(CResultTable::Format(rows).c_str(), m_err);
 }
 
 void CCheckCommand::PrintFiles(const std::vector<std::string>& files) const {

@@ -11,6 +11,7 @@
 
 #include "check/CheckRun.h"
 #include "check/CrossCheck.h"
+#include "check/ResultTable.h"
 #include "check/ZoneCheckRun.h"
 
 namespace tempa {
@@ -69,8 +70,14 @@ class CCheckCommand {
     bool CrossCheck(const SCheckOptions& options, const CSystem& system,
                     const SCheckRunResult& result, CProgressLine& progress,
                     const CMemoryGuard* guard, SCrossCheckResult& cross) const;
-    void PrintSummary(const SCheckRunResult& result, const SCrossCheckResult* cross) const;
+    void PrintSummary(const SCheckRunResult& result, const SCrossCheckResult* cross,
+                      const std::string& document) const;
     void PrintSummary(const SZoneRunResult& result, const SCheckOptions& options) const;
+    // Warns on stderr of every source beside modelPath (same base; .txt, .xml, .tck,
+    // .pro) written after it.
+    void WarnStaleSources(const std::string& modelPath) const;
+    // The results table of the closing summary.
+    void PrintTable(const std::vector<SResultRow>& rows) const;
     void PrintFiles(const std::vector<std::string>& files) const;
 
     std::FILE* m_out;

@@ -9,6 +9,7 @@
 #include "engine/ModelLookup.h"
 #include "engine/StateSpace.h"
 #include "platform/MessageBox.h"
+#include "platform/RepeatLimiter.h"
 #include "platform/Ticks.h"
 
 namespace tempa {
@@ -98,6 +99,7 @@ struct SJumpForm {
     const CJump& J;
     static constexpr const SStepCounters& counters = kJumpCounters;
     static constexpr const char* latestMessage = kMsgLatestJump;
+    static constexpr ERepeatable latestId = ERepeatable::LatestJump;
     int MaxLength(const CState& x, int p, const ClockMap& c) {
         return s.GetMaxLength(x, J, proc, p, c);
     }
@@ -123,6 +125,7 @@ struct SSynForm {
     const CJump& J2;
     static constexpr const SStepCounters& counters = kSynCounters;
     static constexpr const char* latestMessage = kMsgLatestSyn;
+    static constexpr ERepeatable latestId = ERepeatable::LatestSyn;
     int MaxLength(const CState& x, int p, const ClockMap& c) {
         return s.GetMaxLength_Syn(x, J1, proc1, J2, proc2, p, c);
     }
@@ -145,6 +148,7 @@ struct SBrdForm {
     const CJump& J;
     static constexpr const SStepCounters& counters = kBrdCounters;
     static constexpr const char* latestMessage = kMsgLatestBrd;
+    static constexpr ERepeatable latestId = ERepeatable::LatestBrd;
     int MaxLength(const CState& x, int p, const ClockMap& c) {
         return s.GetMaxLength_Brd(x, J, proc, p, c);
     }
@@ -239,7 +243,7 @@ void SuccessorStep(CStateSpace& s, Form form, const std::vector<CState>& states,
                     break;
                 }
                 if (m < maxLen) {
-                    InformationBox(Form::latestMessage);
+                    RepeatableBox(Form::latestId, Form::latestMessage);
                     break;
                 }
                 m = maxLen - 1;
@@ -281,6 +285,32 @@ int CStateSpace::Generate() {
     } memoScope{*this};
     m_lastClockMap = nullptr;
     m_clockMemo = true;
+    // Messages that can come once per state are shown once per generation; the summary
+    // of their repeats closes it, however it ends.
+    const CRepeatScope repeatRun;
+    CRepeatLimiter& limiter = RepeatLimiter();
+    int expanding = -1;
+    limiter.SetContext([&] {
+        SRepeatContext c;
+        c.node = expanding;
+        for (size_t i = 0; i < node.state.locations.size(); ++i)
+            c.where += (i ? " " : "") + std::to_string(i + 1) + "." +
+                       std::to_string(node.state.locations[i]);
+        return c;
+    });
+    // The time a box waits for the user is no generation time.
+    const uint32_t waitedBefore = BoxWaitMs();
+    struct SRepeatScope {
+        CRepeatLimiter& limiter;
+        CStateSpace& space;
+        uint32_t start;
+        uint32_t waitedBefore;
+        ~SRepeatScope() {
+            limiter.SetContext(nullptr);
+            limiter.ShowSummary();
+            space.m_runTime = static_cast<int>(TickCount() - start - (BoxWaitMs() - waitedBefore));
+        }
+    } repeatScope{limiter, *this, start, waitedBefore};
 
     if (system) {
         // The model was read after binding; the reader has already reported why it is
@@ -335,6 +365,7 @@ int CStateSpace::Generate() {
         }
         waiting.pop_front();
         m_repeat.TookFront();
+        ++expanding;
         const int p = node.state.GetPeriod();
         ExpandW_Node(node, p, map->second);
         if (m_expandStopped) {
@@ -349,7 +380,7 @@ int CStateSpace::Generate() {
         if (!delayStates.empty()) GetNewW_P_List(delayStates, p, map->second);
     }
     m_repeat.End();
-    GenTime = static_cast<int>(TickCount() - start);
+    GenTime = static_cast<int>(TickCount() - start - (BoxWaitMs() - waitedBefore));
     return 1;
 }
 
@@ -403,13 +434,13 @@ void CStateSpace::ExpandW_Node(const CNode& node, int p, const ClockMap& clocks)
         return;
     }
     if (node.theta == -2) {
-        InformationBox(kMsgThetaInvalid);
+        RepeatableBox(ERepeatable::ThetaInvalid, kMsgThetaInvalid);
         return;
     }
     int last;
     if (node.theta == -1) {
         if (node.resets.empty()) {
-            InformationBox(kMsgUnboundedNoReset);
+            RepeatableBox(ERepeatable::UnboundedNoReset, kMsgUnboundedNoReset);
             return;
         }
         last = work.GetDelayLen_AA(variables, node.resets, clocks);

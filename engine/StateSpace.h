@@ -68,6 +68,9 @@ class CStateSpace {
     // nodes and ends there; the nodes found are all it would find.", empties waiting, sets
     // GenTime and returns 1: the nodes found are all it would ever find.
     int Generate();
+    // Milliseconds the last Generate took, however it ended (GenTime is set only by one
+    // that ran to its end); neither counts the time a message box waited for the user.
+    int RunTime() const { return m_runTime; }
     // Empties passed, passedIndex and clockMaps; clears work. Always 1.
     int ClearSpace();
     // Fills node as node 0 and enters its index and clock map. 1 success, 0 failure.
@@ -205,6 +208,7 @@ class CStateSpace {
     std::array<uint32_t, sc::kCount> counters{};
 
   private:
+    int m_runTime = 0;  // RunTime
     // Recomputes the location-vector weights W(i) for the bound model.
     void ComputeWeights();
     // Calls the progress callback when the last call is at least the report interval

@@ -2,9 +2,11 @@
 // the successor node handed to the lists.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/ModelLookup.h"
 #include "engine/StateSpace.h"
+#include "platform/RepeatLimiter.h"
 #include "platform/Ticks.h"
 
 namespace tempa {
@@ -24,8 +26,28 @@ void SetLocation(CState& dst, int proc, int location) {
         dst.locations[proc - 1] = location;
 }
 
-void ApplyAll(const CJump& jump, CState& dst, const ClockMap& map, int period) {
-    for (const CAssign& a : jump.assigns) a.Apply(dst, map, static_cast<unsigned char>(period));
+constexpr const char* kMsgOutOfRange =
+    "Warning: an integer variable left its declared range; the generation goes on with the "
+    "value";
+
+// An assignment that takes an integer variable outside its declared range is told of
+// (once per run, through the limiter); the value stays as assigned.
+[[gnu::noinline]] void ReportOutOfRange(const CVariable& variable, int value) {
+    RepeatableBox(ERepeatable::ValueOutOfRange, kMsgOutOfRange,
+                  variable.Name + " = " + std::to_string(value) + ", range " +
+                      std::to_string(variable.Min) + ".." + std::to_string(variable.Max));
+}
+
+void ApplyAll(const CJump& jump, CState& dst, const ClockMap& map, int period,
+              const CSystem* system) {
+    for (const CAssign& a : jump.assigns) {
+        a.Apply(dst, map, static_cast<unsigned char>(period));
+        const int t = a.Target;
+        if (!system || t < 1 || static_cast<size_t>(t) > dst.values.size()) continue;
+        const CVariable* variable = FindVariable(system->variables, t);
+        const int v = dst.values[static_cast<size_t>(t) - 1];
+        if (variable && (v < variable->Min || v > variable->Max)) ReportOutOfRange(*variable, v);
+    }
 }
 
 // The common tail of every successor: find or build the clock map of dst's location
@@ -77,7 +99,7 @@ int CStateSpace::NextStateByJump(const CState& src, CState& dst, const CJump& ju
         [&](const ClockMap& m) {
             GetNewClockValue(dst, src, m, clocks, proc, jump.From, jump.To, period);
         },
-        [&](const ClockMap& m) { ApplyAll(jump, dst, m, period); });
+        [&](const ClockMap& m) { ApplyAll(jump, dst, m, period, system); });
     return 1;
 }
 
@@ -101,8 +123,8 @@ int CStateSpace::NextStateByJump_Syn(const CState& src, CState& dst, const CJump
         },
         [&](const ClockMap& m) {
             // jump2's right-hand sides see jump1's results.
-            ApplyAll(jump1, dst, m, period);
-            ApplyAll(jump2, dst, m, period);
+            ApplyAll(jump1, dst, m, period, system);
+            ApplyAll(jump2, dst, m, period, system);
         });
     return 1;
 }
@@ -123,9 +145,9 @@ int CStateSpace::NextStateByJump_Brd(const CState& src, CState& dst, const CJump
         *this, dst, [&](ClockMap& m) { GetNewClockMap_Brd(dst, src, m, clocks, period); },
         [&](const ClockMap& m) { GetNewClockValue_Brd(dst, src, m, clocks, period); },
         [&](const ClockMap& m) {
-            ApplyAll(sender, dst, m, period);
+            ApplyAll(sender, dst, m, period, system);
             for (const CMatch& match : sender.matches)
-                ApplyAll(*Receiver(*system, match), dst, m, period);
+                ApplyAll(*Receiver(*system, match), dst, m, period, system);
         });
     return 1;
 }

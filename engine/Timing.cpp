@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "engine/ModelLookup.h"
 #include "engine/StateSpace.h"
 #include "platform/MessageBox.h"
+#include "platform/RepeatLimiter.h"
 #include "platform/Ticks.h"
 
 namespace tempa {
@@ -146,13 +148,13 @@ int ThetaFromClock(CStateSpace& space, const CState& first, const CState& last, 
     const int p = first.GetPeriod();
     const ClockMap* map = space.FindClockMap(space.GetHashIndex(first));
     if (!map) {
-        InformationBox(kMsgThetaNoMap);
+        RepeatableBox(ERepeatable::ThetaNoMap, kMsgThetaNoMap);
         return kViolated;
     }
     const int s = FindSlot(*map, clock, first);
     // last shares first's location vector; a shorter last is treated as a missing slot.
     if (s < 0 || FindSlot(*map, clock, last) < 0) {
-        InformationBox(kMsgThetaNoSlot);
+        RepeatableBox(ERepeatable::ThetaNoSlot, kMsgThetaNoSlot);
         return kViolated;
     }
     const int64_t from = FirstValue(space.system, first, s, clock, source, reset);
@@ -201,7 +203,7 @@ int CStateSpace::GetLowLength(const CState& state, const CJump& jump, int proc, 
         for (int c : source->activeClocks) {
             const int s = FindSlot(clocks, c, state);
             if (s < 0) {
-                InformationBox(kMsgLowSource);
+                RepeatableBox(ERepeatable::LowSource, kMsgLowSource);
                 return -1;
             }
             ForTerms(jump.guard.lower, c, true, take(s));
@@ -212,7 +214,7 @@ int CStateSpace::GetLowLength(const CState& state, const CJump& jump, int proc, 
             if (IsReset(jump, c)) continue;
             const int s = FindSlot(clocks, c, state);
             if (s < 0) {
-                InformationBox(kMsgLowTarget);
+                RepeatableBox(ERepeatable::LowTarget, kMsgLowTarget);
                 return -1;
             }
             ForTerms(target->invariant.lower, c, true, take(s));
@@ -264,7 +266,7 @@ int CStateSpace::GetMaxLengthConstraint_L(const CState& state, const CJump& jump
         for (int c : source->activeClocks) {
             const int s = FindSlot(clocks, c, state);
             if (s < 0) {
-                InformationBox(kMsgMaxSource);
+                RepeatableBox(ERepeatable::MaxSource, kMsgMaxSource);
                 return kNoBound;
             }
             if (!ForTerms(jump.guard.upper, c, false, take(s))) return kViolated;
@@ -306,7 +308,9 @@ int CStateSpace::GetDelayLength(const CState& state, int period, const ClockMap&
         const int r = GetMaxLengthInLoc(state, locations[loc - 1], period, clocks);
         if (r == kNoBound) continue;
         if (r == kViolated) {
-            InformationBox(kMsgDelayViolated);
+            RepeatableBox(ERepeatable::DelayViolated, kMsgDelayViolated,
+                          "invariant of process " + std::to_string(i + 1) + " at location " +
+                              std::to_string(loc));
             return kViolated;
         }
         smallest.Add(r);

@@ -23,6 +23,7 @@ constexpr const char* kMessagePrefixes[] = {
     "error",                                 // generation loop
     "Note:",                                 // latest-delay successors
     "Generation stopped after ",             // node limit, progress callback
+    "Warning: an integer variable left ",    // an assignment outside the declared range
     "Cannot write the file ",                // profile store
     "Cannot open the compiled model file ",  // check run
 };

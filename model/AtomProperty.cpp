@@ -4,6 +4,7 @@
 #include "model/Profile.h"
 #include "model/Relation.h"
 #include "platform/MessageBox.h"
+#include "platform/RepeatLimiter.h"
 
 namespace tempa {
 
@@ -45,7 +46,7 @@ int CAtomProperty::isSatisfy(const CState& state, const ClockMap& clocks) const 
             r = state.locations[Prs - 1] == Loc ? 1 : 0;
             break;
         default:
-            InformationBox(kBadKind);
+            RepeatableBox(ERepeatable::BadAtomKind, kBadKind);
             return 0;
     }
     return Not == 1 ? 1 - r : r;

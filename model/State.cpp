@@ -7,6 +7,7 @@
 
 #include "model/GlobalCounters.h"
 #include "platform/MessageBox.h"
+#include "platform/RepeatLimiter.h"
 #include "platform/Ticks.h"
 
 namespace tempa {
@@ -109,7 +110,7 @@ int SmallestLength(const CState& state, const std::vector<CVariable>& variables,
                          state.priorities[slot],
                      kLongest);
         if (len < 0) {
-            InformationBox(kMaxLengthOutOfRange);
+            RepeatableBox(ERepeatable::MaxLengthOutOfRange, kMaxLengthOutOfRange);
         } else if (len <= best) {
             best = len;
             found = true;

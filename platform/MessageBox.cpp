@@ -9,6 +9,7 @@ namespace tempa {
 namespace {
 CConsoleMessageBox g_console;
 CMessageBoxHandler* g_handler = nullptr;
+uint32_t g_waited = 0;
 }  // namespace
 
 CMessageBoxHandler* CurrentMessageBoxHandler() {
@@ -23,14 +24,20 @@ CMessageBoxHandler* SetMessageBoxHandler(CMessageBoxHandler* handler) {
 
 // A box waits for the user: the timers' cached tick is stale when it returns.
 void InformationBox(const std::string& text) {
+    const uint32_t start = TickCount();
     CurrentMessageBoxHandler()->Information(text);
-    RefreshTicks();
+    g_waited += TickCount() - start;
 }
 
 EAnswer QuestionBox(const std::string& text, bool questionIcon) {
+    const uint32_t start = TickCount();
     const EAnswer answer = CurrentMessageBoxHandler()->Question(text, questionIcon);
-    RefreshTicks();
+    g_waited += TickCount() - start;
     return answer;
+}
+
+uint32_t BoxWaitMs() {
+    return g_waited;
 }
 
 void CConsoleMessageBox::Information(const std::string& text) {

@@ -3,6 +3,7 @@
 // the user. Callers only use InformationBox and QuestionBox; what shows them is a
 // replaceable process-wide handler (console, recording for tests, Qt in the workbench).
 
+#include <cstdint>
 #include <string>
 
 namespace tempa {
@@ -22,6 +23,9 @@ class CMessageBoxHandler {
 void InformationBox(const std::string& text);
 // Asks a Yes/No question through the installed handler.
 EAnswer QuestionBox(const std::string& text, bool questionIcon = false);
+
+// Milliseconds spent in the boxes so far (waiting for the user), over the process.
+uint32_t BoxWaitMs();
 
 // Installs handler (nullptr restores the default console handler, which answers No)
 // and returns the one installed before. The handler is not owned.

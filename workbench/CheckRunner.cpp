@@ -1,5 +1,8 @@
 #include "workbench/CheckRunner.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include "platform/MessageBox.h"
@@ -38,6 +41,19 @@ QString Key(const char* key) {
 
 }  // namespace
 
+CCheckRunner::SModelStamp CCheckRunner::Stamp(const std::string& modelPath) {
+    SModelStamp stamp;
+    const QString path = QFile::decodeName(modelPath.c_str());
+    const QFileInfo info(path);
+    if (!info.exists()) return stamp;
+    stamp.size = info.size();
+    stamp.modified = info.lastModified().toMSecsSinceEpoch();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        stamp.hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+    return stamp;
+}
+
 CCheckRunner::CCheckRunner(CSystem& system, CStateSpace& space, int& checked)
     : m_system(system), m_space(space), m_bChecked(checked) {
     const QSettings settings;
@@ -71,7 +87,22 @@ void CCheckRunner::Run(bool generate, const std::string& documentPath, QWidget* 
     m_traces.clear();
     m_traceNote.clear();
     m_status.clear();
+    m_results.clear();
     m_lastCross = SCrossCheckResult();
+    // Nodes generated from another compiled model would give verdicts about a model
+    // that no longer exists: a new check is offered instead.
+    const std::string modelPath = CompiledModelPath(documentPath);
+    if (!generate && CanCheckProperties() && modelPath == m_generatedPath &&
+        !(Stamp(modelPath) == m_generatedFrom)) {
+        const QString text =
+            Utf8(res::kStaleModelQuestion).arg(QFile::decodeName(modelPath.c_str()));
+        if (QuestionBox(text.toStdString(), true) != EAnswer::Yes) return;
+        generate = true;
+    }
+    if (generate) {
+        m_generatedPath = modelPath;
+        m_generatedFrom = Stamp(modelPath);
+    }
     const bool zones = generate ? m_zoneEngine : m_propertiesOverZones;
     if (zones)
         RunZones(generate, documentPath, parent);
@@ -88,10 +119,12 @@ void CCheckRunner::RunDelayLines(bool generate, const std::string& path, QWidget
     }
     if (!m_lastCheck.modelOpened) return;
     if (generate && m_bChecked == 1) m_propertiesOverZones = false;
-    m_status = Utf8(res::kCheckDone)
+    // A stopped generation's verdicts cover only the nodes it found; its time is its own.
+    m_status = Utf8(m_lastCheck.stopped ? res::kCheckStoppedStatus : res::kCheckDone)
                    .arg(m_lastCheck.nodes)
                    .arg(m_lastCheck.verdicts.size())
                    .arg(m_lastCheck.genTime);
+    m_results = CResultTable::FromRun(CompiledModelPath(path), m_lastCheck);
     // 检测性质 may decide over the nodes of another document: nothing to compare with.
     if (generate && m_crossCheck) CrossCheck(parent);
 }
@@ -144,6 +177,7 @@ void CCheckRunner::RunZones(bool generate, const std::string& path, QWidget* par
                               .arg(m_lastZone.stats.stored)
                               .arg(m_lastZone.verdicts.size());
     KeepTraces(m_lastZone.verdicts);
+    m_results = CResultTable::FromRun(CompiledModelPath(path), m_lastZone);
     if (!m_traces.empty()) {
         CSilentBoxes silent;
         const std::string model = CompiledModelPath(path);

@@ -9,6 +9,7 @@
 // Each run leaves a status-bar line and the zone traces for the "其它" tab. Progress
 // dialogs with Cancel show while a run goes on.
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "check/CheckRun.h"
 #include "check/CrossCheck.h"
+#include "check/ResultTable.h"
 #include "check/ZoneCheckRun.h"
 #include "engine/StateSpace.h"
 #include "model/System.h"
@@ -44,7 +46,9 @@ class CCheckRunner {
     bool CanCheckProperties() const;
 
     // Runs 检测 (generate) or 检测性质 on the document path; dialogs are children of
-    // parent. Shows the boxes of the run (and of the cross-check) as it goes.
+    // parent. Shows the boxes of the run (and of the cross-check) as it goes. 检测性质
+    // over nodes of a compiled model that has changed since (size, time or content)
+    // asks whether to check anew: Yes runs 检测, No runs nothing.
     void Run(bool generate, const std::string& documentPath, QWidget* parent);
 
     // What the last run left.
@@ -58,8 +62,19 @@ class CCheckRunner {
     const std::vector<zones::STrace>& Traces() const { return m_traces; }
     const CSystem& TraceNames() const { return *m_traceNames; }
     const QString& TraceNote() const { return m_traceNote; }
+    // One row per property of the last run (empty when the model could not be read).
+    const std::vector<SResultRow>& Results() const { return m_results; }
 
   private:
+    // What tells one compiled model file from another.
+    struct SModelStamp {
+        qint64 size = -1;
+        qint64 modified = 0;
+        QByteArray hash;
+        bool operator==(const SModelStamp&) const = default;
+    };
+    static SModelStamp Stamp(const std::string& modelPath);
+
     void RunDelayLines(bool generate, const std::string& path, QWidget* parent);
     void RunZones(bool generate, const std::string& path, QWidget* parent);
     void CrossCheck(QWidget* parent);
@@ -83,6 +98,9 @@ class CCheckRunner {
     CSystem m_zoneNames;  // the model of a zone-graph run, read again for the names
     const CSystem* m_traceNames = &m_zoneNames;
     QString m_traceNote;
+    std::vector<SResultRow> m_results;
+    std::string m_generatedPath;  // the compiled model the kept nodes come from
+    SModelStamp m_generatedFrom;  // and what it was then
 };
 
 }  // namespace tempa

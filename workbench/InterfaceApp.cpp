@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDockWidget>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
 #include "check/PropertyChecker.h"
+#include "workbench/CheckRunner.h"
 #include "workbench/ExternalTools.h"
 #include "workbench/InterfaceView.h"
 #include "workbench/MainFrame.h"
 #include "workbench/ModelPictureWindow.h"
+#include "workbench/OtherInfoView.h"
 #include "workbench/QtMessageBox.h"
 #include "workbench/Resources.h"
 
@@ -39,6 +42,10 @@ constexpr SOption kOptions[] = {
     {"box-shots", "prefix", "save the screen as PREFIX-N.png while message box N is open"},
     {"picture", "png", "open 模型图 for FILE and save its window into the PNG file"},
     {"line", "n", "put the caret on line N of FILE, highlighted as after a jump"},
+    {"zones", "", "let --check search the zone graph (this run only, the setting stays)"},
+    {"trace", "n",
+     "after --check, open the trace of property N from the results table at its last step "
+     "(the model picture shows that step)"},
 };
 
 void AddOptions(QCommandLineParser& parser) {
@@ -87,6 +94,15 @@ bool CTEMPA_InterfaceApp::ParseCommandLine(const QStringList& arguments, SStartO
     options.screenshot = parser.value(QStringLiteral("screenshot"));
     options.boxShots = parser.value(QStringLiteral("box-shots"));
     options.picture = parser.value(QStringLiteral("picture"));
+    options.zones = parser.isSet(QStringLiteral("zones"));
+    if (parser.isSet(QStringLiteral("trace"))) {
+        bool ok = false;
+        options.trace = parser.value(QStringLiteral("trace")).toInt(&ok);
+        if (!ok || options.trace < 1) {
+            error = QStringLiteral("--trace takes a property number");
+            return false;
+        }
+    }
     if (parser.isSet(QStringLiteral("line"))) {
         bool ok = false;
         options.line = parser.value(QStringLiteral("line")).toInt(&ok);
@@ -151,14 +167,26 @@ void CTEMPA_InterfaceApp::RunScript(const SStartOptions& options) {
     CMainFrame* frame = m_pMainWnd.get();
     auto finish = [frame, options] {
         if (options.check) {
+            const bool toggle = options.zones != frame->Checks().ZoneEngine();
+            if (toggle) frame->Checks().SetZoneEngine(options.zones);
             frame->OnCommand(ID_CHECK_STATESPACE);
+            if (toggle) frame->Checks().SetZoneEngine(!options.zones);
             const std::vector<int>& verdicts = frame->LastCheck().verdicts;
             for (size_t i = 0; i < verdicts.size(); ++i)
                 printf("%s%zu-%s\n", kVerdictPrefix, i + 1, verdicts[i] == 1 ? "TRUE" : "FALSE");
             fflush(stdout);
         }
+        // The results and a trace need more of the screen than the bar's first height.
+        if (options.check && frame->m_wndOutputBar)
+            frame->resizeDocks({frame->m_wndOutputBar}, {frame->height() * 2 / 5}, Qt::Vertical);
         if (options.line > 0 && frame->ActiveView()) frame->ActiveView()->GoToLine(options.line, 0);
         if (!options.picture.isEmpty()) frame->OnCommand(ID_VIEW_MODELPICTURE);
+        // After the picture: the trace's step is what it shows.
+        if (options.trace > 0) {
+            COtherInfoView* other = frame->m_pOtherView;
+            other->Results()->Activate(options.trace - 1);
+            other->SelectStep(other->Table()->rowCount() - 1);
+        }
         if (options.screenshot.isEmpty() && options.picture.isEmpty()) return;
         QTimer::singleShot(kScriptSettleMs, frame, [frame, options] {
             bool saved = true;

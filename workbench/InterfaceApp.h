@@ -35,6 +35,8 @@ struct SStartOptions {
     QString boxShots;
     QString picture;
     int line = 0;
+    bool zones = false;  // --check with the zone graph
+    int trace = 0;       // the property whose trace opens after --check
     bool help = false;
 };
 

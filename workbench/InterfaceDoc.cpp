@@ -1,7 +1,9 @@
 #include "workbench/InterfaceDoc.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 
@@ -13,14 +15,18 @@
 namespace tempa {
 
 CTEMPA_InterfaceDoc::CTEMPA_InterfaceDoc(const QString& title)
-    : m_title(title), m_text(new QTextDocument(this)) {
+    : m_title(title), m_text(new QTextDocument(this)), m_watcher(new QFileSystemWatcher(this)) {
     m_text->setDocumentLayout(new QPlainTextDocumentLayout(m_text));
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this,
+            [this](const QString&) { CheckDiskState(); });
 }
 
 CTEMPA_InterfaceDoc::~CTEMPA_InterfaceDoc() = default;
 
 void CTEMPA_InterfaceDoc::SetPathName(const QString& path) {
+    if (!m_watcher->files().isEmpty()) m_watcher->removePaths(m_watcher->files());
     m_path = path;
+    if (QFileInfo::exists(path)) m_watcher->addPath(path);
     m_title = QFileInfo(path).fileName();
     const ESourceLanguage language = CSourceHighlighter::LanguageOf(path);
     if (!m_highlighter || m_highlighter->Language() != language) {
@@ -73,6 +79,34 @@ bool CTEMPA_InterfaceDoc::OnOpenDocument(const QString& path, CTEMPA_InterfaceVi
     if (!loaded) return false;
     m_nDocKind = kind;
     return true;
+}
+
+void CTEMPA_InterfaceDoc::NoteDiskState(const QString& path) {
+    const QFileInfo info(path);
+    m_diskPath = path;
+    m_diskSize = info.size();
+    m_diskTime = info.lastModified().toMSecsSinceEpoch();
+    // A save replaces the file: the watcher lost the old one.
+    if (path == m_path && !m_watcher->files().contains(path)) m_watcher->addPath(path);
+}
+
+void CTEMPA_InterfaceDoc::CheckDiskState() {
+    const QFileInfo info(m_path);
+    // A file replaced by a save or an editor is watched again under its name.
+    if (info.exists() && !m_watcher->files().contains(m_path)) m_watcher->addPath(m_path);
+    if (m_path.isEmpty() || m_diskPath != m_path || !info.exists()) return;
+    const qint64 size = info.size();
+    const qint64 time = info.lastModified().toMSecsSinceEpoch();
+    if (size == m_diskSize && time == m_diskTime) return;
+    m_diskSize = size;
+    m_diskTime = time;
+    const QString text = QString::fromUtf8(res::kFileChangedQuestion).arg(m_path);
+    if (QuestionBox(text.toStdString(), true) != EAnswer::Yes || m_views.isEmpty()) return;
+    CTEMPA_InterfaceView& view = *m_views.first();
+    if (m_nDocKind == kDocXml)
+        view.LoadText(m_path);
+    else
+        view.StreamInText(m_path);
 }
 
 void CTEMPA_InterfaceDoc::AddView(CTEMPA_InterfaceView* view) {

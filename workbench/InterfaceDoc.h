@@ -11,6 +11,7 @@
 #include "workbench/DocKind.h"
 #include "workbench/TextCodec.h"
 
+class QFileSystemWatcher;
 class QTextDocument;
 
 namespace tempa {
@@ -60,6 +61,14 @@ class CTEMPA_InterfaceDoc : public QObject {
     void AddView(CTEMPA_InterfaceView* view);
     void RemoveView(CTEMPA_InterfaceView* view);
 
+    // The document's own load or save of path has just ended: what the file on disk is
+    // now (size, time) is no change to tell the user of.
+    void NoteDiskState(const QString& path);
+    // Called when the file at the path may have changed on disk (the watcher's signal):
+    // when its size or time differ from the last own load or save, asks "文件 %1 已在磁盘上
+    // 被改变。\n是否重新载入？" once per change; Yes loads the file again into the text.
+    void CheckDiskState();
+
   Q_SIGNALS:
     void PathNameChanged(const QString& path);
     // The title or the number of views changed (child-frame titles read both).
@@ -71,6 +80,10 @@ class CTEMPA_InterfaceDoc : public QObject {
     QTextDocument* m_text;
     CSourceHighlighter* m_highlighter = nullptr;
     QList<CTEMPA_InterfaceView*> m_views;
+    QFileSystemWatcher* m_watcher;
+    QString m_diskPath;      // the file of the last own load or save
+    qint64 m_diskSize = -1;  // and its size and time then
+    qint64 m_diskTime = 0;
 };
 
 }  // namespace tempa

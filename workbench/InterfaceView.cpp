@@ -74,6 +74,7 @@ bool CTEMPA_InterfaceView::ReadWholeFile(const QString& path) {
     m_doc->m_format = format;
     setPlainText(text);
     document()->setModified(false);
+    m_doc->NoteDiskState(path);
     return true;
 }
 
@@ -100,6 +101,7 @@ bool CTEMPA_InterfaceView::SaveText(const QString& path) {
         file.cancelWriting();
         return false;
     }
+    m_doc->NoteDiskState(path);
     return true;
 }
 

@@ -225,6 +225,20 @@ bool CMainFrame::BuildOutputBar() {
     resizeDocks({m_wndOutputBar}, {kOutputBarHeight}, Qt::Vertical);
 
     connect(m_pCompileView, &CCompileResultView::GoToLineRequested, this, &CMainFrame::OnGoToLine);
+    connect(m_pOtherView->Results(), &CResultsView::SourceLineRequested, this,
+            &CMainFrame::OnPropertyLine);
+    // A trace's steps are shown in the model picture, which a trace from the results
+    // table opens.
+    connect(m_pOtherView, &CTraceView::StepChosen, this, [this](const QStringList& locations) {
+        if (m_picture) m_picture->HighlightLocations(locations);
+    });
+    connect(m_pOtherView->Results(), &CResultsView::TraceRequested, this, [this] {
+        CTEMPA_InterfaceDoc* doc = ActiveDocument();
+        if (!doc || CModelPictureWindow::SourceOf(doc->GetPathName()).isEmpty()) return;
+        OnViewModelPicture();
+        if (m_picture)
+            m_picture->HighlightLocations(m_pOtherView->StepLocations(m_pOtherView->CurrentStep()));
+    });
     connect(m_pCompileView, &CCompileResultView::RowCountChanged, this,
             [this] { UpdateCommandUI(); });
     connect(m_wndOutputBar, &QDockWidget::visibilityChanged, this, [this] { UpdateCommandUI(); });
@@ -707,6 +721,15 @@ void CMainFrame::OnOutputClear() {
     m_pCompileView->Clear();
 }
 
+void CMainFrame::OnPropertyLine(int line) {
+    if (m_checkedDocument.isEmpty()) return;
+    const QFileInfo checked(m_checkedDocument);
+    const QString source =
+        checked.path() + QLatin1Char('/') + checked.completeBaseName() + QStringLiteral(".pro");
+    CChildFrame* child = OpenDocumentFile(source);
+    if (child && child->GetActiveView() && line > 0) child->GetActiveView()->GoToLine(line, 1);
+}
+
 void CMainFrame::OnGoToLine(int line, int column) {
     CChildFrame* active = ActiveChild();
     if (!active || !active->GetActiveView()) return;
@@ -772,7 +795,12 @@ void CMainFrame::RunCheckCommand(bool generate) {
     m_bRunning = false;
     if (!m_checks->StatusText().isEmpty()) m_wndStatusBar->showMessage(m_checks->StatusText());
     m_pOtherView->ShowTraces(m_checks->TraceNames(), m_checks->Traces(), m_checks->TraceNote());
-    if (!m_checks->Traces().empty()) m_pOutputTabs->setCurrentWidget(m_pOtherView);
+    m_pOtherView->Results()->ShowResults(m_checks->Results());
+    m_checkedDocument = doc->GetPathName();
+    if (!m_checks->Traces().empty() || !m_checks->Results().empty()) {
+        ShowOutputBar();
+        m_pOutputTabs->setCurrentWidget(m_pOtherView);
+    }
     UpdateCommandUI();
 }
 

@@ -98,6 +98,8 @@ class CMainFrame : public QMainWindow {
     // one, else the first behind it front to back) and moves its caret. Ignored without
     // an active editor window; nothing happens when no window shows the file.
     void OnGoToLine(int line, int column);
+    // Opens the property source of the last checked document at line (the results table).
+    void OnPropertyLine(int line);
     // Shows the output bar (when hidden) with "编译" active.
     void ShowOutputBar();
     bool IsOutputBarVisible() const;
@@ -197,6 +199,7 @@ class CMainFrame : public QMainWindow {
     int m_currentMenu = 0;
     int m_newCount = 0;
     bool m_bRunning = false;
+    QString m_checkedDocument;  // the document of the last check, for its results table
     bool m_bShuttingDown = false;
 };
 

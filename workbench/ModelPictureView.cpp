@@ -21,6 +21,8 @@ constexpr double kInnerRing = 4;     // gap of the initial location's second out
 constexpr double kArrowWidth = 3.5;  // half width of an arrow head
 const QColor kInk(40, 40, 40);
 const QColor kJumpInk(30, 60, 130);
+const QColor kStepFill(255, 214, 120);  // the location a trace step stands in
+constexpr double kStepPen = 2.6;
 
 constexpr double kClickWidth = 6;  // width around an arrow that a click hits
 
@@ -86,6 +88,7 @@ CModelPictureView::CModelPictureView(const SGraphLayout& layout, QWidget* parent
             scene->addEllipse(node.box, QPen(kInk, 1.2),
                               node.fill.isEmpty() ? QBrush(Qt::white) : QBrush(QColor(node.fill)));
         ellipse->setZValue(1);  // over the arrows that end at it
+        m_ellipses.push_back(ellipse);
         Tag(ellipse, node.sourceLine, EItem::Location);
         if (node.initial) {
             auto* inner = scene->addEllipse(
@@ -139,6 +142,19 @@ QPointF CModelPictureView::LocationCenter(const QString& name) const {
     for (const SLaidOutNode& node : m_layout.nodes)
         if (FirstLine(node.label) == name) return node.box.center();
     return {};
+}
+
+void CModelPictureView::HighlightLocation(const QString& name) {
+    m_highlighted.clear();
+    for (size_t i = 0; i < m_ellipses.size(); ++i) {
+        const SLaidOutNode& node = m_layout.nodes[i];
+        const bool marked = !name.isEmpty() && FirstLine(node.label) == name;
+        if (marked) m_highlighted = name;
+        m_ellipses[i]->setPen(QPen(kInk, marked ? kStepPen : 1.2));
+        m_ellipses[i]->setBrush(marked                ? QBrush(kStepFill)
+                                : node.fill.isEmpty() ? QBrush(Qt::white)
+                                                      : QBrush(QColor(node.fill)));
+    }
 }
 
 QPointF CModelPictureView::JumpLabelCenter(const QString& firstLine) const {

@@ -5,6 +5,9 @@
 // on a location, an arrow or an arrow's label reports the source line it came from.
 
 #include <QGraphicsView>
+#include <vector>
+
+class QGraphicsEllipseItem;
 
 #include "workbench/GraphLayout.h"
 
@@ -26,6 +29,11 @@ class CModelPictureView : public QGraphicsView {
     // The source line of what lies at scene position at; 0 when nothing (or nothing with
     // a line) lies there.
     int SourceLineAt(const QPointF& at) const;
+    // Marks the location named name (by its label's first line) as the one a trace step
+    // stands in, and no other; "" or an unknown name marks none.
+    void HighlightLocation(const QString& name);
+    // The marked location's name, "" when none is.
+    const QString& HighlightedLocation() const { return m_highlighted; }
 
   Q_SIGNALS:
     void SourceLineClicked(int line);
@@ -36,6 +44,8 @@ class CModelPictureView : public QGraphicsView {
 
   private:
     SGraphLayout m_layout;
+    std::vector<QGraphicsEllipseItem*> m_ellipses;  // parallel to m_layout.nodes
+    QString m_highlighted;
 };
 
 }  // namespace tempa

@@ -109,6 +109,12 @@ bool CModelPictureWindow::ShowModel(const QString& documentPath) {
     return true;
 }
 
+void CModelPictureWindow::HighlightLocations(const QStringList& perProcess) {
+    for (int i = 0; i < TabCount(); ++i)
+        if (CModelPictureView* view = View(i))
+            view->HighlightLocation(i < perProcess.size() ? perProcess[i] : QString());
+}
+
 int CModelPictureWindow::TabCount() const {
     return m_tabs->count();
 }

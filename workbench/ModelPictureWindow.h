@@ -7,6 +7,7 @@
 // the toolbar exports the shown tab as SVG or PNG.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QTabWidget;
@@ -27,6 +28,10 @@ class CModelPictureWindow : public QWidget {
     // returned; the tabs then stay as they were.
     bool ShowModel(const QString& documentPath);
     const QString& SourcePath() const { return m_source; }
+
+    // Marks in tab i the location perProcess[i] (a trace step's locations, one per
+    // process in the network's order); tabs beyond the list are unmarked.
+    void HighlightLocations(const QStringList& perProcess);
 
     int TabCount() const;
     CModelPictureView* View(int tab) const;

@@ -111,6 +111,15 @@ inline constexpr const char* kCrossCheckDisagree = "交叉检验：%1 个性质�
 inline constexpr const char* kTraceProperty = "性质 %1";
 inline constexpr const char* kTraceColumns[] = {"步骤", "延迟", "跳转", "位置", "变量", "时钟"};
 inline constexpr const char* kTraceNone = "没有轨迹";
+inline constexpr const char* kTracePrevious = "上一步";
+inline constexpr const char* kTraceNext = "下一步";
+inline constexpr const char* kResultColumns[] = {"编号", "类型", "性质",
+                                                 "结论", "引擎", "轨迹文件"};
+inline constexpr const char* kCheckStoppedStatus =
+    "检测中止：%1 个节点，%2 个性质，生成用时 %3 毫秒；结论只涵盖已找到的节点";
+inline constexpr const char* kStaleModelQuestion =
+    "编译后的模型 %1 在上次检测之后已改变，已有的节点不再属于它。\n是否重新检测(生成状态空间)？";
+inline constexpr const char* kFileChangedQuestion = "文件 %1 已在磁盘上被改变。\n是否重新载入？";
 inline constexpr const char* kTraceCount = "%1 条区域图轨迹";
 // Settings of the check commands (under the settings key).
 inline constexpr const char* kCheckGroup = "Check";

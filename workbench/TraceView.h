@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 namespace tempa {
@@ -38,19 +39,38 @@ class CTraceView : public QWidget {
     int TraceCount() const { return static_cast<int>(m_traces.size()); }
     // The property number of list entry index (0 outside the list).
     int TraceProperty(int index) const;
+    // Makes step (0-based) of the shown trace the current one, as previous and next do;
+    // nothing happens outside the trace. Reports StepChosen.
+    void SelectStep(int step);
+    // The current step of the shown trace, -1 when none.
+    int CurrentStep() const;
+    // The locations of step of the shown trace, one name per process ({} outside it).
+    QStringList StepLocations(int step) const;
+    QPushButton* PreviousButton() const { return m_previous; }
+    QPushButton* NextButton() const { return m_next; }
     QComboBox* PropertyList() const { return m_properties; }
     QTableWidget* Table() const { return m_table; }
     QString Note() const;
 
+  Q_SIGNALS:
+    // The current step changed; locations as StepLocations gives them.
+    void StepChosen(const QStringList& locations);
+
   private:
     struct STraceRows {
         int property = 0;
-        std::vector<QStringList> rows;  // one per step, one text per column
+        std::vector<QStringList> rows;       // one per step, one text per column
+        std::vector<QStringList> locations;  // one per step, one name per process
     };
+    // Enables previous and next for the current step.
+    void UpdateStepButtons();
+    int m_shown = -1;  // the list entry whose trace the table shows
 
     QLabel* m_note = nullptr;
     QComboBox* m_properties = nullptr;
     QTableWidget* m_table = nullptr;
+    QPushButton* m_previous = nullptr;
+    QPushButton* m_next = nullptr;
     std::vector<STraceRows> m_traces;
 };
 

@@ -113,7 +113,54 @@ class CPass {
         return satisfiable;
     }
 
+    // The values each integer variable can have when the edge is taken: its declared range,
+    // narrowed by the guard's comparisons of that variable alone with a constant.
+    std::vector<std::pair<int64_t, int64_t>> GuardedRanges(const CNetEdge& e) const {
+        std::vector<std::pair<int64_t, int64_t>> ranges;
+        for (const CNetVariable& v : m_net.variables) ranges.emplace_back(v.min, v.max);
+        for (const CComparison& c : e.guard) {
+            if (c.terms.size() != 1 || IsClock(c.terms[0].var)) continue;
+            const int64_t coef = c.terms[0].coef;
+            if (coef != 1 && coef != -1) continue;
+            const ERel rel = coef == 1 ? c.rel : Swapped(c.rel);
+            const int64_t b = coef == 1 ? c.bound : -c.bound;
+            auto& [lo, hi] = ranges[static_cast<size_t>(c.terms[0].var)];
+            if (rel == ERel::Eq || rel == ERel::Le) hi = std::min(hi, b);
+            if (rel == ERel::Eq || rel == ERel::Ge) lo = std::max(lo, b);
+            if (rel == ERel::Lt) hi = std::min(hi, b - 1);
+            if (rel == ERel::Gt) lo = std::max(lo, b + 1);
+        }
+        return ranges;
+    }
+
+    // A constant outside the target's declared range is an error; an expression whose
+    // values over the ranges of the variables it reads (ranges) reach outside it is
+    // warned of. The target's range in ranges becomes what the assignment gives.
+    void AssignmentRange(const CUpdate& u, std::vector<std::pair<int64_t, int64_t>>& ranges) {
+        const CNetVariable& target = m_net.variables[u.target];
+        if (target.min > target.max) return;
+        int64_t lo = u.value.constant, hi = u.value.constant;
+        for (const CTerm& t : u.value.terms) {
+            const auto [vlo, vhi] = ranges[static_cast<size_t>(t.var)];
+            if (vlo > vhi) return;  // a guard no value passes: nothing is assigned
+            const int64_t a = t.coef * vlo, b = t.coef * vhi;
+            lo += std::min(a, b);
+            hi += std::max(a, b);
+        }
+        const std::string range[] = {std::to_string(target.min), std::to_string(target.max)};
+        if (u.value.IsConstant()) {
+            if (lo < target.min || lo > target.max)
+                Error(u.pos, EMessage::AssignmentOutsideRange,
+                      {std::to_string(lo), target.name, range[0], range[1]});
+        } else if (lo < target.min || hi > target.max) {
+            Warning(u.pos, EMessage::AssignmentMayLeaveRange,
+                    {target.name, std::to_string(lo), std::to_string(hi), range[0], range[1]});
+        }
+        ranges[static_cast<size_t>(u.target)] = {lo, hi};
+    }
+
     void Updates(CNetEdge& e, int p) {
+        std::vector<std::pair<int64_t, int64_t>> ranges = GuardedRanges(e);
         for (CUpdate& u : e.updates) {
             CheckFits(u.value.constant, u.pos);
             for (const CTerm& t : u.value.terms) CheckFits(t.coef, u.pos);
@@ -127,10 +174,14 @@ class CPass {
                           {name, std::to_string(u.value.constant)});
                 continue;
             }
+            bool readsClock = false;
             for (const CTerm& t : u.value.terms)
-                if (IsClock(t.var))
+                if (IsClock(t.var)) {
+                    readsClock = true;
                     Error(u.pos, EMessage::AssignmentReadsClock,
                           {m_net.variables[u.target].name, m_net.variables[t.var].name});
+                }
+            if (!readsClock) AssignmentRange(u, ranges);
         }
         // Only the last reset of a clock counts: an earlier one would make the compiled
         // jump list the clock twice among its resets.

@@ -44,7 +44,7 @@ struct CCompiledProperty {
     int type = 0;                                // EPropertyType
     std::vector<std::vector<CPropAtom>> terms;   // no terms: false
     std::vector<std::vector<CPropAtom>> second;  // leads-to only (see EPropertyType)
-    std::string text;                            // the source line, for the zone engine
+    std::string text;  // the source line, for the zone engine and the results table
     CSourcePos pos;
 };
 

@@ -29,6 +29,8 @@ enum class EMessage {
     ProcessWithoutLocation,
     ProcessWithoutInitial,
     InitialOutsideRange,
+    AssignmentOutsideRange,
+    AssignmentMayLeaveRange,
     VariableRangeEmpty,
     TwoClocksCompared,
     ClocksAndVariablesMixed,

@@ -50,6 +50,9 @@ inline constexpr const char* kPropN = "N%d-%d-%d";
 inline constexpr const char* kPropV = "V%d-%d-%d";
 inline constexpr const char* kPropB = "B%d-%d-%d";
 inline constexpr const char* kPropR = "R%d-%d-%d";
+// Extra keys the engine's reader passes by: the property's source text and line.
+inline constexpr const char* kPropText = "Text%d";
+inline constexpr const char* kPropLine = "Line%d";
 // The zone engine's queries (property types 2..6): "ZoneQuery" holds "Count"; each
 // "ZoneQuery%d" its "Type", "Text" and the atoms of formula f (1 terms, 2 second), term
 // d, atom c: "A" kind (1 integer, 2 clock, 3 location, 4 deadlock), "N" negated, "V"

@@ -187,6 +187,10 @@ void CObjWriter::WriteProperties(const std::vector<CCompiledProperty>& propertie
         const int in = ++specified;
         const std::string s = Key(kPropertyI, in);
         WriteProfileInt(s, Key(kPropType, in), prop.type, file);
+        if (!prop.text.empty()) {
+            WriteProfileString(s, Key(kPropText, in), prop.text, file);
+            WriteProfileInt(s, Key(kPropLine, in), prop.pos.line, file);
+        }
         for (size_t d = 0; d < prop.terms.size(); ++d) {
             const int dn = static_cast<int>(d) + 1;
             const std::vector<CPropAtom>& term = prop.terms[d];

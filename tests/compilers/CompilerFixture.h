@@ -57,6 +57,15 @@ inline bool HasError(const CDiagnostics& diags, int line, int column, EMessage i
     return false;
 }
 
+// The diagnostics but the warnings that an assignment can leave its variable's range:
+// models that count up and down under guards elsewhere in the network get them.
+inline std::vector<CDiagnostic> BesidesRangeWarnings(const CDiagnostics& diags) {
+    std::vector<CDiagnostic> out;
+    for (const CDiagnostic& d : diags.Items())
+        if (d.id != EMessage::AssignmentMayLeaveRange) out.push_back(d);
+    return out;
+}
+
 // Every diagnostic as the programs print it, one per line.
 inline std::string Printed(const CDiagnostics& diags) {
     std::string out;

@@ -94,9 +94,13 @@ TEST(DotWriter, ModcDotWritesTheNetworkAsClusters) {
     options.dotPath = dir.File("no/such.dot");
     CDiagnostics diags;
     EXPECT_FALSE(CompileModelFile(source, options, diags));
-    ASSERT_EQ(diags.Items().size(), 1u);
-    EXPECT_EQ(diags.Items()[0].id, EMessage::CannotWritePicture);
-    EXPECT_EQ(diags.Items()[0].args, std::vector<std::string>{options.dotPath});
+    // The model's counter can leave its range: that warning is not what is looked at.
+    std::vector<CDiagnostic> items;
+    for (const CDiagnostic& d : diags.Items())
+        if (d.id != EMessage::AssignmentMayLeaveRange) items.push_back(d);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].id, EMessage::CannotWritePicture);
+    EXPECT_EQ(items[0].args, std::vector<std::string>{options.dotPath});
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(TcheckerText, CompilesEveryConstructAndReadsBack) {
     tempa::test::CTempDir dir;
     const test::CModelRun run = CompileModel(dir, kEveryConstruct);
     ASSERT_TRUE(run.ok) << Printed(run.diags);
-    EXPECT_TRUE(run.diags.Items().empty()) << Printed(run.diags);
+    EXPECT_TRUE(test::BesidesRangeWarnings(run.diags).empty()) << Printed(run.diags);
     EXPECT_TRUE(run.readerMessages.empty());
     const CSystem& s = run.system;
     EXPECT_FALSE(s.invalid);

@@ -165,7 +165,7 @@ TEST(XmlFrontEnd, CompilesEveryConstructAndReadsBack) {
     tempa::test::CTempDir dir;
     const auto run = CompileXml(dir, Nta(decl, t + env, "P1 = T(1, a, go);\nsystem P1, Env;"));
     ASSERT_TRUE(run.ok) << Printed(run.diags);
-    EXPECT_TRUE(run.diags.Items().empty()) << Printed(run.diags);
+    EXPECT_TRUE(test::BesidesRangeWarnings(run.diags).empty()) << Printed(run.diags);
     EXPECT_TRUE(run.readerMessages.empty());
     const CSystem& s = run.system;
 

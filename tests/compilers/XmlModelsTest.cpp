@@ -153,7 +153,7 @@ TEST(XmlModels, ExamplesCompileWithTheirPropertiesAndCheck) {
         ASSERT_TRUE(
             CompileCopy(dir, kExamples + c.base + ".xml", kExamples + c.base + ".pro", diags, copy))
             << Printed(diags);
-        EXPECT_TRUE(diags.Items().empty()) << Printed(diags);
+        EXPECT_TRUE(test::BesidesRangeWarnings(diags).empty()) << Printed(diags);
         EXPECT_EQ(Verdicts(copy), c.verdicts);
     }
 }

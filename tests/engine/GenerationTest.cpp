@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/GenerationTestModel.h"
@@ -286,6 +288,36 @@ TEST(Generation, NodeLimitStopsAndKeepsTheNodes) {
     gentest::ExpectListIdentities(space);
 }
 
+// A box that keeps the user for a second: the generation's time leaves that second out.
+class CSlowBoxes : public CMessageBoxHandler {
+  public:
+    CSlowBoxes() : m_previous(SetMessageBoxHandler(this)) {}
+    ~CSlowBoxes() override { SetMessageBoxHandler(m_previous); }
+    CSlowBoxes(const CSlowBoxes&) = delete;
+    CSlowBoxes& operator=(const CSlowBoxes&) = delete;
+    void Information(const std::string&) override {
+        if (infos++ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMs));
+    }
+    EAnswer Question(const std::string&, bool) override { return EAnswer::No; }
+    static constexpr int kWaitMs = 1000;
+    int infos = 0;
+
+  private:
+    CMessageBoxHandler* m_previous;
+};
+
+TEST(Generation, TimeLeavesOutWhatABoxWaitsForTheUser) {
+    // The counter leaves its range at 1001: that box waits; the node limit stops later.
+    CSystem m = EndlessCounter();
+    CStateSpace space;
+    space.SetSystem(&m);
+    space.SetNodeLimit(1100);
+    CSlowBoxes boxes;
+    EXPECT_EQ(space.Generate(), 0);
+    EXPECT_GE(boxes.infos, 2);
+    EXPECT_LT(space.RunTime(), CSlowBoxes::kWaitMs);
+}
+
 TEST(Generation, ProgressCallbackCanStop) {
     CSystem m = EndlessCounter();
     CStateSpace space;
@@ -308,7 +340,12 @@ TEST(Generation, ProgressCallbackCanStop) {
     EXPECT_EQ(static_cast<size_t>(seen.stored), storedThen);
     EXPECT_EQ(static_cast<size_t>(seen.waiting), waitingThen);
     EXPECT_EQ(space.passed.size(), storedThen);
-    EXPECT_EQ(boxes.infos, (std::vector<std::string>{StoppedText(seen.stored)}));
+    // The counter leaves its range 0..1000 (told once, and summed up at the end).
+    ASSERT_EQ(boxes.infos.size(), 3u);
+    EXPECT_EQ(boxes.infos[1], StoppedText(seen.stored));
+    for (size_t i : {size_t{0}, size_t{2}})
+        EXPECT_EQ(boxes.infos[i].rfind("Warning: an integer variable left its declared range", 0),
+                  0u);
 }
 
 // A delay line of 10^8 steps (two clocks compared with 10^8, no invariant): the callback
