@@ -287,11 +287,11 @@ void ShowVerdicts(const SZoneRunResult& result) {
     }
 }
 
-// Whether the compiled model file can be read; says so when not.
-bool CanOpen(const std::string& modelPath) {
-    if (CanRead(modelPath)) return true;
-    InformationBox(kCannotOpenText + modelPath + ".");
-    return false;
+// Whether the compiled model file can be read (marked in result); says so when not.
+bool CanOpen(const std::string& modelPath, SZoneRunResult& result) {
+    result.modelOpened = CanRead(modelPath);
+    if (!result.modelOpened) InformationBox(kCannotOpenText + modelPath + ".");
+    return result.modelOpened;
 }
 
 // Reads the compiled model and its properties into system, writes the echo file and
@@ -350,8 +350,7 @@ SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
     SZoneRunResult result;
     SImpl& impl = *m_impl;
     const std::string modelPath = CompiledModelPath(documentPath);
-    if (!CanOpen(modelPath)) return result;
-    result.modelOpened = true;
+    if (!CanOpen(modelPath, result)) return result;
     impl.graph.reset();
     impl.model.reset();
     impl.hasGraph = false;
@@ -377,8 +376,7 @@ SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& documentPath
     SZoneRunResult result;
     SImpl& impl = *m_impl;
     const std::string modelPath = CompiledModelPath(documentPath);
-    if (!CanOpen(modelPath)) return result;
-    result.modelOpened = true;
+    if (!CanOpen(modelPath, result)) return result;
     // The document's model and properties are read and echoed again; the properties are
     // decided over the model the kept zone graph was built from.
     CSystem fresh;
