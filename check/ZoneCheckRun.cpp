@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "check/CheckRun.h"
@@ -69,24 +70,16 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     return true;
 }
 
+// The outcome of each end of the search, in ESearchEnd's order (a failed step refuses).
+constexpr EZoneOutcome kOutcomeOfEnd[] = {
+    EZoneOutcome::Complete,      EZoneOutcome::AllDecided,  EZoneOutcome::StoppedStates,
+    EZoneOutcome::StoppedMemory, EZoneOutcome::StoppedTime, EZoneOutcome::Cancelled,
+    EZoneOutcome::Refused,
+};
+static_assert(std::size(kOutcomeOfEnd) == static_cast<size_t>(zones::ESearchEnd::Failed) + 1);
+
 EZoneOutcome OutcomeOf(zones::ESearchEnd end) {
-    switch (end) {
-        case zones::ESearchEnd::Complete:
-            return EZoneOutcome::Complete;
-        case zones::ESearchEnd::AllDecided:
-            return EZoneOutcome::AllDecided;
-        case zones::ESearchEnd::StoppedStates:
-            return EZoneOutcome::StoppedStates;
-        case zones::ESearchEnd::StoppedMemory:
-            return EZoneOutcome::StoppedMemory;
-        case zones::ESearchEnd::StoppedTime:
-            return EZoneOutcome::StoppedTime;
-        case zones::ESearchEnd::Cancelled:
-            return EZoneOutcome::Cancelled;
-        case zones::ESearchEnd::Failed:
-            return EZoneOutcome::Refused;
-    }
-    return EZoneOutcome::Refused;
+    return kOutcomeOfEnd[static_cast<size_t>(end)];
 }
 
 // "x1 <= 10 && x1 - x2 < 3"; "true" for the zone of all valuations.
@@ -294,6 +287,47 @@ void ShowVerdicts(const SZoneRunResult& result) {
     }
 }
 
+// Whether the compiled model file can be read (marked in result); says so when not.
+bool CanOpen(const std::string& modelPath, SZoneRunResult& result) {
+    result.modelOpened = CanRead(modelPath);
+    if (!result.modelOpened) InformationBox(kCannotOpenText + modelPath + ".");
+    return result.modelOpened;
+}
+
+// Reads the compiled model and its properties into system, writes the echo file and
+// sizes the verdicts; false (result marked invalid and refused) for an invalid model.
+bool ReadAndEcho(const std::string& modelPath, const CZoneQueryRun& queries, CSystem& system,
+                 SZoneRunResult& result) {
+    system.ImportSystem(modelPath);
+    system.ReadProperties(modelPath);
+    const std::string echoPath = modelPath + kEchoSuffix;
+    if (system.OutputSystem(echoPath) && queries.WriteEcho(echoPath))
+        result.filesWritten.push_back(echoPath);
+    result.verdicts.assign(system.properties.size(), {});
+    if (!system.invalid) return true;
+    result.modelInvalid = true;
+    result.outcome = EZoneOutcome::Refused;
+    return false;
+}
+
+// Prepares the zone model of system into model and, unless it is refused (said and kept
+// in result), searches a new graph and decides the properties and queries on it.
+bool BuildAndDecide(const CSystem& system, const CZoneQueryRun& queries,
+                    const SZoneRunOptions& options, std::unique_ptr<zones::CZoneModel>& model,
+                    std::unique_ptr<zones::CParallelGraph>& graph, SZoneRunResult& result) {
+    model = std::make_unique<zones::CZoneModel>(system);
+    if (!model->Refusal().empty()) {
+        result.outcome = EZoneOutcome::Refused;
+        result.refusal = model->Refusal();
+        InformationBox(result.refusal);
+        return false;
+    }
+    graph = std::make_unique<zones::CParallelGraph>(*model, options.threads);
+    Decide(*model, *graph, options, result);
+    queries.Decide(system, options, result);
+    return true;
+}
+
 void WriteCheckAndTrace(const CSystem& system, const zones::CZoneModel& model,
                         const CZoneQueryRun& queries, const std::string& modelPath,
                         SZoneRunResult& result) {
@@ -316,37 +350,15 @@ SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
     SZoneRunResult result;
     SImpl& impl = *m_impl;
     const std::string modelPath = CompiledModelPath(documentPath);
-    if (!CanRead(modelPath)) {
-        InformationBox(kCannotOpenText + modelPath + ".");
-        return result;
-    }
-    result.modelOpened = true;
+    if (!CanOpen(modelPath, result)) return result;
     impl.graph.reset();
     impl.model.reset();
     impl.hasGraph = false;
     impl.system = CSystem();
-    impl.system.ImportSystem(modelPath);
-    impl.system.ReadProperties(modelPath);
     const CZoneQueryRun queries(modelPath);
-    const std::string echoPath = modelPath + kEchoSuffix;
-    if (impl.system.OutputSystem(echoPath) && queries.WriteEcho(echoPath))
-        result.filesWritten.push_back(echoPath);
-    result.verdicts.assign(impl.system.properties.size(), {});
-    if (impl.system.invalid) {
-        result.modelInvalid = true;
-        result.outcome = EZoneOutcome::Refused;
+    if (!ReadAndEcho(modelPath, queries, impl.system, result)) return result;
+    if (!BuildAndDecide(impl.system, queries, options, impl.model, impl.graph, result))
         return result;
-    }
-    impl.model = std::make_unique<zones::CZoneModel>(impl.system);
-    if (!impl.model->Refusal().empty()) {
-        result.outcome = EZoneOutcome::Refused;
-        result.refusal = impl.model->Refusal();
-        InformationBox(result.refusal);
-        return result;
-    }
-    impl.graph = std::make_unique<zones::CParallelGraph>(*impl.model, options.threads);
-    Decide(*impl.model, *impl.graph, options, result);
-    queries.Decide(impl.system, options, result);
     impl.hasGraph = true;
     if (!result.refusal.empty()) InformationBox(result.refusal);
 
@@ -364,41 +376,19 @@ SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& documentPath
     SZoneRunResult result;
     SImpl& impl = *m_impl;
     const std::string modelPath = CompiledModelPath(documentPath);
-    if (!CanRead(modelPath)) {
-        InformationBox(kCannotOpenText + modelPath + ".");
-        return result;
-    }
-    result.modelOpened = true;
+    if (!CanOpen(modelPath, result)) return result;
     // The document's model and properties are read and echoed again; the properties are
     // decided over the model the kept zone graph was built from.
     CSystem fresh;
-    fresh.ImportSystem(modelPath);
-    fresh.ReadProperties(modelPath);
     const CZoneQueryRun queries(modelPath);
-    const std::string echoPath = modelPath + kEchoSuffix;
-    if (fresh.OutputSystem(echoPath) && queries.WriteEcho(echoPath))
-        result.filesWritten.push_back(echoPath);
-    result.verdicts.assign(fresh.properties.size(), {});
-    if (fresh.invalid) {
-        result.modelInvalid = true;
-        result.outcome = EZoneOutcome::Refused;
-        return result;
-    }
+    if (!ReadAndEcho(modelPath, queries, fresh, result)) return result;
     if (!impl.hasGraph) return RunCheck(documentPath, options);
     impl.system.properties = fresh.properties;
     impl.system.PropNum = fresh.PropNum;
     impl.graph.reset();
-    impl.model = std::make_unique<zones::CZoneModel>(impl.system);
-    if (!impl.model->Refusal().empty()) {
-        result.outcome = EZoneOutcome::Refused;
-        result.refusal = impl.model->Refusal();
-        InformationBox(result.refusal);
-        return result;
-    }
     // The bounds depend on the properties' constants, so the graph is searched again.
-    impl.graph = std::make_unique<zones::CParallelGraph>(*impl.model, options.threads);
-    Decide(*impl.model, *impl.graph, options, result);
-    queries.Decide(impl.system, options, result);
+    if (!BuildAndDecide(impl.system, queries, options, impl.model, impl.graph, result))
+        return result;
     if (!result.refusal.empty()) InformationBox(result.refusal);
     ShowVerdicts(result);
     WriteCheckAndTrace(impl.system, *impl.model, queries, modelPath, result);

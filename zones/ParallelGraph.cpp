@@ -5,18 +5,17 @@
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 #include "zones/ZoneSemantics.h"
+#include "zones/ZoneStore.h"
 
 namespace tempa::zones {
 
 namespace {
 
-constexpr int16_t kNarrowInfinity = INT16_MAX;
 constexpr size_t kBatch = 64;          // successors per hand-off to another owner
 constexpr size_t kSpareBatches = 16;   // emptied batches a thread keeps for its outboxes
 constexpr uint32_t kPollEvery = 32;    // expansions between looks at mail, limits, decisions
@@ -26,65 +25,11 @@ constexpr auto kMonitorPeriod = std::chrono::milliseconds(2);
 constexpr double kProgressEveryMs = 100.0;
 constexpr int kNoEnd = -1;
 
-bool FitsNarrow(Bound b) {
-    return b == kInfinity || (b > -INT16_MAX && b < INT16_MAX);
-}
-
-uint64_t HashKey(const int32_t* key, int size) {
-    uint64_t h = 1469598103934665603ull;
-    for (int k = 0; k < size; ++k) {
-        h ^= static_cast<uint32_t>(key[k]);
-        h *= 1099511628211ull;
-    }
-    return h ^ (h >> 29);
-}
-
 // The owner of a discrete part: from the hash's high half, so that the low bits the
 // owner's table uses stay spread within one owner.
 int OwnerOf(uint64_t hash, int threads) {
     return static_cast<int>(((hash >> 32) * static_cast<uint64_t>(threads)) >> 32);
 }
-
-// Zones of cells entries each in pages of whole zones (see ZoneGraph.cpp).
-template <typename T>
-class CZonePages {
-  public:
-    void Reset(size_t cells) {
-        m_cells = cells;
-        m_shift = 0;
-        while ((size_t{2} << m_shift) * cells * sizeof(T) <= (size_t{1} << 20)) ++m_shift;
-        m_perPage = size_t{1} << m_shift;
-        m_pages.clear();
-        m_slots = 0;
-    }
-    size_t Slots() const { return m_slots; }
-    T* At(size_t slot) {
-        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
-    }
-    const T* At(size_t slot) const {
-        return m_pages[slot >> m_shift].get() + (slot & (m_perPage - 1)) * m_cells;
-    }
-    size_t Add() {
-        if (m_slots == m_pages.size() * m_perPage)
-            m_pages.push_back(std::make_unique<T[]>(m_perPage * m_cells));
-        return m_slots++;
-    }
-    uint64_t Bytes() const {
-        return m_pages.size() * m_perPage * m_cells * sizeof(T) +
-               m_pages.capacity() * sizeof(std::unique_ptr<T[]>);
-    }
-    void Release() {
-        std::vector<std::unique_ptr<T[]>>().swap(m_pages);
-        m_slots = 0;
-    }
-
-  private:
-    size_t m_cells = 1;
-    size_t m_perPage = 1;
-    unsigned m_shift = 0;
-    size_t m_slots = 0;
-    std::vector<std::unique_ptr<T[]>> m_pages;
-};
 
 }  // namespace
 
@@ -118,16 +63,8 @@ struct CParallelGraph::SShared {
 
 // One owner: its passed list, waiting list, outboxes and mailbox.
 struct CParallelGraph::SShard {
-    struct SRecord {
-        uint32_t group = 0;
-        uint32_t parent = kNoState;
-        int32_t transition = -1;
-        uint32_t slot = 0;
-        uint16_t parentOwner = 0;
-        uint8_t retired = 0;
-    };
-
-    SShard(const CZoneModel& model, int self, int threads) : semantics(model), me(self) {
+    SShard(const CZoneModel& model, int self, int threads)
+        : semantics(model), me(self), store(model.Dim(), model.DiscreteSize()) {
         n = model.Dim();
         cells = static_cast<size_t>(n * n);
         dsize = model.DiscreteSize();
@@ -137,8 +74,6 @@ struct CParallelGraph::SShard {
         currentDiscrete.resize(static_cast<size_t>(dsize));
         nextDiscrete.resize(static_cast<size_t>(dsize));
         lu.resize(2 * static_cast<size_t>(n));
-        negL.resize(static_cast<size_t>(n));
-        negU.resize(static_cast<size_t>(n));
         outbox.resize(static_cast<size_t>(threads));
     }
 
@@ -148,19 +83,10 @@ struct CParallelGraph::SShard {
     size_t cells = 1;
     int dsize = 0;
     size_t words = 0;  // one handed-off state: discrete, zone, parent owner and id, transition
-    bool narrow = true;
-    CZonePages<int16_t> narrowZones;
-    CZonePages<Bound> wideZones;
-    std::vector<SRecord> records;
-    std::vector<int32_t> keys;
-    std::vector<std::vector<uint32_t>> live;
-    std::vector<uint32_t> table;
+    CZoneStore store;
     std::deque<uint32_t> fifo;
     std::vector<uint32_t> stack;
-    uint64_t liveCount = 0;
-    std::vector<uint32_t> freeSlots;
     std::vector<int32_t> lu;
-    std::vector<Bound> negL, negU;
     std::vector<Bound> current, next;
     std::vector<int32_t> currentDiscrete, nextDiscrete;
     std::vector<std::vector<Bound>> parts;
@@ -179,17 +105,9 @@ struct CParallelGraph::SShard {
     std::atomic<uint64_t> publishedMemory{0};
 
     void Clear() {
-        narrow = true;
-        narrowZones.Reset(cells);
-        wideZones.Reset(cells);
-        records.clear();
-        keys.clear();
-        live.clear();
-        table.assign(1024, 0);
+        store.Clear();
         fifo.clear();
         stack.clear();
-        liveCount = 0;
-        freeSlots.clear();
         stats = {};
         for (auto& box : outbox) box.clear();
         inbox.clear();
@@ -207,135 +125,16 @@ struct CParallelGraph::SShard {
         uint64_t buffers = 0;
         for (const auto& box : outbox) buffers += box.capacity() * sizeof(int32_t);
         for (const auto& box : spare) buffers += box.capacity() * sizeof(int32_t);
-        return narrowZones.Bytes() + wideZones.Bytes() + records.capacity() * sizeof(SRecord) +
-               keys.capacity() * sizeof(int32_t) + live.capacity() * sizeof(std::vector<uint32_t>) +
-               liveCount * 2 * sizeof(uint32_t) + table.capacity() * sizeof(uint32_t) +
-               (fifo.size() + stack.capacity() + freeSlots.capacity()) * sizeof(uint32_t) + buffers;
-    }
-
-    void Load(uint32_t id, Bound* out) const {
-        const size_t slot = records[id].slot;
-        if (narrow) {
-            const int16_t* z = narrowZones.At(slot);
-            for (size_t k = 0; k < cells; ++k)
-                out[k] = z[k] == kNarrowInfinity ? kInfinity : static_cast<Bound>(z[k]);
-        } else {
-            std::memcpy(out, wideZones.At(slot), cells * sizeof(Bound));
-        }
-    }
-
-    void Widen() {
-        for (size_t slot = 0; slot < narrowZones.Slots(); ++slot) {
-            Bound* to = wideZones.At(wideZones.Add());
-            const int16_t* from = narrowZones.At(slot);
-            for (size_t k = 0; k < cells; ++k)
-                to[k] = from[k] == kNarrowInfinity ? kInfinity : from[k];
-        }
-        narrowZones.Release();
-        narrow = false;
-    }
-
-    uint32_t Append(const Bound* z) {
-        if (narrow) {
-            bool fits = true;
-            for (size_t k = 0; k < cells && fits; ++k) fits = FitsNarrow(z[k]);
-            if (!fits) Widen();
-        }
-        size_t slot;
-        if (!freeSlots.empty()) {
-            slot = freeSlots.back();
-            freeSlots.pop_back();
-        } else {
-            slot = narrow ? narrowZones.Add() : wideZones.Add();
-        }
-        if (narrow) {
-            int16_t* to = narrowZones.At(slot);
-            for (size_t k = 0; k < cells; ++k)
-                to[k] = z[k] == kInfinity ? kNarrowInfinity : static_cast<int16_t>(z[k]);
-        } else {
-            std::memcpy(wideZones.At(slot), z, cells * sizeof(Bound));
-        }
-        return static_cast<uint32_t>(slot);
-    }
-
-    // Whether zone a is below the zone of state id (inside), or above it (!inside).
-    bool Compare(const Bound* z, uint32_t id, bool inside, bool diagonals) const {
-        const size_t slot = records[id].slot;
-        const Bound* L = negL.data();
-        const Bound* U = negU.data();
-        if (narrow) {
-            const int16_t* s = narrowZones.At(slot);
-            if (inside)
-                return diagonals ? dbm::IsIncludedAs(z, s, n)
-                                 : dbm::IsIncludedALUPrepared(z, s, n, L, U);
-            return diagonals ? dbm::IsIncludedAs(s, z, n)
-                             : dbm::IsIncludedALUPrepared(s, z, n, L, U);
-        }
-        const Bound* s = wideZones.At(slot);
-        if (inside)
-            return diagonals ? dbm::IsIncludedAs(z, s, n)
-                             : dbm::IsIncludedALUPrepared(z, s, n, L, U);
-        return diagonals ? dbm::IsIncludedAs(s, z, n) : dbm::IsIncludedALUPrepared(s, z, n, L, U);
-    }
-
-    uint32_t Group(const int32_t* key, uint64_t hash) {
-        const size_t mask = table.size() - 1;
-        size_t slot = hash & mask;
-        while (table[slot] != 0) {
-            const uint32_t g = table[slot] - 1;
-            if (std::equal(key, key + dsize, keys.data() + static_cast<size_t>(g) * dsize))
-                return g;
-            slot = (slot + 1) & mask;
-        }
-        const uint32_t g = static_cast<uint32_t>(live.size());
-        keys.insert(keys.end(), key, key + dsize);
-        live.emplace_back();
-        table[slot] = g + 1;
-        if (live.size() * 2 > table.size()) Rehash();
-        return g;
-    }
-
-    void Rehash() {
-        std::vector<uint32_t> bigger(table.size() * 2, 0);
-        const size_t mask = bigger.size() - 1;
-        for (uint32_t g = 0; g < live.size(); ++g) {
-            size_t slot = HashKey(keys.data() + static_cast<size_t>(g) * dsize, dsize) & mask;
-            while (bigger[slot] != 0) slot = (slot + 1) & mask;
-            bigger[slot] = g + 1;
-        }
-        table.swap(bigger);
+        return store.MemoryBytes() + (fifo.size() + stack.capacity()) * sizeof(uint32_t) + buffers;
     }
 
     // Stores an extrapolated zone of this owner unless a live state of its group covers
     // it; L and U are the extrapolation bounds of the discrete part.
     void Store(const int32_t* discrete, uint64_t hash, const Bound* zone, int parentOwner,
                uint32_t parent, int t, const int32_t* L, bool diagonals, bool depthFirst) {
-        const uint32_t g = Group(discrete, hash);
-        dbm::PrepareALU(L, L + n, n, negL.data(), negU.data());
-        auto& list = live[g];
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            if (Compare(zone, *it, true, diagonals)) {
-                ++stats.covered;
-                return;
-            }
-        }
-        for (size_t k = 0; k < list.size();) {
-            if (Compare(zone, list[k], false, diagonals)) {
-                records[list[k]].retired = 1;
-                freeSlots.push_back(records[list[k]].slot);
-                ++stats.retired;
-                --liveCount;
-                list[k] = list.back();
-                list.pop_back();
-            } else {
-                ++k;
-            }
-        }
-        const uint32_t id = static_cast<uint32_t>(records.size());
-        const uint32_t slot = Append(zone);
-        records.push_back({g, parent, t, slot, static_cast<uint16_t>(parentOwner), 0});
-        list.push_back(id);
-        ++liveCount;
+        const uint32_t id = store.Insert(discrete, hash, zone, L, diagonals, parent, t, parentOwner,
+                                         stats.covered, stats.retired);
+        if (id == CZoneStore::kNoState) return;
         if (depthFirst)
             stack.push_back(id);
         else
@@ -390,22 +189,20 @@ bool CParallelGraph::IsRetired(uint32_t id) const {
     if (m_single) return m_single->IsRetired(id);
     const int w = OwnerOfId(m_offsets, id);
     return m_shards[static_cast<size_t>(w)]
-               ->records[id - m_offsets[static_cast<size_t>(w)]]
+               ->store.Record(id - m_offsets[static_cast<size_t>(w)])
                .retired != 0;
 }
 
 const int32_t* CParallelGraph::Discrete(uint32_t id) const {
     if (m_single) return m_single->Discrete(id);
     const int w = OwnerOfId(m_offsets, id);
-    const SShard& s = *m_shards[static_cast<size_t>(w)];
-    return s.keys.data() +
-           static_cast<size_t>(s.records[id - m_offsets[static_cast<size_t>(w)]].group) * s.dsize;
+    return m_shards[static_cast<size_t>(w)]->store.Discrete(id - m_offsets[static_cast<size_t>(w)]);
 }
 
 void CParallelGraph::LoadZone(uint32_t id, Bound* out) const {
     if (m_single) return m_single->LoadZone(id, out);
     const int w = OwnerOfId(m_offsets, id);
-    m_shards[static_cast<size_t>(w)]->Load(id - m_offsets[static_cast<size_t>(w)], out);
+    m_shards[static_cast<size_t>(w)]->store.Load(id - m_offsets[static_cast<size_t>(w)], out);
 }
 
 std::vector<int> CParallelGraph::PathTo(uint32_t id) const {
@@ -415,7 +212,7 @@ std::vector<int> CParallelGraph::PathTo(uint32_t id) const {
     int w = OwnerOfId(m_offsets, id);
     uint32_t local = id - m_offsets[static_cast<size_t>(w)];
     while (local != kNoState) {
-        const SShard::SRecord& r = m_shards[static_cast<size_t>(w)]->records[local];
+        const CZoneStore::SRecord& r = m_shards[static_cast<size_t>(w)]->store.Record(local);
         if (r.transition >= 0) path.push_back(r.transition);
         w = r.parentOwner;
         local = r.parent;
@@ -521,50 +318,14 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
             s.Store(discrete, hash, zone, parentOwner, parent, t, L, diagonals, depthFirst);
             return;
         }
-        const int32_t* values = discrete + processes;
-        s.parts.assign(1, std::vector<Bound>(zone, zone + s.cells));
-        for (const SZoneAtom& d : m_model.Diagonals()) {
-            const Bound b = AtomBound(d, values);
-            std::vector<std::vector<Bound>> split;
-            for (auto& part : s.parts) {
-                if (b == kInfinity) {
-                    split.push_back(std::move(part));
-                    continue;
-                }
-                std::vector<Bound> inside = part;
-                if (dbm::Constrain(inside.data(), n, d.i, d.j, b)) split.push_back(inside);
-                if (dbm::Constrain(part.data(), n, d.j, d.i, NegateBound(b)))
-                    split.push_back(std::move(part));
-            }
-            s.parts.swap(split);
-        }
-        for (auto& part : s.parts) {
-            std::vector<std::pair<int, int>> sides;
-            std::vector<Bound> sideBounds;
-            for (const SZoneAtom& d : m_model.Diagonals()) {
-                const Bound b = AtomBound(d, values);
-                if (b == kInfinity) continue;
-                if (part[static_cast<size_t>(d.i * n + d.j)] <= b) {
-                    sides.push_back({d.i, d.j});
-                    sideBounds.push_back(b);
-                } else {
-                    sides.push_back({d.j, d.i});
-                    sideBounds.push_back(NegateBound(b));
-                }
-            }
-            dbm::ExtrapolateLU(part.data(), n, m_model.Maximum().data(), m_model.Maximum().data());
-            bool ok = true;
-            for (size_t k = 0; k < sides.size() && ok; ++k)
-                ok = dbm::Constrain(part.data(), n, sides[k].first, sides[k].second, sideBounds[k]);
-            if (ok)
-                s.Store(discrete, hash, part.data(), parentOwner, parent, t, L, diagonals,
-                        depthFirst);
-        }
+        s.semantics.SplitExtrapolate(discrete, zone, s.parts);
+        for (const auto& part : s.parts)
+            s.Store(discrete, hash, part.data(), parentOwner, parent, t, L, diagonals, depthFirst);
     };
 
     // Stores a successor found by s when s owns it, else puts it in the owner's outbox.
     auto route = [&](SShard& s, const int32_t* discrete, Bound* zone, uint32_t from, int t) {
-        const uint64_t hash = HashKey(discrete, s.dsize);
+        const uint64_t hash = CZoneStore::HashKey(discrete, s.dsize);
         const int owner = OwnerOf(hash, threads);
         if (owner == s.me) {
             extrapolateAndStore(s, discrete, hash, zone, s.me, from, t);
@@ -593,8 +354,8 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
                 int32_t* discrete = batch.data() + at;
                 Bound* zone = discrete + s.dsize;
                 const int32_t* tail = zone + s.cells;
-                extrapolateAndStore(s, discrete, HashKey(discrete, s.dsize), zone, tail[0],
-                                    static_cast<uint32_t>(tail[1]), tail[2]);
+                extrapolateAndStore(s, discrete, CZoneStore::HashKey(discrete, s.dsize), zone,
+                                    tail[0], static_cast<uint32_t>(tail[1]), tail[2]);
                 ++count;
             }
             batch.clear();
@@ -605,7 +366,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
     };
 
     auto publish = [&](SShard& s) {
-        s.publishedStored.store(s.liveCount, std::memory_order_relaxed);
+        s.publishedStored.store(s.store.LiveCount(), std::memory_order_relaxed);
         s.publishedWaiting.store(s.Waiting(), std::memory_order_relaxed);
         s.publishedMemory.store(s.MemoryBytes(), std::memory_order_relaxed);
     };
@@ -618,9 +379,8 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
 
     // Stores or hands off every successor of state id of s; false when the search stops.
     auto expand = [&](SShard& s, uint32_t id) {
-        std::copy_n(s.keys.data() + static_cast<size_t>(s.records[id].group) * s.dsize, s.dsize,
-                    s.currentDiscrete.data());
-        s.Load(id, s.current.data());
+        std::copy_n(s.store.Discrete(id), s.dsize, s.currentDiscrete.data());
+        s.store.Load(id, s.current.data());
         for (int p = 0; p < processes; ++p) {
             for (int t : m_model.Started(p, s.currentDiscrete[static_cast<size_t>(p)] - 1)) {
                 if (!s.semantics.Enabled(s.currentDiscrete.data(), t)) continue;
@@ -693,7 +453,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
                 id = s.fifo.front();
                 s.fifo.pop_front();
             }
-            if (s.records[id].retired) continue;
+            if (s.store.Record(id).retired) continue;
             ++s.stats.visited;
             if (!expand(s, id)) break;
         }
@@ -710,11 +470,11 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
             m_stats.visited += s.stats.visited;
             m_stats.covered += s.stats.covered;
             m_stats.retired += s.stats.retired;
-            m_stats.stored += s.liveCount;
+            m_stats.stored += s.store.LiveCount();
             m_stats.maxWaiting = std::max(m_stats.maxWaiting, s.stats.maxWaiting);
             memory += s.MemoryBytes();
             m_offsets[static_cast<size_t>(w) + 1] =
-                m_offsets[static_cast<size_t>(w)] + static_cast<uint32_t>(s.records.size());
+                m_offsets[static_cast<size_t>(w)] + s.store.Count();
         }
         m_stats.peakMemoryBytes = std::max(m_stats.peakMemoryBytes, memory);
         m_stats.timeMs = elapsedMs();

@@ -18,6 +18,7 @@
 
 #include "zones/ZoneModel.h"
 #include "zones/ZoneSemantics.h"
+#include "zones/ZoneStore.h"
 
 namespace tempa::zones {
 

@@ -25,25 +25,6 @@ int32_t Wrap(int64_t v) {
     return static_cast<int32_t>(static_cast<uint32_t>(v));
 }
 
-bool Compare(int64_t left, int rel, int64_t right) {
-    switch (rel) {
-        case 1:
-            return left == right;
-        case 2:
-            return left < right;
-        case 3:
-            return left <= right;
-        case 4:
-            return left > right;
-        case 5:
-            return left >= right;
-        case 6:
-            return left != right;
-        default:
-            return true;
-    }
-}
-
 // The range of constant + sum of terms over the variables' declared ranges.
 void TermRange(const CSystem& system, int32_t constant, const std::vector<SIntTerm>& terms,
                int64_t& low, int64_t& high) {
@@ -69,10 +50,29 @@ Bound AtomBound(const SZoneAtom& atom, const int32_t* values) {
     return MakeBound(Wrap(c), atom.strict);
 }
 
+bool CompareRelation(int64_t left, int rel, int64_t right, bool unknown) {
+    switch (rel) {
+        case 1:
+            return left == right;
+        case 2:
+            return left < right;
+        case 3:
+            return left <= right;
+        case 4:
+            return left > right;
+        case 5:
+            return left >= right;
+        case 6:
+            return left != right;
+        default:
+            return unknown;
+    }
+}
+
 bool HoldsInt(const SIntCondition& condition, const int32_t* values) {
     int64_t s = 0;
     for (const SIntTerm& t : condition.terms) s += static_cast<int64_t>(t.coef) * values[t.var];
-    return Compare(Wrap(s), condition.R, condition.B);
+    return CompareRelation(Wrap(s), condition.R, condition.B, true);
 }
 
 int32_t UpdateValue(const SUpdate& update, const int32_t* values) {

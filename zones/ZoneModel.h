@@ -191,7 +191,10 @@ class CZoneModel {
 // The value of an atom's bound constant in the discrete part (32-bit wrap as the model's
 // arithmetic), as a bound.
 Bound AtomBound(const SZoneAtom& atom, const int32_t* values);
-// Whether an integer condition holds on the values.
+// Whether left rel right holds for a relation code (1 ==, 2 <, 3 <=, 4 >, 5 >=, 6 !=);
+// other codes give unknown.
+bool CompareRelation(int64_t left, int rel, int64_t right, bool unknown);
+// Whether an integer condition holds on the values (an unknown relation holds).
 bool HoldsInt(const SIntCondition& condition, const int32_t* values);
 // The value of an update's right-hand side (32-bit wrap).
 int32_t UpdateValue(const SUpdate& update, const int32_t* values);

@@ -18,25 +18,6 @@ struct SClockAtom {
     bool negated = false;
 };
 
-bool CompareInt(int64_t left, int rel, int64_t right) {
-    switch (rel) {
-        case 1:
-            return left == right;
-        case 2:
-            return left < right;
-        case 3:
-            return left <= right;
-        case 4:
-            return left > right;
-        case 5:
-            return left >= right;
-        case 6:
-            return left != right;
-        default:
-            return false;
-    }
-}
-
 // The discrete atoms of a term decided, its clock atoms collected (those over clocks
 // active in discrete; an inactive clock's atom is true, negated false). False when the
 // term cannot hold in discrete.
@@ -48,7 +29,7 @@ bool SplitTerm(const CZoneModel& model, const SPropTerm& term, const int32_t* di
         bool r = false;
         switch (a.kind) {
             case 1:
-                r = CompareInt(discrete[processes + a.var], a.rel, a.num);
+                r = CompareRelation(discrete[processes + a.var], a.rel, a.num, false);
                 break;
             case 3:
                 r = discrete[a.process] == a.location;
@@ -237,6 +218,51 @@ bool CZoneSemantics::Hit(int p, const int32_t* discrete, const Bound* zone, Boun
         if (rest.empty()) return false;
     }
     return keep(rest.front().data());
+}
+
+void CZoneSemantics::SplitExtrapolate(const int32_t* discrete, const Bound* zone,
+                                      std::vector<std::vector<Bound>>& parts) const {
+    const int n = m_dim;
+    const int32_t* values = discrete + m_model.Processes();
+    parts.assign(1, std::vector<Bound>(zone, zone + static_cast<size_t>(n * n)));
+    for (const SZoneAtom& d : m_model.Diagonals()) {
+        const Bound b = AtomBound(d, values);
+        std::vector<std::vector<Bound>> split;
+        for (auto& part : parts) {
+            if (b == kInfinity) {
+                split.push_back(std::move(part));
+                continue;
+            }
+            std::vector<Bound> inside = part;
+            if (dbm::Constrain(inside.data(), n, d.i, d.j, b)) split.push_back(inside);
+            if (dbm::Constrain(part.data(), n, d.j, d.i, NegateBound(b)))
+                split.push_back(std::move(part));
+        }
+        parts.swap(split);
+    }
+    size_t kept = 0;
+    for (auto& part : parts) {
+        // Which side of every diagonal the part lies on, to put it back there.
+        std::vector<std::pair<int, int>> sides;
+        std::vector<Bound> sideBounds;
+        for (const SZoneAtom& d : m_model.Diagonals()) {
+            const Bound b = AtomBound(d, values);
+            if (b == kInfinity) continue;
+            if (part[static_cast<size_t>(d.i * n + d.j)] <= b) {
+                sides.push_back({d.i, d.j});
+                sideBounds.push_back(b);
+            } else {
+                sides.push_back({d.j, d.i});
+                sideBounds.push_back(NegateBound(b));
+            }
+        }
+        dbm::ExtrapolateLU(part.data(), n, m_model.Maximum().data(), m_model.Maximum().data());
+        bool ok = true;
+        for (size_t k = 0; k < sides.size() && ok; ++k)
+            ok = dbm::Constrain(part.data(), n, sides[k].first, sides[k].second, sideBounds[k]);
+        if (ok) parts[kept++].swap(part);
+    }
+    parts.resize(kept);
 }
 
 }  // namespace tempa::zones

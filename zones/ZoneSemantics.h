@@ -43,6 +43,12 @@ class CZoneSemantics {
     // subzone where that happens. Other types are never hit.
     bool Hit(int p, const int32_t* discrete, const Bound* zone, Bound* piece = nullptr) const;
 
+    // For a model with diagonal constraints: the (successor) zone split on every diagonal
+    // constraint at the values of discrete, each part extrapolated by the maximal constants
+    // and put back on its side of every diagonal; the non-empty parts into parts (reused).
+    void SplitExtrapolate(const int32_t* discrete, const Bound* zone,
+                          std::vector<std::vector<Bound>>& parts) const;
+
     const std::string& Error() const { return m_error; }
 
   private:
