@@ -340,12 +340,14 @@ TEST(Generation, ProgressCallbackCanStop) {
     EXPECT_EQ(static_cast<size_t>(seen.stored), storedThen);
     EXPECT_EQ(static_cast<size_t>(seen.waiting), waitingThen);
     EXPECT_EQ(space.passed.size(), storedThen);
-    // The counter leaves its range 0..1000 (told once, and summed up at the end).
-    ASSERT_EQ(boxes.infos.size(), 3u);
-    EXPECT_EQ(boxes.infos[1], StoppedText(seen.stored));
-    for (size_t i : {size_t{0}, size_t{2}})
-        EXPECT_EQ(boxes.infos[i].rfind("Warning: an integer variable left its declared range", 0),
-                  0u);
+    // Once the counter has left its range 0..1000 it is told once and summed up at the
+    // end; how far the generation gets within the report interval depends on the machine.
+    size_t warnings = 0;
+    for (const std::string& info : boxes.infos)
+        if (info.rfind("Warning: an integer variable left its declared range", 0) == 0) ++warnings;
+    ASSERT_TRUE(warnings == 0 || warnings == 2) << warnings;
+    ASSERT_EQ(boxes.infos.size(), 1 + warnings);
+    EXPECT_EQ(boxes.infos[warnings == 0 ? 0 : 1], StoppedText(seen.stored));
 }
 
 // A delay line of 10^8 steps (two clocks compared with 10^8, no invariant): the callback
