@@ -1,6 +1,7 @@
-// A<>, E[] and leads-to on seeded random closed models: E[] chi is the negation of
-// A<> not chi, widening chi keeps E[] true, a failing A<> psi makes true --> psi fail,
-// and every witness and counterexample lasso replays on exact rationals.
+// A<>, E[] and leads-to on seeded random closed models (the generator's default sizes):
+// E[] chi is the negation of A<> not chi, widening chi keeps E[] true, a failing A<> psi
+// makes true --> psi fail, and every witness and counterexample lasso replays on exact
+// rationals.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ namespace {
 
 constexpr uint64_t kSeeds = 300;
 
-// Small models keep the nested searches short.
-const test::SClosedModelShape kShape{{2, 2}, {2, 3}, {1, 2}, {1, 2}, 2};
+const test::SClosedModelShape kShape{};
 
 // A random location or integer atom of system.
 zones::SQueryAtom RandomAtom(const CSystem& system, std::mt19937_64& rng) {
@@ -109,15 +109,29 @@ TEST(LivenessRandomModels, DualitiesHoldAndLassosReplay) {
         if (always.holds) {
             EXPECT_TRUE(widened.holds) << where;
         }
+
+        // true --> not chi: the initial state is a reachable state, so a run from it that
+        // stays in chi refutes the leads-to too. A lasso, when built, replays.
+        const zones::SQueryOutcome leads =
+            Decide(system, zones::kQueryLeadsTo, {zones::SQueryTerm{}}, chi);
+        ASSERT_TRUE(leads.decided) << where << ": " << leads.refusal;
+        if (!eventually.holds) {
+            EXPECT_FALSE(leads.holds) << where;
+        }
+        if (leads.trace) {
+            EXPECT_FALSE(leads.holds) << where;
+            EXPECT_TRUE(test::QueryTraceReplays(system, chi, *leads.trace)) << where << " -->";
+        }
     }
     // The random formulas give both verdicts.
     EXPECT_GT(held, 10);
     EXPECT_GT(failed, 10);
 }
 
-TEST(LivenessRandomModels, FailingEventuallyRefutesLeadsToFromTrue) {
-    GTEST_SKIP() << "seed 74: true --> psi is decided FALSE but no counterexample lasso is "
-                    "built (also seeds 248, 269)";
+// Every FALSE leads-to comes with its lasso.
+TEST(LivenessRandomModels, LeadsToFromTrueHasItsCounterexample) {
+    GTEST_SKIP() << "seed 16: true --> psi is decided FALSE but no counterexample lasso is "
+                    "built (also seeds 62, 74, 101, 136, 157, 265)";
     test::CTempDir dir;
     for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
         CSystem system;
