@@ -36,7 +36,7 @@ int CheckRunInput(const uint8_t* data, size_t size) {
 
     CSystem system;
     CStateSpace space;
-    space.SetNodeLimit(kNodeLimit);
+    BoundGeneration(space, kNodeLimit);
     int checked = 0;
     const SCheckRunResult result = CCheckRun(system, space, checked).RunCheck(document);
 

@@ -91,7 +91,7 @@ void CheckCompiled(const std::string& obj) {
     CSilentBoxes boxes;
     CSystem system;
     CStateSpace space;
-    space.SetNodeLimit(kNodeLimit);
+    BoundGeneration(space, kNodeLimit);
     int checked = 0;
     const SCheckRunResult result = CCheckRun(system, space, checked).RunCheck(obj);
     Require(!result.modelInvalid, "a compiled model is checked");

@@ -106,4 +106,11 @@ void SetFailureHandler(void (*handler)(const std::string& rule)) {
     g_failureHandler = handler;
 }
 
+void BoundGeneration(CStateSpace& space, int nodeLimit) {
+    constexpr uint32_t kGenerationMs = 250;
+    space.SetNodeLimit(nodeLimit);
+    space.SetProgressCallback(
+        [](const SGenerationProgress& progress) { return progress.elapsedMs < kGenerationMs; });
+}
+
 }  // namespace tempa::fuzz

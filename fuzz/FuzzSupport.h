@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/StateSpace.h"
 #include "platform/MessageBox.h"
 
 namespace tempa::fuzz {
@@ -12,6 +13,11 @@ namespace tempa::fuzz {
 // profile store show (verdicts, errors naming the operation or the key, notes, the
 // stopped-generation and write-failure reports).
 bool IsKnownMessage(const std::string& text);
+
+// Bounds a generation for one fuzz input: at most nodeLimit nodes and about a quarter
+// of a second, so that one node's delay line of 10^8 states (constants of 10^8) is
+// stopped before it fills the memory.
+void BoundGeneration(CStateSpace& space, int nodeLimit);
 
 // Installs itself while it lives; every information box is counted and must be a known
 // message; questions get the preset answer.
