@@ -25,6 +25,8 @@ bool CanRead(const std::string& path) {
     return in.good();
 }
 
+}  // namespace
+
 // Beside the check file's own keys: whether its verdicts cover every node or only those a
 // stopped generation found. A complete run writes the key only over one left by an
 // earlier partial run, so that a complete run's file keeps its own keys alone.
@@ -35,8 +37,6 @@ void MarkCoverage(const std::string& checkPath, bool partial) {
                        checkPath);
     FlushProfile(checkPath);
 }
-
-}  // namespace
 
 std::string CompiledModelPath(const std::string& documentPath) {
     size_t dot = documentPath.rfind('.');

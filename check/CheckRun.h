@@ -24,6 +24,11 @@ inline constexpr const char* kCoveragePartial =
     "partial: the generation was stopped; the verdicts cover only the nodes found";
 inline constexpr const char* kCoverageAll = "all nodes";
 
+// Writes the coverage key into the check file checkPath: kCoveragePartial when partial;
+// for a complete run kCoverageAll, but only over a key an earlier partial run left (a
+// complete run's file otherwise keeps its specified keys alone).
+void MarkCoverage(const std::string& checkPath, bool partial);
+
 // What a front end may report after a run.
 struct SCheckRunResult {
     bool modelOpened = false;               // the compiled model file could be read

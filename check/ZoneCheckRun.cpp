@@ -336,8 +336,14 @@ void WriteCheckAndTrace(const CSystem& system, const zones::CZoneModel& model,
     for (const SZoneVerdict& v : result.verdicts) space.verdicts.push_back(v.holds ? 1 : 0);
     const std::string checkPath = modelPath + kCheckSuffix;
     if (CResultWriter(space).OutputCheckResult(checkPath) &&
-        queries.WriteCheck(checkPath, system.properties.size(), result))
+        queries.WriteCheck(checkPath, system.properties.size(), result)) {
         result.filesWritten.push_back(checkPath);
+        // A search stopped by a limit or Cancel decided only over the states it found.
+        const EZoneOutcome o = result.outcome;
+        MarkCoverage(checkPath, o == EZoneOutcome::StoppedStates ||
+                                    o == EZoneOutcome::StoppedMemory ||
+                                    o == EZoneOutcome::StoppedTime || o == EZoneOutcome::Cancelled);
+    }
     const std::string tracePath = modelPath + kTraceSuffix;
     if (ReplaceFile(tracePath, TraceFileText(model, result)))
         result.filesWritten.push_back(tracePath);

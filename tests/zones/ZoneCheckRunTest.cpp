@@ -69,6 +69,25 @@ TEST(ZoneCheckRun, WritesEchoStatisticsStatesCheckAndTraceFiles) {
     EXPECT_EQ(test::ReadFile(obj + "--trace.txt"), "");
 }
 
+TEST(ZoneCheckRun, StoppedSearchMarksItsVerdictsPartial) {
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj =
+        test::CompileSource(dir, "k3", "txt", kModel, "A[] !P.l2\n", &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    CRecordingMessageBox boxes;
+    CZoneCheckRun run;
+    SZoneRunOptions stop;
+    stop.maxStates = 1;
+    EXPECT_EQ(run.RunCheck(dir.File("k3.txt"), stop).outcome, EZoneOutcome::StoppedStates);
+    const std::string marked = std::string("[") + kCoverageSection + "]\n" + kCoverageKey + "=";
+    EXPECT_NE(test::ReadFile(obj + "--check.txt").find(marked + kCoveragePartial),
+              std::string::npos);
+    // A complete run over the same files writes its own mark over the partial one.
+    EXPECT_EQ(run.RunCheck(dir.File("k3.txt"), {}).outcome, EZoneOutcome::AllDecided);
+    EXPECT_NE(test::ReadFile(obj + "--check.txt").find(marked + kCoverageAll), std::string::npos);
+}
+
 TEST(ZoneCheckRun, RefusedModelStopsAfterTheEchoWithOneBox) {
     test::CTempDir dir;
     const std::string obj = dir.File("m.obj");
