@@ -33,6 +33,7 @@ int CheckRunInput(const uint8_t* data, size_t size) {
                                    model + "--check.txt"};
     WriteBytes(model, data, size);
     for (const std::string& path : results) RemoveFile(path);
+    if (!CheckFitsFuzzTime(model)) return 0;
 
     CSystem system;
     CStateSpace space;

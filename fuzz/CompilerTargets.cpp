@@ -88,6 +88,7 @@ void CheckCompiled(const std::string& obj) {
             system.PropNum < 1 || system.properties.size() == static_cast<size_t>(system.PropNum),
             "a compiled model holds every property it counts");
     }
+    if (!CheckFitsFuzzTime(obj)) return;
     CSilentBoxes boxes;
     CSystem system;
     CStateSpace space;

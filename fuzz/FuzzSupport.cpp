@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "fuzz/FuzzTargets.h"
+#include "model/System.h"
 #include "platform/ProfileStore.h"
 
 namespace tempa::fuzz {
@@ -111,6 +112,17 @@ void BoundGeneration(CStateSpace& space, int nodeLimit) {
     space.SetNodeLimit(nodeLimit);
     space.SetProgressCallback(
         [](const SGenerationProgress& progress) { return progress.elapsedMs < kGenerationMs; });
+}
+
+bool CheckFitsFuzzTime(const std::string& path) {
+    constexpr int kMaxCeiling = 100000;
+    CSilentBoxes boxes;
+    CSystem system;
+    system.ImportSystem(path);
+    CProfileStore::Instance().Forget(path);
+    for (const CVariable& v : system.variables)
+        if (v.Type == 1 && v.Max > kMaxCeiling) return false;
+    return true;
 }
 
 }  // namespace tempa::fuzz

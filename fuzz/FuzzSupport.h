@@ -19,6 +19,11 @@ bool IsKnownMessage(const std::string& text);
 // stopped before it fills the memory.
 void BoundGeneration(CStateSpace& space, int nodeLimit);
 
+// Whether a check run of the compiled model at path fits one fuzz input's time: no
+// clock ceiling above 100,000 (the property checker walks every delay step of a node,
+// and a delay line of 10^8 steps takes minutes). Reads the model silently.
+bool CheckFitsFuzzTime(const std::string& path);
+
 // Installs itself while it lives; every information box is counted and must be a known
 // message; questions get the preset answer.
 class CSilentBoxes : public CMessageBoxHandler {
