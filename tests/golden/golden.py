@@ -22,13 +22,12 @@ whole--out.txt ... stats--run.txt.
 
 import argparse
 import difflib
-import importlib.machinery
-import importlib.util
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import types
 from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -46,10 +45,12 @@ sys.dont_write_bytecode = True
 def load_compare_results():
     """scripts/compare-results as a module: its sizes, limits and timer masking."""
     path = os.path.join(ROOT, "scripts", "compare-results")
-    loader = importlib.machinery.SourceFileLoader("compare_results", path)
-    spec = importlib.util.spec_from_loader("compare_results", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    module = types.ModuleType("compare_results")
+    module.__file__ = path
+    sys.modules["compare_results"] = module
+    with open(path, encoding="utf-8") as f:
+        code = compile(f.read(), path, "exec")
+    exec(code, module.__dict__)
     return module
 
 
