@@ -407,6 +407,29 @@ TEST(XmlFrontEnd, CompilesArraysElementByElement) {
                                     }));
 }
 
+TEST(XmlFrontEnd, PropertiesNameArrayElementsAndQuantifyOverProcesses) {
+    // Each process of "system F;" writes its own element of a global array and of a local
+    // one; the properties reach them by constant indices, through bound variables and
+    // model constants. Reading a[i] as another element turns the third verdict.
+    const std::string decl =
+        "const int N = 2;\nconst int PERIOD = 3;\ntypedef int[0,N-1] id_t;\nint[0,3] g[N];\n";
+    const std::string f = Tmpl("F", "const id_t id", "clock t; int[0,3] c[2];",
+                               Loc("a", "a", "t &lt;= PERIOD") + Loc("b", "b") +
+                                   Tr("a", "b", "t == PERIOD", "", "g[id] = id + 1, c[1] = 1"),
+                               "a");
+    const std::string pro =
+        "E<> forall (i : int[0,N-1]) F(i).t == PERIOD\n"
+        "E<> g[1] == 2 && g[0] == 1\n"
+        "E<> g[0] == 2\n"
+        "A[] forall (i : id_t) F(i).c[0] == 0 && (F(i).b imply F(i).c[1] == 1)\n"
+        "E<> exists (i : id_t) F(i).c[1] == 1 && F(1 - i).a\n";
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta(decl, f, "system F;"), pro);
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(test::DelayLineVerdicts(run.obj), "TTFTT");
+    EXPECT_EQ(test::ZoneVerdicts(run.system), "TTFTT");
+}
+
 TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
     // A value parameter the template assigns becomes a variable of the process; clocks
     // and channels passed by reference are the global ones.
