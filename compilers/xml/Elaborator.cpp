@@ -35,6 +35,21 @@ CComparison Equality(int var, int64_t value, CSourcePos pos) {
     return c;
 }
 
+// "a - b <= 0" for the difference a - b that a split decides.
+std::string DifferenceText(const CNetwork& net, const CLinearExpr& d) {
+    std::string out;
+    for (const CTerm& t : d.terms) {
+        const int64_t mag = t.coef < 0 ? -t.coef : t.coef;
+        out += out.empty() ? (t.coef < 0 ? "-" : "") : (t.coef < 0 ? " - " : " + ");
+        if (mag != 1) out += std::to_string(mag) + "*";
+        out += net.variables[static_cast<std::size_t>(t.var)].name;
+    }
+    if (d.constant != 0)
+        out += (d.constant < 0 ? " - " : " + ") +
+               std::to_string(d.constant < 0 ? -d.constant : d.constant);
+    return out + " <= 0";
+}
+
 std::string Join(const std::vector<int64_t>& values, const char* open, const char* sep,
                  const char* close) {
     std::string s = open;
@@ -727,8 +742,25 @@ EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& sc
         return EEval::Ok;
     }
     if (r != EEval::Split) return r;
-    const int var = m_eval.SplitVariable();
     const CSourcePos pos = m_eval.SplitPos();
+    if (m_eval.SplitOnDifference()) {
+        if (copies * 2 > kMaxCopies) {
+            m_reporter.Error(
+                pos, EMessage::SplitTooLarge,
+                {DifferenceText(m_net, m_eval.SplitDifference()), std::to_string(kMaxCopies)});
+            return EEval::Error;
+        }
+        const CLinearExpr d = m_eval.SplitDifference();
+        for (const int64_t holds : {1, 0}) {
+            splits.push_back({-1, holds, pos, d});
+            const EEval sub =
+                SplitTransition(tr, scope, from, to, splits, copies * 2, out, skipped);
+            splits.pop_back();
+            if (sub != EEval::Ok) return sub;
+        }
+        return EEval::Ok;
+    }
+    const int var = m_eval.SplitVariable();
     const CNetVariable& v = m_net.variables[var];
     const int64_t values = static_cast<int64_t>(v.max) - v.min + 1;
     if (copies * values > kMaxCopies) {
@@ -738,7 +770,7 @@ EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& sc
     const int64_t min = v.min;
     const int64_t max = v.max;
     for (int64_t value = min; value <= max; ++value) {
-        splits.push_back({var, value, pos});
+        splits.push_back({var, value, pos, {}});
         const EEval sub =
             SplitTransition(tr, scope, from, to, splits, copies * values, out, skipped);
         splits.pop_back();
@@ -751,7 +783,12 @@ EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& sco
                                   int to, const std::vector<CSplit>& splits,
                                   std::vector<CNetEdge>& out) {
     m_eval.Begin(scope, EMode::Edge);
-    for (const CSplit& s : splits) m_eval.SetKnown(s.var, s.value);
+    for (const CSplit& s : splits) {
+        if (s.var >= 0)
+            m_eval.SetKnown(s.var, s.value);
+        else
+            m_eval.SetDecided(s.difference, s.value != 0);
+    }
     EEval r = EEval::Ok;
     CDnf guard(1);
     if (!tr.guard.empty() && (r = m_eval.Condition(tr.guard.front(), guard)) != EEval::Ok) return r;
@@ -769,7 +806,11 @@ EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& sco
         e.to = to;
         e.pos = tr.pos;
         e.splitCopy = !splits.empty();
-        for (const CSplit& s : splits) e.guard.push_back(Equality(s.var, s.value, s.pos));
+        for (const CSplit& s : splits)
+            e.guard.push_back(s.var >= 0
+                                  ? Equality(s.var, s.value, s.pos)
+                                  : MakeComparison(s.difference, s.value ? ERel::Le : ERel::Gt,
+                                                   CLinearExpr(), s.pos));
         for (auto& c : conjunction) e.guard.push_back(std::move(c));
         e.updates = updates;
         e.channel = channel;

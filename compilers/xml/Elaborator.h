@@ -18,7 +18,9 @@
 // clock reset value needs the value of a bounded integer variable is written once per
 // value of that variable (see Evaluator.h), each copy guarded by "v == value"; a
 // copy whose guard folds to false is left out, and so is a copy whose channel index
-// then lies outside its array (with a warning).
+// then lies outside its array (with a warning). A minimum or maximum over variables
+// ("a <? b") splits the transition into two copies, guarded by "a - b <= 0" and
+// "a - b > 0".
 
 #include <map>
 #include <set>
@@ -63,10 +65,13 @@ class CElaborator {
         std::vector<CSymbol> args;
         CSourcePos pos;
     };
+    // One choice a copy of a transition stands for: var == value, or (var -1) whether
+    // difference <= 0 (value 1) or > 0 (value 0).
     struct CSplit {
         int var = 0;
         int64_t value = 0;
         CSourcePos pos;
+        CLinearExpr difference;
     };
 
     bool ResolveType(const CType& type, const CScope& scope, CResolvedType& out);

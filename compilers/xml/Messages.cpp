@@ -27,7 +27,6 @@ constexpr const char* kConstructs[] = {
     "reference parameters to arrays",
     "update functions",
     "clock rates",
-    "minimum and maximum operators",
     "power operators",
     "dynamic templates",
     "LSC templates",

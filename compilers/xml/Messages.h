@@ -29,7 +29,6 @@ enum class EConstruct {
     ReferenceParametersToArrays,
     UpdateFunctions,
     ClockRates,
-    MinMaxOperators,
     PowerOperators,
     DynamicTemplates,
     LscTemplates,

@@ -35,6 +35,8 @@ enum class EOp {
     Ne,
     Ge,
     Gt,
+    Min,  // a <? b
+    Max,  // a >? b
     BitAnd,
     BitXor,
     BitOr,

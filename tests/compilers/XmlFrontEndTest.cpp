@@ -430,6 +430,58 @@ TEST(XmlFrontEnd, PropertiesNameArrayElementsAndQuantifyOverProcesses) {
     EXPECT_EQ(test::ZoneVerdicts(run.system), "TTFTT");
 }
 
+TEST(XmlFrontEnd, SplitsMinimumAndMaximumIntoTwoCopies) {
+    // "<?" and ">?" fold over constants; over variables the transition is written twice,
+    // guarded by the two signs of the difference, whatever the variables' ranges. They
+    // bind tighter than the comparisons and looser than "+".
+    struct Case {
+        const char* guard;
+        const char* update;
+        std::vector<std::string> jumps;
+    };
+    const Case cases[] = {
+        {"", "v = a &lt;? b", {"a -> a [a - b <= 0] {v := a}", "a -> a [a - b > 0] {v := b}"}},
+        {"", "v = a &gt;? b", {"a -> a [a - b <= 0] {v := b}", "a -> a [a - b > 0] {v := a}"}},
+        {"", "v = K &lt;? 3 &gt;? 1", {"a -> a {v := 2}"}},
+        {"",
+         "v = (a &lt;? b) + (a &gt;? b)",
+         {"a -> a [a - b <= 0] {v := a + b}", "a -> a [a - b > 0] {v := b + a}"}},
+        {"",
+         "v = a + 1 &lt;? b",
+         {"a -> a [a - b <= -1] {v := a + 1}", "a -> a [a - b > -1] {v := b}"}},
+        {"(a &lt;? K) == 1", "", {"a -> a [a <= 2 && a == 1]"}},
+        {"a &lt;? b &lt; 1", "", {"a -> a [a - b <= 0 && a < 1]", "a -> a [a - b > 0 && b < 1]"}},
+        {"",
+         "v = a &gt;? (b + 0 * a)",
+         {"a -> a [a - b <= 0] {v := b}", "a -> a [a - b > 0] {v := a}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.guard) + " / " + c.update);
+        const std::string p =
+            Tmpl("P", "", "", Loc("a", "a") + Tr("a", "a", c.guard, "", c.update), "a");
+        tempa::test::CTempDir dir;
+        const auto run =
+            CompileXml(dir, Nta("int[0,3] a, b, v;\nconst int K = 2;\n", p, "system P;"));
+        ASSERT_TRUE(run.ok) << Printed(run.diags);
+        EXPECT_EQ(Jumps(run.system, run.obj, 1), c.jumps);
+    }
+}
+
+TEST(XmlFrontEnd, MinimumAndMaximumKeepTheirVerdicts) {
+    // Taking the other operand in either copy turns a verdict: v reaches 1 and 3 only.
+    const std::string p =
+        Tmpl("P", "", "",
+             Loc("a", "a") + Loc("b", "b") + Loc("c", "c") + Tr("a", "b", "", "", "v = a &lt;? b") +
+                 Tr("b", "c", "", "", "w = (v &gt;? b) - (v &lt;? a)"),
+             "a");
+    const std::string pro = "E<> P.b && v == 1\nE<> v == 3\nE<> P.c && w == 2\nE<> P.c && w == 0\n";
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta("int[0,3] a = 1, b = 3, v, w;\n", p, "system P;"), pro);
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(test::DelayLineVerdicts(run.obj), "TFTF");
+    EXPECT_EQ(test::ZoneVerdicts(run.system), "TFTF");
+}
+
 TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
     // A value parameter the template assigns becomes a variable of the process; clocks
     // and channels passed by reference are the global ones.
@@ -529,12 +581,11 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          EMessage::Unsupported,
          {"bit operations on variables"}},
         {one(Loc("b", "b", "x@' == 0")), EMessage::UnsupportedNamed, {"clock rates", "x'"}},
-        {one(Tr("a", "a", "", "", "v = v @&lt;? w")),
-         EMessage::UnsupportedNamed,
-         {"minimum and maximum operators", "<?"}},
-        {one(Tr("a", "a", "", "", "v = v @>? w")),
-         EMessage::UnsupportedNamed,
-         {"minimum and maximum operators", ">?"}},
+        {one(Tr("a", "a", "", "", "v = v @&lt;? x")), EMessage::ClockInValue, {"P.x"}},
+        {one(Tr("a", "a", "", "", "w = w + v, v = w @>? v")),
+         EMessage::ValueAfterAssignment,
+         {"w"}},
+        {one(Loc("b", "b", "x &lt;= (v @&lt;? w)")), EMessage::NotLinear, {}},
         {one(Tr("a", "a", "", "", "v = v @** w")),
          EMessage::UnsupportedNamed,
          {"power operators", "**"}},
