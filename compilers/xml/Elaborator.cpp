@@ -435,16 +435,35 @@ void CElaborator::System(const CModelSyntax& model) {
                     m_reporter.Error(st.templatePos, EMessage::NotTemplate, {st.templateName});
                     break;
                 }
+                if (m_systemScope.Find(st.name) || m_instances.count(st.name) ||
+                    m_partials.count(st.name)) {
+                    m_reporter.Error(st.pos, EMessage::Redeclared, {st.name});
+                    break;
+                }
+                const CTemplateSyntax& templ = model.templates[t->index];
+                if (!st.parameters.empty() || st.args.size() < templ.parameters.size()) {
+                    // Partly bound: the parameters left open, its own or the template's
+                    // last ones, take their values when the system line lists it.
+                    CPartial partial{t->index, st.parameters, st.args};
+                    if (st.parameters.empty()) {
+                        for (std::size_t i = st.args.size(); i < templ.parameters.size(); ++i) {
+                            const CParameter& open = templ.parameters[i];
+                            partial.params.push_back(open);
+                            CExpr arg;
+                            arg.op = EOp::Name;
+                            arg.name = open.declarator.name;
+                            arg.pos = arg.opPos = st.pos;
+                            partial.args.push_back(std::move(arg));
+                        }
+                    }
+                    m_partials.emplace(st.name, std::move(partial));
+                    break;
+                }
                 CPlan plan;
                 plan.name = st.name;
                 plan.templ = t->index;
                 plan.pos = st.pos;
-                const bool bound = Bind(model.templates[t->index], st.args, st.pos, plan.args);
-                if (m_systemScope.Find(st.name) || m_instances.count(st.name)) {
-                    m_reporter.Error(st.pos, EMessage::Redeclared, {st.name});
-                    break;
-                }
-                if (bound)
+                if (Bind(templ, st.args, st.pos, m_systemScope, plan.args))
                     m_instances.emplace(st.name, std::move(plan));
                 else
                     m_failed.insert(st.name);
@@ -456,13 +475,17 @@ void CElaborator::System(const CModelSyntax& model) {
                     const std::string& name = st.processes[i];
                     const CSourcePos pos = st.processPos[i];
                     auto inst = m_instances.find(name);
+                    auto partial = m_partials.find(name);
                     const CSymbol* t = m_systemScope.Find(name);
                     if (inst != m_instances.end()) {
                         CPlan plan = inst->second;
                         plan.pos = pos;
                         AddProcess(std::move(plan));
+                    } else if (partial != m_partials.end()) {
+                        const CPartial& q = partial->second;
+                        Expand(name, q.params, q.templ, &q.args, pos);
                     } else if (t && t->kind == ESymbol::Template) {
-                        Expand(t->index, pos);
+                        Expand(name, model.templates[t->index].parameters, t->index, nullptr, pos);
                     } else if (!m_failed.count(name)) {
                         m_reporter.Error(pos, EMessage::NotTemplateOrProcess, {name});
                     }
@@ -482,7 +505,7 @@ void CElaborator::AddProcess(CPlan plan) {
 }
 
 bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args, CSourcePos pos,
-                       std::vector<CSymbol>& out) {
+                       const CScope& scope, std::vector<CSymbol>& out) {
     if (args.size() != t.parameters.size()) {
         m_reporter.Error(
             pos, EMessage::ArgumentCount,
@@ -507,7 +530,7 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
             ok = false;
         } else if (type.base == EBaseType::Chan) {
             int channel = -1;
-            m_eval.Begin(m_systemScope, EMode::Constant);
+            m_eval.Begin(scope, EMode::Constant);
             if (type.urgent) {
                 m_reporter.Unsupported(p.type.pos, EConstruct::UrgentChannels, name);
                 ok = false;
@@ -522,7 +545,7 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
                 s.broadcast = type.broadcast;
             }
         } else if (type.base == EBaseType::Clock) {
-            const CSymbol* a = arg.op == EOp::Name ? m_systemScope.Find(arg.name) : nullptr;
+            const CSymbol* a = arg.op == EOp::Name ? scope.Find(arg.name) : nullptr;
             if (a && a->kind == ESymbol::Clock) {
                 s = *a;
             } else {
@@ -530,7 +553,7 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
                 ok = false;
             }
         } else {
-            const CSymbol* a = arg.op == EOp::Name ? m_systemScope.Find(arg.name) : nullptr;
+            const CSymbol* a = arg.op == EOp::Name ? scope.Find(arg.name) : nullptr;
             if (p.declarator.isReference && a && a->kind == ESymbol::IntVar) {
                 s = *a;
             } else if (p.declarator.isReference && !type.isConst) {
@@ -539,7 +562,7 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
                 ok = false;
             } else {
                 int64_t value = 0;
-                m_eval.Begin(m_systemScope, EMode::Constant);
+                m_eval.Begin(scope, EMode::Constant);
                 if (m_eval.Constant(arg, value) != EEval::Ok) {
                     ok = false;
                 } else if (value < type.min || value > type.max) {
@@ -560,22 +583,23 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
     return ok;
 }
 
-void CElaborator::Expand(int templ, CSourcePos pos) {
+void CElaborator::Expand(const std::string& name, const std::vector<CParameter>& params, int templ,
+                         const std::vector<CExpr>* args, CSourcePos pos) {
     const CTemplateSyntax& t = m_model->templates[templ];
     std::vector<CResolvedType> types;
     int64_t count = 1;
-    for (const CParameter& p : t.parameters) {
+    for (const CParameter& p : params) {
         CResolvedType type;
-        if (!ResolveType(p.type, m_global, type)) return;
+        if (!ResolveType(p.type, args ? m_systemScope : m_global, type)) return;
         if (p.declarator.isReference || type.base != EBaseType::Int || !type.bounded ||
             !p.declarator.dims.empty()) {
-            m_reporter.Error(pos, EMessage::ImplicitParameter, {t.name, p.declarator.name});
+            m_reporter.Error(pos, EMessage::ImplicitParameter, {name, p.declarator.name});
             return;
         }
         count *= type.max - type.min + 1;
         if (count > kMaxProcesses) {
             m_reporter.Error(pos, EMessage::TooManyProcesses,
-                             {t.name, std::to_string(kMaxProcesses)});
+                             {name, std::to_string(kMaxProcesses)});
             return;
         }
         types.push_back(type);
@@ -584,9 +608,10 @@ void CElaborator::Expand(int templ, CSourcePos pos) {
     for (const auto& type : types) at.push_back(type.min);
     for (int64_t n = 0; n < count; ++n) {
         CPlan plan;
-        plan.name = at.empty() ? t.name : t.name + Join(at, "(", ",", ")");
+        plan.name = at.empty() ? name : name + Join(at, "(", ",", ")");
         plan.templ = templ;
         plan.pos = pos;
+        CScope values(&m_systemScope);
         for (std::size_t i = 0; i < at.size(); ++i) {
             CSymbol s;
             s.kind = ESymbol::Constant;
@@ -594,9 +619,13 @@ void CElaborator::Expand(int templ, CSourcePos pos) {
             s.parameter = true;
             s.min = types[i].min;
             s.max = types[i].max;
-            s.pos = t.parameters[i].declarator.pos;
-            plan.args.push_back(s);
+            s.pos = params[i].declarator.pos;
+            if (args)
+                values.Add(params[i].declarator.name, s);
+            else
+                plan.args.push_back(s);
         }
+        if (args && !Bind(t, *args, pos, values, plan.args)) return;
         AddProcess(std::move(plan));
         for (std::size_t k = at.size(); k-- > 0;) {
             if (++at[k] <= types[k].max) break;

@@ -14,7 +14,6 @@ constexpr const char* kConstructs[] = {
     "priorities",
     "branchpoints",
     "imports",
-    "partial instantiations",
     "progress measures",
     "gantt charts",
     "scalars",

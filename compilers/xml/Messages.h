@@ -16,7 +16,6 @@ enum class EConstruct {
     Priorities,
     Branchpoints,
     Imports,
-    PartialInstantiations,
     ProgressMeasures,
     GanttCharts,
     Scalars,

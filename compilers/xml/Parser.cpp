@@ -196,15 +196,11 @@ bool CParser::Statement(std::vector<CStatement>& out, bool systemText) {
         out.push_back(std::move(st));
         return true;
     }
-    if (systemText && IsName() && (Is("=", 1) || Is(":=", 1))) {
+    if (systemText && IsName() && (Is("=", 1) || Is(":=", 1) || Is("(", 1))) {
         st.kind = EStatement::Instantiation;
         if (!Instantiation(st)) return false;
         out.push_back(std::move(st));
         return true;
-    }
-    if (systemText && IsName() && Is("(", 1)) {
-        m_reporter.Unsupported(st.pos, EConstruct::PartialInstantiations, std::string(Peek().text));
-        return false;
     }
     if (Accept("typedef")) {
         st.kind = EStatement::Typedef;
@@ -254,7 +250,19 @@ bool CParser::SystemLine(CStatement& st) {
 
 bool CParser::Instantiation(CStatement& st) {
     st.name = std::string(Peek().text);
-    m_at += 2;  // name and "=" or ":="
+    ++m_at;
+    // "Q(const id_t j) = T(1, j);": parameters of its own, given values when the system
+    // line lists it.
+    if (Accept("(") && !Accept(")")) {
+        for (;;) {
+            CParameter p;
+            if (!Type(p.type) || !Declarator(p.declarator, false)) return false;
+            st.parameters.push_back(std::move(p));
+            if (Accept(")")) break;
+            if (!Expect(",")) return false;
+        }
+    }
+    if (!Accept(":=") && !Expect("=")) return false;
     if (!ExpectName(st.templateName, st.templatePos)) return false;
     if (Accept("(") && !Accept(")")) {
         for (;;) {

@@ -482,6 +482,42 @@ TEST(XmlFrontEnd, MinimumAndMaximumKeepTheirVerdicts) {
     EXPECT_EQ(test::ZoneVerdicts(run.system), "TFTF");
 }
 
+TEST(XmlFrontEnd, InstantiatesPartlyBoundTemplatesOncePerOpenValue) {
+    // The parameters left open, the instantiation's own or the template's last ones,
+    // take every value of their bounded types; each process binds the template's
+    // arguments with them.
+    struct Case {
+        const char* system;
+        std::vector<std::string> names;
+        int process;  // whose jumps follow
+        const char* jump;
+    };
+    const Case cases[] = {
+        {"Q = T(1);\nsystem Q;", {"Q(0)", "Q(1)", "Q(2)"}, 3, "a -> a {Q(2).v := 5}"},
+        {"Q(const id_t j) = T(j, 2);\nsystem Q;", {"Q(0)", "Q(1)"}, 1, "a -> a {Q(0).v := 2}"},
+        {"Q(const int[0,1] i, const int[1,2] k) := T(1 - i, k);\nsystem Q;",
+         {"Q(0,1)", "Q(0,2)", "Q(1,1)", "Q(1,2)"},
+         2,
+         "a -> a {Q(0,2).v := 5}"},
+        {"Q = T(0);\nR = T(1, 1);\nsystem R, Q;",
+         {"R", "Q(0)", "Q(1)", "Q(2)"},
+         1,
+         "a -> a {R.v := 4}"},
+    };
+    const std::string t = Tmpl("T", "const id_t a, const int[0,2] b", "int[0,9] v;",
+                               Loc("a", "a") + Tr("a", "a", "", "", "v = a * 3 + b"), "a");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        tempa::test::CTempDir dir;
+        const auto run = CompileXml(dir, Nta("typedef int[0,1] id_t;\n", t, c.system));
+        ASSERT_TRUE(run.ok) << Printed(run.diags);
+        std::vector<std::string> names;
+        for (const CProcess& proc : run.system.processes) names.push_back(proc.Name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(Jumps(run.system, run.obj, c.process), std::vector<std::string>({c.jump}));
+    }
+}
+
 TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
     // A value parameter the template assigns becomes a variable of the process; clocks
     // and channels passed by reference are the global ones.
@@ -574,9 +610,12 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          EMessage::NotType,
          {"int"}},
         {one("@<branchpoint id=\"bp\"/>"), EMessage::Unsupported, {"branchpoints"}},
-        {one("", "@Q(const int i) = P();\nsystem P;"),
-         EMessage::UnsupportedNamed,
-         {"partial instantiations", "Q"}},
+        {one("", "Q(const int i) = P(i);\nsystem @Q;", "const int n"),
+         EMessage::ImplicitParameter,
+         {"Q", "i"}},
+        {one("", "Q(const int[0,4] i) = P(@i);\nsystem Q;", "const int[0,3] n"),
+         EMessage::ArgumentRange,
+         {"4", "n"}},
         {one(Tr("a", "a", "", "", "v @|= 1")),
          EMessage::Unsupported,
          {"bit operations on variables"}},
