@@ -16,7 +16,6 @@ constexpr const char* kConstructs[] = {
     "imports",
     "progress measures",
     "gantt charts",
-    "scalars",
     "double variables",
     "strings",
     "hybrid clocks",

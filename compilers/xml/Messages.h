@@ -18,7 +18,6 @@ enum class EConstruct {
     Imports,
     ProgressMeasures,
     GanttCharts,
-    Scalars,
     Doubles,
     Strings,
     HybridClocks,

@@ -318,8 +318,19 @@ bool CParser::Type(CType& type) {
         if (Is("{")) SkipBalanced();
         return false;
     } else if (word == "scalar") {
-        m_reporter.Unsupported(pos, EConstruct::Scalars);
-        return false;
+        // scalar[N]: N values that only equality and assignment tell apart, compiled as
+        // the integers 0..N-1.
+        type.base = EBaseType::Int;
+        type.range.resize(2);
+        type.range[0] = Node(EOp::Number, pos, pos);
+        CExpr size;
+        if (!Expect("[") || !Imply(size) || !Expect("]")) return false;
+        CExpr one = Node(EOp::Number, size.pos, size.pos);
+        one.value = 1;
+        type.range[1] = Node(EOp::Sub, size.pos, size.pos);
+        type.range[1].args.push_back(std::move(size));
+        type.range[1].args.push_back(std::move(one));
+        if (!Deep(type.range[1])) return false;
     } else if (word == "double") {
         m_reporter.Unsupported(pos, EConstruct::Doubles);
         return false;

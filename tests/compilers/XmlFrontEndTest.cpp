@@ -518,6 +518,41 @@ TEST(XmlFrontEnd, InstantiatesPartlyBoundTemplatesOncePerOpenValue) {
     }
 }
 
+TEST(XmlFrontEnd, CompilesScalarsAsTheIntegersBelowTheirSize) {
+    // scalar[N] and its typedefs are 0..N-1: variables, array and channel indices,
+    // parameters expanded by "system P;", quantifiers in properties.
+    const std::string decl =
+        "const int N = 3;\ntypedef scalar[N] pid_t;\npid_t owner;\nscalar[2] side;\n"
+        "bool done[pid_t];\nchan go[pid_t];\n";
+    const std::string p =
+        Tmpl("P", "const pid_t i", "",
+             Loc("a", "a") + Loc("b", "b") +
+                 Tr("a", "b", "owner == i", "go[i]!", "done[i] = 1, owner = N - 1 - i"),
+             "a");
+    const std::string r =
+        Tmpl("R", "", "", Loc("r", "r") + Tr("r", "r", "", "go[owner]?", "side = 1 - side"), "r");
+    const std::string pro =
+        "E<> forall (k : pid_t) done[k]\nE<> P(1).b && owner == 1\nA[] side == 1 imply P(0).b\n";
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta(decl, p + r, "system P, R;"), pro);
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    const CSystem& s = run.system;
+    std::vector<std::string> names;
+    for (const CProcess& proc : s.processes) names.push_back(proc.Name);
+    EXPECT_EQ(names, std::vector<std::string>({"P(0)", "P(1)", "P(2)", "R"}));
+    ASSERT_GE(s.variables.size(), 5u);
+    EXPECT_EQ(s.variables[0].Name, "owner");
+    EXPECT_EQ(s.variables[0].Max, 2);
+    EXPECT_EQ(s.variables[1].Name, "side");
+    EXPECT_EQ(s.variables[1].Max, 1);
+    EXPECT_EQ(s.variables[4].Name, "done[2]");
+    EXPECT_EQ(Jumps(s, run.obj, 2),
+              std::vector<std::string>({"a -> b [owner == 1] go[1]! {done[1] := 1; owner := 1}"}));
+    // P(0) goes first, hands over to P(2), which hands back to P(0): P(1) never moves.
+    EXPECT_EQ(test::DelayLineVerdicts(run.obj), "FFT");
+    EXPECT_EQ(test::ZoneVerdicts(run.system), "FFT");
+}
+
 TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
     // A value parameter the template assigns becomes a variable of the process; clocks
     // and channels passed by reference are the global ones.
@@ -683,6 +718,7 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          {"r", "variable"}},
         {one("", "system @P;", "const int n"), EMessage::ImplicitParameter, {"P", "n"}},
         {one("", "system P, @P;"), EMessage::ProcessTwice, {"P"}},
+        {one("", "system P;", "", "@scalar[0] none;"), EMessage::EmptyRange, {"0", "-1"}},
         {one("", "system P;", "", "int[0,3] big = @7;"),
          EMessage::InitOutOfRange,
          {"7", "big", "0", "3"}},
