@@ -741,16 +741,19 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
 }
 
 TEST(XmlFrontEnd, ReportsEveryRejectedConstructAndWritesNothing) {
-    // Two constructs in one file: both are reported, no compiled file appears, and an
-    // older one stays as it was.
+    // Three constructs in one file: each is reported once, by name (the import's quoted
+    // file name is no stray character), no compiled file appears, and an older one stays
+    // as it was.
     const std::string xml =
-        Nta("urgent chan u;\ndouble d;\n",
+        Nta("urgent chan u;\ndouble d;\nimport \"lib.so\" { int f(); };\n",
             Tmpl("P", "", "", Loc("a", "a", "") + Tr("a", "a", "", "u!"), "a"), "system P;");
     tempa::test::CTempDir dir;
     tempa::test::WriteFile(dir.File("m.obj"), "[General]\nProcessNumber=0\n");
     const auto run = CompileXml(dir, xml);
     EXPECT_FALSE(run.ok);
-    EXPECT_EQ(run.diags.ErrorCount(), 2) << Printed(run.diags);
+    EXPECT_EQ(run.diags.ErrorCount(), 3) << Printed(run.diags);
+    EXPECT_TRUE(test::HasError(run.diags, 0, 0, EMessage::Unsupported, {"imports"}))
+        << Printed(run.diags);
     EXPECT_EQ(tempa::test::ReadFile(dir.File("m.obj")), "[General]\nProcessNumber=0\n");
 }
 
