@@ -117,7 +117,8 @@ CCrossCheck::FProgress ZoneProgress(CProgressLine& line, const char* label) {
 
 int CCheckCommand::ExitStatus(const SCheckRunResult& result) {
     if (!result.modelOpened) return kExitUsage;
-    if (result.modelInvalid || !result.generated || result.stopped) return kExitFailed;
+    if (result.modelInvalid || !result.refusal.empty() || !result.generated || result.stopped)
+        return kExitFailed;
     for (int verdict : result.verdicts)
         if (verdict != 1) return kExitSomeFalse;
     return kExitCompleted;

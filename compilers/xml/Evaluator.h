@@ -61,6 +61,9 @@ class CEvaluator {
     void Begin(const CScope& scope, EMode mode);
     // From now on integer variable var has value (a split copy).
     void SetKnown(int var, int64_t value);
+    // Until the next Begin, a guard comparing a clock with an expression over variables
+    // is kept as that comparison instead of asking for a split.
+    void KeepClockBounds() { m_keepClockBounds = true; }
 
     // e folded to a number.
     EEval Constant(const CExpr& e, int64_t& out);
@@ -108,6 +111,7 @@ class CEvaluator {
     std::map<int, int64_t> m_known;
     std::set<int> m_assigned;
     bool m_usedKnown = false;
+    bool m_keepClockBounds = false;
     int m_splitVar = -1;
     CSourcePos m_splitPos;
     std::string m_skipped;
