@@ -55,12 +55,19 @@ TEST(ZoneOnlyKeys, CompilersMarkWhatOnlyTheZoneGraphDecides) {
          "m.xml",
          {false, false, true},
          {}},
+        // The guard g <= v is split over v; g is shared.
         {"tchecker",
          "event:e\nclock:1:g\nint:1:0:3:1:v\nprocess:P\nlocation:P:a{initial:}\n"
          "process:Q\nlocation:Q:q{initial:}\nedge:P:a:a:e{provided: g <= v : do: g = 0}\n"
          "edge:Q:q:q:e{provided: g >= 1}\n",
          "m.txt",
-         {false, true, true},
+         {false, true, false},
+         {}},
+        {"tchecker-invariant",
+         "event:e\nclock:1:x\nint:1:0:3:1:v\nprocess:P\n"
+         "location:P:a{initial: : invariant: x <= v}\nedge:P:a:a:e{provided: x >= 1 : do: x = 0}\n",
+         "m.txt",
+         {false, false, true},
          {}},
     };
     for (const auto& c : cases) {
