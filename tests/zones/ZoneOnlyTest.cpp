@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "check/CheckRun.h"
+#include "check/ZoneQueryRun.h"
 #include "platform/RecordingMessageBox.h"
 #include "zones/ZoneFixture.h"
 
@@ -123,6 +124,38 @@ TEST(ZoneOnly, VerdictsThatAWrongEncodingWouldChange) {
         for (size_t k = 0; k < c.expected.size(); ++k) {
             EXPECT_TRUE(r.verdicts[k].decided) << "property " << k + 1;
             EXPECT_EQ(r.verdicts[k].holds, c.expected[k]) << "property " << k + 1;
+        }
+    }
+}
+
+TEST(ZoneOnly, LivenessAndDeadlockQueriesKeepTheUrgentRule) {
+    // Urgent: S cannot wait in a, so it always reaches b; plain: S may wait in a for ever
+    // or leave for bad.
+    const struct {
+        const char* name;
+        std::string source;
+        std::vector<bool> expected;
+    } cases[] = {
+        {"urgent", SenderReceiver("urgent chan go;", "urgent chan", ""), {true, true, false}},
+        {"plain", SenderReceiver("chan go;", "chan", ""), {false, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CTempDir dir;
+        std::string diagnostics;
+        const std::string obj =
+            test::CompileSource(dir, "m", "xml", c.source,
+                                "S.a --> S.b\nA<> S.b\nE<> S.bad && deadlock\n", &diagnostics);
+        ASSERT_FALSE(obj.empty()) << diagnostics;
+        CSystem system;
+        test::LoadSystem(obj, system);
+        const CZoneQueryRun queries(obj);
+        SZoneRunResult r;
+        queries.Decide(system, {}, r);
+        ASSERT_EQ(r.verdicts.size(), c.expected.size());
+        for (size_t k = 0; k < c.expected.size(); ++k) {
+            EXPECT_TRUE(r.verdicts[k].decided) << "query " << k + 1;
+            EXPECT_EQ(r.verdicts[k].holds, c.expected[k]) << "query " << k + 1;
         }
     }
 }
