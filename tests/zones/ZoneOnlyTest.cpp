@@ -131,21 +131,39 @@ TEST(ZoneOnly, VerdictsThatAWrongEncodingWouldChange) {
 TEST(ZoneOnly, LivenessAndDeadlockQueriesKeepTheUrgentRule) {
     // Urgent: S cannot wait in a, so it always reaches b; plain: S may wait in a for ever
     // or leave for bad.
+    const char* const kQueries = "S.a --> S.b\nA<> S.b\nE<> S.bad && deadlock\n";
+    // In a (entered at x >= 1) the urgent jump's target invariant x <= 0 blocks it and time
+    // cannot pass: the valuations below x = 2, where a -> c opens, are deadlocked.
+    const std::string blocked = Nta(
+        "urgent chan go;",
+        Tmpl("TS", "", "clock x;",
+             Loc("s0") + Loc("a") + Loc("b", "x &lt;= 0") + Loc("c") + Tr("s0", "a", "x &gt;= 1") +
+                 Tr("a", "b", "", "go!") + Tr("a", "c", "x &gt;= 2"),
+             "s0") +
+            Tmpl("TR", "", "", Loc("r0") + Tr("r0", "r0", "", "go?"), "r0"),
+        "S = TS();\nR = TR();\nsystem S, R;");
     const struct {
         const char* name;
         std::string source;
+        const char* queries;
         std::vector<bool> expected;
     } cases[] = {
-        {"urgent", SenderReceiver("urgent chan go;", "urgent chan", ""), {true, true, false}},
-        {"plain", SenderReceiver("chan go;", "chan", ""), {false, false, true}},
+        {"urgent",
+         SenderReceiver("urgent chan go;", "urgent chan", ""),
+         kQueries,
+         {true, true, false}},
+        {"plain", SenderReceiver("chan go;", "chan", ""), kQueries, {false, false, true}},
+        {"blocked",
+         blocked,
+         "E<> S.a && deadlock\nE<> S.a && deadlock && S.x >= 2\n",
+         {true, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::CTempDir dir;
         std::string diagnostics;
         const std::string obj =
-            test::CompileSource(dir, "m", "xml", c.source,
-                                "S.a --> S.b\nA<> S.b\nE<> S.bad && deadlock\n", &diagnostics);
+            test::CompileSource(dir, "m", "xml", c.source, c.queries, &diagnostics);
         ASSERT_FALSE(obj.empty()) << diagnostics;
         CSystem system;
         test::LoadSystem(obj, system);
