@@ -374,8 +374,10 @@ void CZoneModel::PrepareUrgent() {
         for (int t : m_started[k]) {
             const SJumpInfo& first =
                 m_jumps[static_cast<size_t>(m_transitions[static_cast<size_t>(t)].jumps[0])];
-            if (first.jump->Syn > 0 && zoneOnly.IsUrgent(first.jump->Syn))
+            if (first.jump->Syn > 0 && zoneOnly.IsUrgent(first.jump->Syn)) {
                 m_urgentStarted[k].push_back(t);
+                m_hasUrgent = true;
+            }
         }
 }
 

@@ -150,6 +150,8 @@ class CZoneModel {
     const std::vector<int>& UrgentStarted(int process, int location) const {
         return m_urgentStarted[m_locationBase[process] + location];
     }
+    // Whether any transition is on an urgent channel.
+    bool HasUrgent() const { return m_hasUrgent; }
     const std::vector<SJumpInfo>& Jumps() const { return m_jumps; }
     const std::vector<STransition>& Transitions() const { return m_transitions; }
     const std::vector<SPropertyInfo>& Properties() const { return m_properties; }
@@ -175,6 +177,7 @@ class CZoneModel {
     const CSystem& m_system;
     std::string m_refusal;
     bool m_hasDiagonals = false;
+    bool m_hasUrgent = false;
     int m_dim = 1;
     int m_values = 0;
     int m_firstClockId = 1;

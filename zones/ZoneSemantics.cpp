@@ -111,6 +111,7 @@ bool CZoneSemantics::Initial(int32_t* discrete, Bound* zone, Bound* entry) const
 }
 
 bool CZoneSemantics::DelayAllowed(const int32_t* discrete) const {
+    if (!m_model.HasUrgent()) return true;
     const int processes = m_model.Processes();
     const int32_t* values = discrete + processes;
     const auto& jumps = m_model.Jumps();
