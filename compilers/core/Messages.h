@@ -91,6 +91,7 @@ enum class EMessage {
     LocationNotValue,
     UnclosedComment,
     NotSupportedInProperty,
+    IndexNotConstant,
     // XML
     NotWellFormed,
     RootNotNta,
