@@ -45,6 +45,7 @@ enum class EMessage {
     UrgentClockGuard,
     ClockUnused,
     BroadcastReceivedTwice,
+    MissableCommittedReceiver,
     ConstantTooLarge,
     UnknownChannelNumber,
     UnknownLocationNumber,

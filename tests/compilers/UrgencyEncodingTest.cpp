@@ -74,7 +74,8 @@ const char* const kCommittedVerdicts = "FFFTTTT";
 // A broadcast is allowed while a process is committed only when its sender or one of
 // its receivers is. K starts committed and takes no part in b2; R enters the committed
 // rc (f = 1) and leaves it only by receiving b, so P's unsynchronised pbad (which needs
-// f == 1) must stay out of reach.
+// f == 1) must stay out of reach. Receivers may miss an XML broadcast, so P's b! outside
+// committed locations cannot count on R joining: the model is refused.
 const char* const kBroadcastXml = R"(<nta>
 <declaration>broadcast chan b, b2; int[0,1] f;</declaration>
 <template><name>P</name>
@@ -115,7 +116,6 @@ E<> R.r1
 E<> P.p3 && K.k0
 E<> P.p3 && R2.r3
 )";
-const char* const kBroadcastVerdicts = "FTFT";
 
 // A vector of three processes fires all three or none: B's second edge needs a value
 // only C's part sets, and A never moves without C.
@@ -154,7 +154,6 @@ TEST(UrgencyEncoding, VerdictsOfBothEnginesShowTheExactEncoding) {
     };
     const Case cases[] = {
         {"m.tck", kCommittedTck, kCommittedPro, kCommittedVerdicts},
-        {"m.xml", kBroadcastXml, kBroadcastPro, kBroadcastVerdicts},
         {"m.txt", kThreeWayTck, kThreeWayPro, kThreeWayVerdicts},
     };
     for (const Case& c : cases) {
@@ -169,6 +168,14 @@ TEST(UrgencyEncoding, VerdictsOfBothEnginesShowTheExactEncoding) {
             EXPECT_EQ(zones, c.verdicts);
         }
     }
+}
+
+TEST(UrgencyEncoding, MissableBroadcastReceivedInACommittedLocationNeedsACommittedSender) {
+    tempa::test::CTempDir dir;
+    const test::CModelRun run = CompileModel(dir, kBroadcastXml, kBroadcastPro, false, "m.xml");
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(test::HasError(run.diags, 19, 1, EMessage::MissableCommittedReceiver, {"b", "rc"}))
+        << Printed(run.diags);
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ bool CompileCopy(const tempa::test::CTempDir& dir, const std::string& source,
 }
 
 // The verdict lines tempa-check prints for doc, as "T"/"F" letters.
-std::string Verdicts(const std::string& doc) {
-    const std::string command = "\"" + kChecker + "\" --quiet \"" + doc + "\" 2>/dev/null";
+std::string Verdicts(const std::string& doc, const std::string& options = "") {
+    const std::string command =
+        "\"" + kChecker + "\" --quiet " + options + " \"" + doc + "\" 2>/dev/null";
     std::string letters;
     if (FILE* p = ::popen(command.c_str(), "r")) {
         char line[256];
@@ -135,11 +136,13 @@ TEST(XmlModels, ExamplesCompileWithTheirPropertiesAndCheck) {
     const struct {
         const char* base;
         const char* verdicts;
+        const char* options;
     } cases[] = {
-        {"fischer2", "TFTT"},
-        {"fischer3", "TFTTT"},
-        {"fischer4", "TFTTTT"},
-        {"broadcast-demo", "TTTTF"},
+        {"fischer2", "TFTT", ""},
+        {"fischer3", "TFTTT", ""},
+        {"fischer4", "TFTTTT", ""},
+        // Its receivers may miss the broadcast, which only the zone graph decides.
+        {"broadcast-demo", "TTTTF", "--engine zones"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
@@ -150,7 +153,7 @@ TEST(XmlModels, ExamplesCompileWithTheirPropertiesAndCheck) {
             CompileCopy(dir, kExamples + c.base + ".xml", kExamples + c.base + ".pro", diags, copy))
             << Printed(diags);
         EXPECT_TRUE(test::BesidesRangeWarnings(diags).empty()) << Printed(diags);
-        EXPECT_EQ(Verdicts(copy), c.verdicts);
+        EXPECT_EQ(Verdicts(copy, c.options), c.verdicts);
     }
 }
 

@@ -83,6 +83,34 @@ TEST(ZoneOnlyKeys, CompilersMarkWhatOnlyTheZoneGraphDecides) {
     }
 }
 
+TEST(ZoneOnlyKeys, XmlBroadcastsAreMissableAndVectorsAreNot) {
+    const struct {
+        const char* name;
+        std::string source;
+        const char* file;
+        std::vector<int> missable;
+    } cases[] = {
+        // Q receives u on its edge; only the channel some edge sends on is listed.
+        {"xml", Xml("broadcast chan w; broadcast chan u;", Edge("", "u!")), "m.xml", {2}},
+        {"xml-unsent", Xml("broadcast chan u; chan v;", Edge("", "v!")), "m.xml", {}},
+        {"vector",
+         "event:e\nprocess:P\nlocation:P:a{initial:}\nprocess:Q\nlocation:Q:q{initial:}\n"
+         "process:R\nlocation:R:r{initial:}\nedge:P:a:a:e\nedge:Q:q:q:e\nedge:R:r:r:e\n"
+         "sync:P@e:Q@e:R@e\n",
+         "m.txt",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tempa::test::CTempDir dir;
+        const test::CModelRun run = CompileModel(dir, c.source, "", false, c.file);
+        ASSERT_TRUE(run.ok) << Printed(run.diags);
+        const CZoneOnly& z = run.system.zoneOnly;
+        EXPECT_EQ(z.Uses(EZoneOnly::MissableBroadcasts), !c.missable.empty());
+        EXPECT_EQ(z.missableChannels, c.missable);
+    }
+}
+
 TEST(ZoneOnlyKeys, ClockBoundKeepsTheClockFirstWithCoefficientOne) {
     // -x >= v - 3 is x + v <= 3; the clock's ceiling is the bound's largest value, 3, plus 1.
     tempa::test::CTempDir dir;
