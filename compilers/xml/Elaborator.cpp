@@ -171,7 +171,17 @@ void CElaborator::Declare(const std::vector<CStatement>& statements, CScope& sco
             DeclareVariables(st, scope, owner, prefix, global);
         else if (st.kind == EStatement::Typedef)
             DeclareTypedef(st, scope, global);
+        else if (st.kind == EStatement::Function)
+            DeclareFunction(*st.function, scope);
     }
+}
+
+void CElaborator::DeclareFunction(const CFunctionSyntax& f, CScope& scope) {
+    CSymbol s;
+    s.kind = ESymbol::Function;
+    s.index = m_eval.AddFunction(f, scope);
+    s.pos = f.pos;
+    AddSymbol(scope, f.name, s);
 }
 
 void CElaborator::DeclareTypedef(const CStatement& st, CScope& scope, bool global) {
@@ -408,6 +418,7 @@ void CElaborator::System(const CModelSyntax& model) {
         switch (st.kind) {
             case EStatement::Variables:
             case EStatement::Typedef:
+            case EStatement::Function:
                 Declare({st}, m_systemScope, -1, "", true);
                 break;
             case EStatement::Instantiation: {
@@ -601,6 +612,7 @@ void CElaborator::BuildProcess(const CPlan& plan) {
     const std::string prefix = plan.name + ".";
 
     CScope scope(&m_global);
+    const std::size_t globalFunctions = m_eval.FunctionCount();
     for (std::size_t i = 0; i < t.parameters.size() && i < plan.args.size(); ++i) {
         const CDeclarator& d = t.parameters[i].declarator;
         CSymbol s = plan.args[i];
@@ -666,6 +678,8 @@ void CElaborator::BuildProcess(const CPlan& plan) {
         }
         BuildTransition(tr, scope, from->second, to->second, m_net.processes[pi]);
     }
+    // The template's functions see this process's scope, which ends here.
+    m_eval.DropFunctions(globalFunctions);
 }
 
 void CElaborator::BuildTransition(const CTransitionSyntax& tr, const CScope& scope, int from,
@@ -732,7 +746,11 @@ EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& sc
     const CNetVariable& v = m_net.variables[var];
     const int64_t values = static_cast<int64_t>(v.max) - v.min + 1;
     if (copies * values > kMaxCopies) {
-        m_reporter.Error(pos, EMessage::SplitTooLarge, {v.name, std::to_string(kMaxCopies)});
+        const CNetProcess& p = m_net.processes.back();
+        const std::string jump = p.name + ": " + p.locations[static_cast<std::size_t>(from)].name +
+                                 " -> " + p.locations[static_cast<std::size_t>(to)].name;
+        m_reporter.Error(pos, EMessage::SplitJumpTooLarge,
+                         {jump, v.name, std::to_string(copies * values), std::to_string(kMaxCopies)});
         return EEval::Error;
     }
     const int64_t min = v.min;

@@ -85,6 +85,9 @@ class CElaborator {
     void DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                          const std::string& prefix);
     void DeclareTypedef(const CStatement& st, CScope& scope, bool global);
+    // Makes function f callable in scope (the functions it calls, the globals and, for
+    // a template's function, the process's names are looked up from there).
+    void DeclareFunction(const CFunctionSyntax& f, CScope& scope);
     void AddSymbol(CScope& scope, const std::string& name, const CSymbol& symbol);
     void AddInvalid(CScope& scope, const std::string& name);
     int AddVariable(const std::string& name, EVarKind kind, int64_t min, int64_t max, int64_t init,

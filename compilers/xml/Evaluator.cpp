@@ -90,10 +90,26 @@ void CEvaluator::Begin(const CScope& scope, EMode mode) {
     m_usedKnown = false;
     m_splitVar = -1;
     m_skipped.clear();
+    m_knownBefore.clear();
+    m_before.clear();
+    m_slots.clear();
+    m_calls.clear();
+    m_out = nullptr;
+    m_steps = 0;
 }
 
 void CEvaluator::SetKnown(int var, int64_t value) {
     m_known[var] = value;
+    m_knownBefore[var] = value;
+}
+
+int CEvaluator::AddFunction(const CFunctionSyntax& f, const CScope& scope) {
+    m_functions.push_back({&f, &scope});
+    return static_cast<int>(m_functions.size()) - 1;
+}
+
+void CEvaluator::DropFunctions(std::size_t count) {
+    if (count < m_functions.size()) m_functions.resize(count);
 }
 
 bool CEvaluator::IsClock(int var) const {
@@ -120,14 +136,19 @@ const CSymbol* CEvaluator::Lookup(const CExpr& e) {
 }
 
 EEval CEvaluator::RequestSplit(int var, CSourcePos pos) {
-    const std::string& name = m_network.variables[var].name;
     if (m_mode != EMode::Edge) {
         m_reporter.Error(pos, EMessage::NotLinear);
         return EEval::Error;
     }
-    if (m_assigned.count(var)) {
-        m_reporter.Error(pos, EMessage::ValueAfterAssignment, {name});
-        return EEval::Error;
+    // An assigned variable's value is an expression over the values before the
+    // assignments: split on one of those, which the copy's guard can test.
+    auto before = m_before.find(var);
+    if (before != m_before.end()) {
+        if (before->second.terms.empty()) {
+            m_reporter.Error(pos, EMessage::NotLinear);
+            return EEval::Error;
+        }
+        var = before->second.terms.front().var;
     }
     m_splitVar = var;
     m_splitPos = pos;
@@ -244,6 +265,8 @@ EEval CEvaluator::Linear(const CExpr& e, CLinearExpr& out) {
                     }
                     return EEval::Ok;
                 }
+                case ESymbol::Local:
+                    return ToCurrent(m_slots[static_cast<std::size_t>(s->index)], e.pos, out);
                 case ESymbol::Invalid:
                     return EEval::Error;
                 default:
@@ -293,12 +316,17 @@ EEval CEvaluator::Linear(const CExpr& e, CLinearExpr& out) {
                 const CSymbol* s = Lookup(*base);
                 if (!s) return EEval::Error;
                 if (s->kind == ESymbol::Invalid) return EEval::Error;
-                if (s->kind == ESymbol::IntArray || s->kind == ESymbol::ConstArray) {
+                if (s->kind == ESymbol::IntArray || s->kind == ESymbol::ConstArray ||
+                    s->kind == ESymbol::LocalArray) {
                     int64_t flat = 0;
                     if ((r = Element(e, s, flat)) != EEval::Ok) return r;
                     if (s->kind == ESymbol::ConstArray) {
                         out.constant = s->values[static_cast<std::size_t>(flat)];
                         return EEval::Ok;
+                    }
+                    if (s->kind == ESymbol::LocalArray) {
+                        const CLinearExpr slot = m_slots[static_cast<std::size_t>(s->index + flat)];
+                        return ToCurrent(slot, e.pos, out);
                     }
                     if (m_mode == EMode::Constant) {
                         m_reporter.Error(e.pos, EMessage::NotConstant);
@@ -323,24 +351,25 @@ EEval CEvaluator::Linear(const CExpr& e, CLinearExpr& out) {
             return EEval::Error;
         }
         case EOp::Call:
-            m_reporter.Unsupported(e.pos, EConstruct::Functions, e.name);
-            return EEval::Error;
+            return Call(e, false, false, &out, nullptr);
         case EOp::Member:
             m_reporter.Unsupported(e.opPos, EConstruct::Structs, e.name);
             return EEval::Error;
         case EOp::Forall:
         case EOp::Exists:
-            m_reporter.Unsupported(e.pos, EConstruct::Quantifiers);
-            return EEval::Error;
         case EOp::Sum:
-            m_reporter.Unsupported(e.pos, EConstruct::Sums);
-            return EEval::Error;
+            return Fold(e, out);
         default:
             break;
     }
     if (IsAssignmentOp(e.op)) {
-        m_reporter.Error(e.opPos, EMessage::AssignInExpression);
-        return EEval::Error;
+        // Inside a function body or an assignment label an assignment may stand in an
+        // expression ("a[n++] = v"); elsewhere there is nothing it could change.
+        if (m_calls.empty() && !m_out) {
+            m_reporter.Error(e.opPos, EMessage::AssignInExpression);
+            return EEval::Error;
+        }
+        return Assign(e, &out);
     }
     // A condition used as a number: 1 or 0, so it must fold.
     bool truth = false;
@@ -486,6 +515,8 @@ EEval CEvaluator::Cond(const CExpr& e, bool negate, CDnf& out) {
         case EOp::Number:
             if ((e.value != 0) != negate) out.emplace_back();
             return EEval::Ok;
+        case EOp::Call:
+            return Call(e, true, negate, nullptr, &out);
         default:
             break;
     }
@@ -613,41 +644,6 @@ EEval CEvaluator::Channel(const CExpr& e, int& channel) {
     return EEval::Ok;
 }
 
-EEval CEvaluator::Target(const CExpr& e, int& var) {
-    if (e.op == EOp::Name) {
-        const CSymbol* s = Lookup(e);
-        if (!s || s->kind == ESymbol::Invalid) return EEval::Error;
-        if (s->kind == ESymbol::IntVar || s->kind == ESymbol::Clock) {
-            var = s->index;
-            return EEval::Ok;
-        }
-        m_reporter.Error(e.pos, EMessage::NotAssignable, {e.name});
-        return EEval::Error;
-    }
-    if (e.op == EOp::Member) {
-        m_reporter.Unsupported(e.opPos, EConstruct::Structs, e.name);
-        return EEval::Error;
-    }
-    if (e.op == EOp::Index) {
-        const CExpr* base = &e;
-        while (base->op == EOp::Index) base = &base->args[0];
-        if (base->op == EOp::Name) {
-            const CSymbol* s = Lookup(*base);
-            if (!s || s->kind == ESymbol::Invalid) return EEval::Error;
-            if (s->kind == ESymbol::IntArray) {
-                int64_t flat = 0;
-                const EEval r = Element(e, s, flat);
-                if (r == EEval::Ok) var = s->index + static_cast<int>(flat);
-                return r;
-            }
-            m_reporter.Error(e.pos, EMessage::NotArray, {base->name});
-            return EEval::Error;
-        }
-    }
-    m_reporter.Error(e.pos, EMessage::NotAssignable, {Word(EWord::Expression)});
-    return EEval::Error;
-}
-
 EEval CEvaluator::Store(int var, const CLinearExpr& value, CSourcePos pos,
                         std::vector<CUpdate>& out) {
     const std::string& name = m_network.variables[var].name;
@@ -664,6 +660,9 @@ EEval CEvaluator::Store(int var, const CLinearExpr& value, CSourcePos pos,
                 return EEval::Error;
             }
         }
+        CLinearExpr before;
+        if (!ToBefore(value, before)) return Overflow(pos);
+        m_before[var] = std::move(before);
         m_assigned.insert(var);
         if (value.IsConstant())
             m_known[var] = value.constant;
@@ -678,89 +677,626 @@ EEval CEvaluator::Store(int var, const CLinearExpr& value, CSourcePos pos,
     return EEval::Ok;
 }
 
-namespace {
+// ---- assignments -----------------------------------------------------------------
 
-// Assignments whose value is their target's new value, so that they may stand on the
-// right of another assignment.
-bool IsChainable(EOp op) {
-    switch (op) {
-        case EOp::Assign:
-        case EOp::AddAssign:
-        case EOp::SubAssign:
-        case EOp::MulAssign:
-        case EOp::DivAssign:
-        case EOp::ModAssign:
-        case EOp::PreInc:
-        case EOp::PreDec:
-            return true;
+EEval CEvaluator::Place(const CExpr& e, CPlace& out) {
+    const CExpr* base = &e;
+    while (base->op == EOp::Index) base = &base->args[0];
+    if (base->op == EOp::Member) {
+        m_reporter.Unsupported(base->opPos, EConstruct::Structs, base->name);
+        return EEval::Error;
+    }
+    if (base->op != EOp::Name) {
+        m_reporter.Error(e.pos, EMessage::NotAssignable, {Word(EWord::Expression)});
+        return EEval::Error;
+    }
+    const CSymbol* s = Lookup(*base);
+    if (!s || s->kind == ESymbol::Invalid) return EEval::Error;
+    out.name = base->name;
+    if (s->isConst && (s->kind == ESymbol::Local || s->kind == ESymbol::LocalArray)) {
+        m_reporter.Error(e.pos, EMessage::NotAssignable, {base->name});
+        return EEval::Error;
+    }
+    if (e.op == EOp::Name) {
+        if (s->kind == ESymbol::IntVar || s->kind == ESymbol::Clock || s->kind == ESymbol::Local) {
+            out.slot = s->kind == ESymbol::Local;
+            out.index = s->index;
+            return EEval::Ok;
+        }
+        m_reporter.Error(e.pos, EMessage::NotAssignable, {e.name});
+        return EEval::Error;
+    }
+    if (s->kind != ESymbol::IntArray && s->kind != ESymbol::LocalArray) {
+        m_reporter.Error(e.pos, EMessage::NotArray, {base->name});
+        return EEval::Error;
+    }
+    int64_t flat = 0;
+    const EEval r = Element(e, s, flat);
+    if (r != EEval::Ok) return r;
+    out.slot = s->kind == ESymbol::LocalArray;
+    out.index = s->index + static_cast<int>(flat);
+    return EEval::Ok;
+}
+
+EEval CEvaluator::StoreAt(const CPlace& place, const CLinearExpr& value, CSourcePos pos) {
+    if (place.slot) {
+        for (const CTerm& t : value.terms) {
+            if (IsClock(t.var)) {
+                m_reporter.Error(pos, EMessage::ClockInValue, {m_network.variables[t.var].name});
+                return EEval::Error;
+            }
+        }
+        CLinearExpr before;
+        if (!ToBefore(value, before)) return Overflow(pos);
+        m_slots[static_cast<std::size_t>(place.index)] = std::move(before);
+        return EEval::Ok;
+    }
+    if (!m_out) {
+        m_reporter.Error(pos, EMessage::ReadOnlyAssignment, {m_network.variables[place.index].name});
+        return EEval::Error;
+    }
+    return Store(place.index, value, pos, *m_out);
+}
+
+EEval CEvaluator::Assign(const CExpr& e, CLinearExpr* result) {
+    if (e.op == EOp::OtherAssign) {
+        m_reporter.Unsupported(e.opPos, EConstruct::BitOperations);
+        return EEval::Error;
+    }
+    EEval r = EEval::Ok;
+    CPlace place;
+    if ((r = Place(e.args[0], place)) != EEval::Ok) return r;
+    const bool clock = !place.slot && IsClock(place.index);
+    CLinearExpr value;
+    if (e.op == EOp::Assign) {
+        if ((r = Linear(e.args[1], value)) != EEval::Ok) return r;
+    } else {
+        if (clock) {
+            m_reporter.Error(e.pos, EMessage::ClockResetNotConstant,
+                             {m_network.variables[place.index].name});
+            return EEval::Error;
+        }
+        // The target's current value, read without evaluating its indices again.
+        CLinearExpr current;
+        if (place.slot) {
+            const CLinearExpr slot = m_slots[static_cast<std::size_t>(place.index)];
+            if ((r = ToCurrent(slot, e.pos, current)) != EEval::Ok) return r;
+        } else if (auto known = m_known.find(place.index); known != m_known.end()) {
+            current.constant = known->second;
+        } else {
+            current.terms.push_back({1, place.index});
+        }
+        CLinearExpr operand;
+        EOp op = EOp::Add;
+        if (e.op == EOp::PreInc || e.op == EOp::PostInc || e.op == EOp::PreDec ||
+            e.op == EOp::PostDec) {
+            operand.constant = 1;
+            if (e.op == EOp::PreDec || e.op == EOp::PostDec) op = EOp::Sub;
+        } else {
+            op = CompoundOp(e.op);
+            if ((r = Linear(e.args[1], operand)) != EEval::Ok) return r;
+        }
+        if ((r = Arith(op, current, operand, e.opPos, value)) != EEval::Ok) return r;
+        if (result && (e.op == EOp::PostInc || e.op == EOp::PostDec)) {
+            // The old value, kept over the values before the assignments, since the
+            // store below changes what the target's name reads.
+            CLinearExpr before;
+            if (!ToBefore(current, before)) return Overflow(e.pos);
+            if ((r = StoreAt(place, value, e.pos)) != EEval::Ok) return r;
+            return ToCurrent(before, e.pos, *result);
+        }
+    }
+    if ((r = StoreAt(place, value, e.pos)) != EEval::Ok) return r;
+    if (!result) return EEval::Ok;
+    // The target's new value.
+    if (place.slot) return ToCurrent(m_slots[static_cast<std::size_t>(place.index)], e.pos, *result);
+    *result = CLinearExpr();
+    if (clock) {
+        *result = value;
+    } else if (auto known = m_known.find(place.index); known != m_known.end()) {
+        result->constant = known->second;
+    } else {
+        result->terms.push_back({1, place.index});
+    }
+    return EEval::Ok;
+}
+
+EEval CEvaluator::Effect(const CExpr& e) {
+    if (IsAssignmentOp(e.op)) return Assign(e, nullptr);
+    if (e.op == EOp::Call) return Call(e, false, false, nullptr, nullptr);
+    CLinearExpr dropped;
+    return Linear(e, dropped);
+}
+
+bool CEvaluator::ToBefore(const CLinearExpr& current, CLinearExpr& out) const {
+    out = CLinearExpr();
+    out.constant = current.constant;
+    for (const CTerm& t : current.terms) {
+        auto before = m_before.find(t.var);
+        CLinearExpr term;
+        if (before != m_before.end()) {
+            term = before->second;
+        } else {
+            term.terms.push_back({1, t.var});
+        }
+        if (!AddScaled(out, term, t.coef)) return false;
+    }
+    return true;
+}
+
+EEval CEvaluator::ToCurrent(const CLinearExpr& before, CSourcePos pos, CLinearExpr& out) {
+    out = CLinearExpr();
+    out.constant = before.constant;
+    for (const CTerm& t : before.terms) {
+        CLinearExpr term;
+        auto known = m_knownBefore.find(t.var);
+        auto assigned = m_before.find(t.var);
+        if (known != m_knownBefore.end()) {
+            term.constant = known->second;
+        } else if (assigned == m_before.end()) {
+            term.terms.push_back({1, t.var});
+        } else {
+            // The variable was assigned k*v + rest with k = 1 or -1 and rest over
+            // unassigned variables: its earlier value is k*(v - rest). Otherwise
+            // only its value, split on, gives the earlier value.
+            const CLinearExpr& now = assigned->second;
+            int64_t k = 0;
+            bool invertible = true;
+            for (const CTerm& u : now.terms) {
+                if (u.var == t.var)
+                    k = u.coef;
+                else if (m_before.count(u.var))
+                    invertible = false;
+            }
+            if (!invertible || (k != 1 && k != -1)) return RequestSplit(t.var, pos);
+            CLinearExpr rest = now;
+            if (!AddScaled(rest, CLinearExpr{{{1, t.var}}, 0}, -k)) return Overflow(pos);
+            CLinearExpr unscaled;
+            unscaled.terms.push_back({1, t.var});
+            if (!AddScaled(unscaled, rest, -1) || !Scaled(unscaled, k, term)) return Overflow(pos);
+        }
+        if (!AddScaled(out, term, t.coef)) return Overflow(pos);
+    }
+    return EEval::Ok;
+}
+
+// ---- functions -------------------------------------------------------------------
+
+EEval CEvaluator::Call(const CExpr& e, bool asCondition, bool negate, CLinearExpr* value,
+                       CDnf* condition) {
+    const CSymbol* s = Lookup(e);
+    if (!s || s->kind == ESymbol::Invalid) return EEval::Error;
+    if (s->kind != ESymbol::Function) {
+        m_reporter.Error(e.pos, EMessage::NotFunction, {e.name});
+        return EEval::Error;
+    }
+    const int index = s->index;
+    const CFunctionDef def = m_functions[static_cast<std::size_t>(index)];
+    const CFunctionSyntax& f = *def.syntax;
+    for (int running : m_calls) {
+        if (running == index) {
+            m_reporter.Error(e.pos, EMessage::FunctionRecursive, {f.name});
+            return EEval::Error;
+        }
+    }
+    if (static_cast<int>(m_calls.size()) >= kMaxCallDepth) {
+        m_reporter.Error(e.pos, EMessage::TooDeep, {std::to_string(kMaxCallDepth)});
+        return EEval::Error;
+    }
+    if (e.args.size() != f.parameters.size()) {
+        m_reporter.Error(e.pos, EMessage::FunctionArgumentCount,
+                         {f.name, std::to_string(f.parameters.size()),
+                          std::to_string(e.args.size())});
+        return EEval::Error;
+    }
+    if ((value || asCondition) && f.result.base == EBaseType::Void) {
+        m_reporter.Error(e.pos, EMessage::FunctionNoValue, {f.name});
+        return EEval::Error;
+    }
+    const std::size_t slotBase = m_slots.size();
+    const CScope* caller = m_scope;
+    CScope frame(def.scope);
+    EEval r = EEval::Ok;
+    for (std::size_t i = 0; i < e.args.size() && r == EEval::Ok; ++i)
+        r = Bind(f.parameters[i], e.args[i], *caller, frame);
+    CCall call;
+    call.function = &f;
+    call.asCondition = asCondition;
+    call.negate = negate;
+    call.value = value;
+    call.condition = condition;
+    if (r == EEval::Ok) {
+        m_calls.push_back(index);
+        m_scope = &frame;
+        EFlow flow = EFlow::Normal;
+        r = Exec(f.body, call, flow);
+        m_calls.pop_back();
+    }
+    m_scope = caller;
+    m_slots.resize(slotBase);
+    if (r != EEval::Ok) return r;
+    if ((value || asCondition) && !call.returned) {
+        m_reporter.Error(f.pos, EMessage::FunctionNoReturn, {f.name});
+        return EEval::Error;
+    }
+    return EEval::Ok;
+}
+
+EEval CEvaluator::Bind(const CParameter& p, const CExpr& arg, const CScope& caller,
+                       CScope& frame) {
+    const CDeclarator& d = p.declarator;
+    m_scope = &caller;
+    EEval r = EEval::Ok;
+    CSymbol sym;
+    const CSymbol* named = arg.op == EOp::Name ? caller.Find(arg.name) : nullptr;
+    if (p.type.base == EBaseType::Chan) {
+        int channel = -1;
+        if (named && named->kind == ESymbol::Channel && !named->dimLow.empty()) {
+            sym = *named;  // a whole channel array
+        } else {
+            if ((r = Channel(arg, channel)) != EEval::Ok) return r;
+            sym.kind = ESymbol::Channel;
+            sym.index = channel;
+            sym.broadcast = m_network.channels[static_cast<std::size_t>(channel)].broadcast;
+        }
+    } else if (p.type.base == EBaseType::Clock) {
+        if (!named || named->kind != ESymbol::Clock) {
+            m_reporter.Error(arg.pos, EMessage::ArgumentReference, {d.name, Word(EWord::Clock)});
+            return EEval::Error;
+        }
+        sym = *named;
+    } else if (d.isReference && arg.op == EOp::Name && named &&
+               (named->kind == ESymbol::IntArray || named->kind == ESymbol::LocalArray ||
+                named->kind == ESymbol::ConstArray || named->kind == ESymbol::IntVar ||
+                named->kind == ESymbol::Local)) {
+        sym = *named;
+    } else if (d.isReference && !p.type.isConst) {
+        if (arg.op != EOp::Index) {
+            m_reporter.Error(arg.pos, EMessage::ArgumentReference, {d.name, Word(EWord::Variable)});
+            return EEval::Error;
+        }
+        CPlace place;
+        if ((r = Place(arg, place)) != EEval::Ok) return r;
+        sym.kind = place.slot ? ESymbol::Local : ESymbol::IntVar;
+        sym.index = place.index;
+    } else if (!d.dims.empty()) {
+        // An array by value: its elements copied into new slots.
+        if (!named || (named->kind != ESymbol::IntArray && named->kind != ESymbol::LocalArray &&
+                       named->kind != ESymbol::ConstArray)) {
+            m_reporter.Error(arg.pos, EMessage::NotArray,
+                             {arg.op == EOp::Name ? arg.name : Word(EWord::Expression)});
+            return EEval::Error;
+        }
+        sym = *named;
+        sym.kind = ESymbol::LocalArray;
+        sym.index = static_cast<int>(m_slots.size());
+        sym.values.clear();
+        int64_t total = 1;
+        for (int64_t size : named->dimSize) total *= size;
+        for (int64_t i = 0; i < total; ++i) {
+            CLinearExpr v;
+            if (named->kind == ESymbol::ConstArray) {
+                v.constant = named->values[static_cast<std::size_t>(i)];
+            } else if (named->kind == ESymbol::LocalArray) {
+                v = m_slots[static_cast<std::size_t>(named->index + i)];
+            } else {
+                CLinearExpr current;
+                const int var = named->index + static_cast<int>(i);
+                if (auto known = m_known.find(var); known != m_known.end())
+                    current.constant = known->second;
+                else
+                    current.terms.push_back({1, var});
+                if (!ToBefore(current, v)) return Overflow(arg.pos);
+            }
+            m_slots.push_back(std::move(v));
+        }
+    } else {
+        CLinearExpr value;
+        if ((r = Linear(arg, value)) != EEval::Ok) return r;
+        for (const CTerm& t : value.terms) {
+            if (IsClock(t.var)) {
+                m_reporter.Error(arg.pos, EMessage::ClockInValue, {m_network.variables[t.var].name});
+                return EEval::Error;
+            }
+        }
+        sym.kind = ESymbol::Local;
+        sym.index = static_cast<int>(m_slots.size());
+        sym.isConst = p.type.isConst;
+        m_slots.emplace_back();
+        if (!ToBefore(value, m_slots.back())) return Overflow(arg.pos);
+    }
+    sym.pos = d.pos;
+    if (!frame.Add(d.name, sym)) {
+        m_reporter.Error(d.pos, EMessage::Redeclared, {d.name});
+        return EEval::Error;
+    }
+    return EEval::Ok;
+}
+
+EEval CEvaluator::LocalType(const CType& type, int64_t& min, int64_t& max, bool& bounded) {
+    bounded = true;
+    switch (type.base) {
+        case EBaseType::Int: {
+            if (type.range.size() != 2) {
+                min = std::numeric_limits<int32_t>::min();
+                max = std::numeric_limits<int32_t>::max();
+                bounded = false;
+                return EEval::Ok;
+            }
+            EEval r = Constant(type.range[0], min);
+            if (r == EEval::Ok) r = Constant(type.range[1], max);
+            if (r == EEval::Ok && max < min) {
+                m_reporter.Error(type.pos, EMessage::EmptyRange,
+                                 {std::to_string(min), std::to_string(max)});
+                return EEval::Error;
+            }
+            return r;
+        }
+        case EBaseType::Bool:
+            min = 0;
+            max = 1;
+            return EEval::Ok;
+        case EBaseType::Named: {
+            const CSymbol* s = m_scope->Find(type.name);
+            if (!s) {
+                m_reporter.Error(type.pos, EMessage::Undeclared, {type.name});
+                return EEval::Error;
+            }
+            if (s->kind == ESymbol::Invalid) return EEval::Error;
+            if (s->kind != ESymbol::Type) {
+                m_reporter.Error(type.pos, EMessage::NotType, {type.name});
+                return EEval::Error;
+            }
+            min = s->min;
+            max = s->max;
+            bounded = s->bounded;
+            return EEval::Ok;
+        }
         default:
-            return false;
+            m_reporter.Error(type.pos, EMessage::NotType,
+                             {type.base == EBaseType::Void    ? Word(EWord::Void)
+                              : type.base == EBaseType::Clock ? Word(EWord::Clock)
+                              : type.name.empty()             ? "chan"
+                                                              : type.name});
+            return EEval::Error;
     }
 }
 
-}  // namespace
+EEval CEvaluator::DeclareLocals(const CStatement& st, CScope& scope) {
+    int64_t min = 0;
+    int64_t max = 0;
+    bool bounded = false;
+    EEval r = LocalType(st.type, min, max, bounded);
+    if (r != EEval::Ok) return r;
+    const int64_t fallback = 0 >= min && 0 <= max ? 0 : min;
+    for (const CDeclarator& d : st.names) {
+        CSymbol sym;
+        sym.pos = d.pos;
+        sym.isConst = st.type.isConst;
+        sym.index = static_cast<int>(m_slots.size());
+        int64_t total = 1;
+        for (const CExpr& dim : d.dims) {
+            int64_t low = 0;
+            int64_t size = 0;
+            const CSymbol* named = dim.op == EOp::Name ? m_scope->Find(dim.name) : nullptr;
+            if (named && named->kind == ESymbol::Type) {
+                low = named->min;
+                size = named->max - named->min + 1;
+            } else if ((r = Constant(dim, size)) != EEval::Ok) {
+                return r;
+            }
+            if (size < 1 || size > kMaxRounds / total) {
+                m_reporter.Error(dim.pos, EMessage::EmptyRange, {"0", std::to_string(size - 1)});
+                return EEval::Error;
+            }
+            total *= size;
+            sym.dimLow.push_back(low);
+            sym.dimSize.push_back(size);
+        }
+        sym.kind = d.dims.empty() ? ESymbol::Local : ESymbol::LocalArray;
+        const std::size_t count = static_cast<std::size_t>(total);
+        if (!d.init.empty() && (d.initIsList != !d.dims.empty() || d.init.size() != count)) {
+            m_reporter.Error(d.init.front().pos, EMessage::ArrayInitialiserSize,
+                             {d.name, std::to_string(total), std::to_string(d.init.size())});
+            return EEval::Error;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            CLinearExpr value;
+            value.constant = fallback;
+            if (!d.init.empty() && (r = Linear(d.init[i], value)) != EEval::Ok) return r;
+            CLinearExpr before;
+            if (!ToBefore(value, before)) return Overflow(d.pos);
+            m_slots.push_back(std::move(before));
+        }
+        if (!scope.Add(d.name, sym)) {
+            m_reporter.Error(d.pos, EMessage::Redeclared, {d.name});
+            return EEval::Error;
+        }
+    }
+    return EEval::Ok;
+}
+
+EEval CEvaluator::Exec(const CStmt& s, CCall& call, EFlow& flow) {
+    if (++m_steps > kMaxSteps) {
+        m_reporter.Error(s.pos, EMessage::StepsTooMany, {std::to_string(kMaxSteps)});
+        return EEval::Error;
+    }
+    EEval r = EEval::Ok;
+    const CScope* outer = m_scope;
+    switch (s.kind) {
+        case EStmt::Empty:
+        case EStmt::Break:
+        case EStmt::Continue:
+            if (s.kind != EStmt::Empty) flow = s.kind == EStmt::Break ? EFlow::Break : EFlow::Continue;
+            return EEval::Ok;
+        case EStmt::Local: {
+            // A declaration standing alone (as an if's branch): its names end with it.
+            CScope inner(outer);
+            return DeclareLocals(s.decl.front(), inner);
+        }
+        case EStmt::Block: {
+            CScope inner(outer);
+            m_scope = &inner;
+            for (const CStmt& kid : s.kids) {
+                if (kid.kind == EStmt::Local)
+                    r = DeclareLocals(kid.decl.front(), inner);
+                else
+                    r = Exec(kid, call, flow);
+                if (r != EEval::Ok || flow != EFlow::Normal) break;
+            }
+            m_scope = outer;
+            return r;
+        }
+        case EStmt::Expr:
+            for (const CExpr& e : s.exprs) {
+                if ((r = Effect(e)) != EEval::Ok) return r;
+            }
+            return EEval::Ok;
+        case EStmt::If: {
+            bool c = false;
+            if ((r = Truth(s.exprs[0], c)) != EEval::Ok) return r;
+            if (c) return Exec(s.kids[0], call, flow);
+            if (s.kids.size() > 1) return Exec(s.kids[1], call, flow);
+            return EEval::Ok;
+        }
+        case EStmt::While:
+            return Loop(s, &s.exprs[0], nullptr, s.kids[0], true, call, flow);
+        case EStmt::DoWhile:
+            return Loop(s, &s.exprs[0], nullptr, s.kids[0], false, call, flow);
+        case EStmt::For: {
+            CScope inner(outer);
+            m_scope = &inner;
+            const CStmt& init = s.kids[0];
+            if (init.kind == EStmt::Local)
+                r = DeclareLocals(init.decl.front(), inner);
+            else
+                r = Exec(init, call, flow);
+            if (r == EEval::Ok) r = Loop(s, &s.exprs[0], &s.exprs, s.kids[1], true, call, flow);
+            m_scope = outer;
+            return r;
+        }
+        case EStmt::ForRange: {
+            int64_t min = 0;
+            int64_t max = 0;
+            bool bounded = false;
+            if ((r = LocalType(s.type, min, max, bounded)) != EEval::Ok) return r;
+            if (!bounded) {
+                m_reporter.Error(s.type.pos, EMessage::NotType, {Word(EWord::Int)});
+                return EEval::Error;
+            }
+            if (max - min >= kMaxRounds) {
+                m_reporter.Error(s.pos, EMessage::LoopBound, {std::to_string(kMaxRounds)});
+                return EEval::Error;
+            }
+            for (int64_t v = min; v <= max; ++v) {
+                CScope inner(outer);
+                CSymbol bound;
+                bound.kind = ESymbol::Constant;
+                bound.value = v;
+                bound.pos = s.pos;
+                inner.Add(s.name, bound);
+                m_scope = &inner;
+                EFlow f = EFlow::Normal;
+                r = Exec(s.kids[0], call, f);
+                m_scope = outer;
+                if (r != EEval::Ok) return r;
+                if (f == EFlow::Return) flow = EFlow::Return;
+                if (f == EFlow::Return || f == EFlow::Break) break;
+            }
+            return EEval::Ok;
+        }
+        case EStmt::Return:
+            flow = EFlow::Return;
+            call.returned = true;
+            if (s.exprs.empty()) {
+                if (call.value || call.asCondition) {
+                    m_reporter.Error(s.pos, EMessage::FunctionNoReturn, {call.function->name});
+                    return EEval::Error;
+                }
+                return EEval::Ok;
+            }
+            if (call.asCondition) return Cond(s.exprs[0], call.negate, *call.condition);
+            if (call.value) return Linear(s.exprs[0], *call.value);
+            return Effect(s.exprs[0]);
+    }
+    return EEval::Ok;
+}
+
+EEval CEvaluator::Loop(const CStmt& s, const CExpr* cond, const std::vector<CExpr>* steps,
+                       const CStmt& body, bool testFirst, CCall& call, EFlow& flow) {
+    EEval r = EEval::Ok;
+    for (int64_t round = 0;; ++round) {
+        if (round > kMaxRounds) {
+            m_reporter.Error(s.pos, EMessage::LoopBound, {std::to_string(kMaxRounds)});
+            return EEval::Error;
+        }
+        if (testFirst || round > 0) {
+            bool c = false;
+            if ((r = Truth(*cond, c)) != EEval::Ok) return r;
+            if (!c) return EEval::Ok;
+        }
+        EFlow f = EFlow::Normal;
+        if ((r = Exec(body, call, f)) != EEval::Ok) return r;
+        if (f == EFlow::Return) {
+            flow = EFlow::Return;
+            return EEval::Ok;
+        }
+        if (f == EFlow::Break) return EEval::Ok;
+        // A C loop's steps follow its condition in exprs.
+        for (std::size_t i = 1; steps && i < steps->size(); ++i) {
+            if ((r = Effect((*steps)[i])) != EEval::Ok) return r;
+        }
+    }
+}
+
+EEval CEvaluator::Fold(const CExpr& e, CLinearExpr& out) {
+    int64_t lo = 0;
+    int64_t hi = -1;
+    EEval r = Quantified(e, lo, hi);
+    if (r != EEval::Ok) return r;
+    out = CLinearExpr();
+    if (e.op == EOp::Forall) out.constant = 1;
+    const CScope* outer = m_scope;
+    for (int64_t v = lo; v <= hi && r == EEval::Ok; ++v) {
+        CScope inner(outer);
+        CSymbol bound;
+        bound.kind = ESymbol::Constant;
+        bound.value = v;
+        inner.Add(e.name, bound);
+        m_scope = &inner;
+        if (e.op == EOp::Sum) {
+            CLinearExpr part;
+            r = Linear(e.args[0], part);
+            if (r == EEval::Ok && !AddScaled(out, part, 1)) r = Overflow(e.pos);
+        } else {
+            bool truth = false;
+            r = Truth(e.args[0], truth);
+            if (r == EEval::Ok && truth != (e.op == EOp::Forall)) {
+                out.constant = truth ? 1 : 0;
+                hi = v;  // decided
+            }
+        }
+        m_scope = outer;
+    }
+    return r;
+}
 
 EEval CEvaluator::Update(const CExpr& e, std::vector<CUpdate>& out) {
     EEval r = EEval::Ok;
-    int var = -1;
-    CLinearExpr value;
-    switch (e.op) {
-        case EOp::Assign:
-            if ((r = Target(e.args[0], var)) != EEval::Ok) return r;
-            if (IsChainable(e.args[1].op)) {
-                // a = b = v: b first, then a takes b's new value (a clock's reset value).
-                int inner = -1;
-                if ((r = Target(e.args[1].args[0], inner)) != EEval::Ok) return r;
-                if ((r = Update(e.args[1], out)) != EEval::Ok) return r;
-                if (IsClock(inner)) {
-                    value = out.back().value;
-                } else {
-                    value.terms.push_back({1, inner});
-                }
-                return Store(var, value, e.pos, out);
-            }
-            if ((r = Linear(e.args[1], value)) != EEval::Ok) return r;
-            return Store(var, value, e.pos, out);
-        case EOp::AddAssign:
-        case EOp::SubAssign:
-        case EOp::MulAssign:
-        case EOp::DivAssign:
-        case EOp::ModAssign:
-        case EOp::PreInc:
-        case EOp::PreDec:
-        case EOp::PostInc:
-        case EOp::PostDec: {
-            if ((r = Target(e.args[0], var)) != EEval::Ok) return r;
-            CLinearExpr current;
-            CLinearExpr operand;
-            if ((r = Linear(e.args[0], current)) != EEval::Ok) return r;
-            EOp op = EOp::Add;
-            if (e.op == EOp::PreInc || e.op == EOp::PostInc || e.op == EOp::PreDec ||
-                e.op == EOp::PostDec) {
-                operand.constant = 1;
-                if (e.op == EOp::PreDec || e.op == EOp::PostDec) op = EOp::Sub;
-            } else {
-                op = CompoundOp(e.op);
-                if ((r = Linear(e.args[1], operand)) != EEval::Ok) return r;
-            }
-            if (IsClock(var)) {
-                m_reporter.Error(e.pos, EMessage::ClockResetNotConstant,
-                                 {m_network.variables[var].name});
-                return EEval::Error;
-            }
-            if ((r = Arith(op, current, operand, e.opPos, value)) != EEval::Ok) return r;
-            return Store(var, value, e.pos, out);
-        }
-        case EOp::OtherAssign:
-            m_reporter.Unsupported(e.opPos, EConstruct::BitOperations);
-            return EEval::Error;
-        case EOp::Call:
-            m_reporter.Unsupported(e.pos, EConstruct::Functions, e.name);
-            return EEval::Error;
-        default:
-            m_reporter.Error(e.pos, EMessage::NotUpdate);
-            return EEval::Error;
+    m_out = &out;
+    if (e.op == EOp::OtherAssign) {
+        m_reporter.Unsupported(e.opPos, EConstruct::BitOperations);
+        r = EEval::Error;
+    } else if (IsAssignmentOp(e.op)) {
+        r = Assign(e, nullptr);
+    } else if (e.op == EOp::Call) {
+        r = Call(e, false, false, nullptr, nullptr);
+    } else {
+        m_reporter.Error(e.pos, EMessage::NotUpdate);
+        r = EEval::Error;
     }
+    m_out = nullptr;
+    return r;
 }
 
 }  // namespace tempa::compiler::xml

@@ -13,6 +13,18 @@
 // assignments of the transition have already changed to a non-constant value cannot
 // be split on; that is an error.
 //
+// Functions. A call is evaluated by running the function's body with the values it
+// meets: a local variable or by-value parameter holds a linear expression, every `if`,
+// loop condition and array index must fold to a number, and where one does not, the
+// evaluator answers Split on a variable it depends on, exactly as for a channel index.
+// So each copy of a transition runs one path through each body, and what stays
+// symbolic are the updates and comparisons the compiled network holds. Values are
+// tracked over the variables as they stand before the transition's assignments
+// (every assigned variable's value is kept as such an expression), so that a split
+// always names a variable whose value the copy's guard can test, even after it was
+// assigned. A function called from a guard, an invariant or a synchronisation may
+// assign its own locals only.
+//
 // Every error is reported (through the reporter) at the position of the construct;
 // an operation that answers Error has reported it, except for names whose declaration
 // already failed (Invalid symbols), which stay silent.
@@ -51,6 +63,9 @@ class CEvaluator {
   public:
     static constexpr std::size_t kMaxDisjuncts = 64;
     static constexpr int64_t kMaxQuantified = 1024;  // values of a quantified name
+    static constexpr int64_t kMaxRounds = 65536;     // rounds of one loop
+    static constexpr int64_t kMaxSteps = 1000000;    // statements run for one evaluation
+    static constexpr int kMaxCallDepth = 64;
 
     // Reads the variables of network (for clock tests and names); both must outlive
     // the evaluator.
@@ -61,6 +76,13 @@ class CEvaluator {
     void Begin(const CScope& scope, EMode mode);
     // From now on integer variable var has value (a split copy).
     void SetKnown(int var, int64_t value);
+
+    // Makes function f, declared in scope (both must outlive its use), callable; returns
+    // the index its ESymbol::Function symbol carries.
+    int AddFunction(const CFunctionSyntax& f, const CScope& scope);
+    // Forgets the functions from index count on (their scope ends).
+    void DropFunctions(std::size_t count);
+    std::size_t FunctionCount() const { return m_functions.size(); }
 
     // e folded to a number.
     EEval Constant(const CExpr& e, int64_t& out);
@@ -81,6 +103,27 @@ class CEvaluator {
     const std::string& SkippedArray() const { return m_skipped; }
 
   private:
+    struct CFunctionDef {
+        const CFunctionSyntax* syntax = nullptr;
+        const CScope* scope = nullptr;
+    };
+    // Where an assignment stores: a network variable or a local slot.
+    struct CPlace {
+        bool slot = false;
+        int index = -1;
+        std::string name;
+    };
+    // What a running call returns and how its result is wanted.
+    struct CCall {
+        const CFunctionSyntax* function = nullptr;
+        bool asCondition = false;
+        bool negate = false;
+        CLinearExpr* value = nullptr;
+        CDnf* condition = nullptr;
+        bool returned = false;
+    };
+    enum class EFlow { Normal, Return, Break, Continue };
+
     const CSymbol* Lookup(const CExpr& e);
     bool IsClock(int var) const;
     bool HasClock(const CLinearExpr& e) const;
@@ -101,12 +144,46 @@ class CEvaluator {
     EEval Store(int var, const CLinearExpr& value, CSourcePos pos, std::vector<CUpdate>& out);
     EEval Overflow(CSourcePos pos);
 
+    // The place that target e (a name, an element, a local) denotes.
+    EEval Place(const CExpr& e, CPlace& out);
+    // Stores value (over the current values) into place.
+    EEval StoreAt(const CPlace& place, const CLinearExpr& value, CSourcePos pos);
+    // Runs assignment e; its value (the target's new value, or the old one for x++ and
+    // x--) into result when given.
+    EEval Assign(const CExpr& e, CLinearExpr* result);
+    // e evaluated for its effect (an assignment, a call) or its value, which is dropped.
+    EEval Effect(const CExpr& e);
+    // expression over the current values -> over the values before the assignments.
+    bool ToBefore(const CLinearExpr& current, CLinearExpr& out) const;
+    // The reverse; Split on a variable whose earlier value is no longer at hand.
+    EEval ToCurrent(const CLinearExpr& before, CSourcePos pos, CLinearExpr& out);
+    // Calls function e; the result as a linear expression, or as a condition (negated
+    // when negate) when asCondition.
+    EEval Call(const CExpr& e, bool asCondition, bool negate, CLinearExpr* value, CDnf* condition);
+    EEval Bind(const CParameter& p, const CExpr& arg, const CScope& caller, CScope& frame);
+    EEval Exec(const CStmt& s, CCall& call, EFlow& flow);
+    EEval Loop(const CStmt& s, const CExpr* cond, const std::vector<CExpr>* steps,
+               const CStmt& body, bool testFirst, CCall& call, EFlow& flow);
+    // Declares the local variables of st into scope, each in a new slot.
+    EEval DeclareLocals(const CStatement& st, CScope& scope);
+    // The value range of a local's type (int, int[a,b], bool, a named type).
+    EEval LocalType(const CType& type, int64_t& min, int64_t& max, bool& bounded);
+    // Runs the quantifier or sum e over its values: Truth or sum of its body.
+    EEval Fold(const CExpr& e, CLinearExpr& out);
+
     const CNetwork& m_network;
     CReporter& m_reporter;
     const CScope* m_scope = nullptr;
     EMode m_mode = EMode::Constant;
     std::map<int, int64_t> m_known;
     std::set<int> m_assigned;
+    std::map<int, int64_t> m_knownBefore;   // split values: before the assignments
+    std::map<int, CLinearExpr> m_before;    // assigned variable -> its value, over before
+    std::vector<CLinearExpr> m_slots;       // locals of the running calls, over before
+    std::vector<CFunctionDef> m_functions;
+    std::vector<int> m_calls;               // the running calls (function indices)
+    std::vector<CUpdate>* m_out = nullptr;  // where assignments to variables go
+    int64_t m_steps = 0;
     bool m_usedKnown = false;
     int m_splitVar = -1;
     CSourcePos m_splitPos;

@@ -23,6 +23,9 @@ enum class ESymbol {
     IntArray,    // index: the first element's variable (row-major); dimLow/dimSize
     ConstArray,  // values: the elements (row-major); dimLow/dimSize
     Template,    // index: the template
+    Function,    // index: the function (CEvaluator::AddFunction)
+    Local,       // index: the slot of a function's local variable or by-value parameter
+    LocalArray,  // index: the first element's slot (row-major); dimLow/dimSize
     Invalid,     // declared with an error already reported: uses report nothing more
 };
 
@@ -38,6 +41,7 @@ struct CSymbol {
     std::vector<int64_t> dimSize;
     std::vector<int64_t> values;  // ConstArray
     bool broadcast = false;
+    bool isConst = false;  // Local, LocalArray: declared const
     CSourcePos pos;
 };
 

@@ -5,6 +5,7 @@
 // that the elaboration can report at the right place.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,9 @@ struct CDeclarator {
 };
 
 // One statement of a declaration or system text.
-enum class EStatement { Variables, Typedef, Instantiation, System };
+enum class EStatement { Variables, Typedef, Instantiation, System, Function };
+
+struct CFunctionSyntax;
 
 struct CStatement {
     EStatement kind = EStatement::Variables;
@@ -114,11 +117,47 @@ struct CStatement {
     std::vector<CSourcePos> processPos;  // System: their positions
     CSourcePos pos;
     CSourcePos templatePos;
+    std::shared_ptr<const CFunctionSyntax> function;  // Function
 };
 
 struct CParameter {
     CType type;
     CDeclarator declarator;
+};
+
+// A statement of a function body.
+enum class EStmt {
+    Empty,     // ";"
+    Block,     // { kids... }
+    Local,     // a declaration of local variables: decl
+    Expr,      // exprs[0];
+    If,        // if (exprs[0]) kids[0] [else kids[1]]
+    For,       // for (kids[0]; exprs[0]; exprs[1..]) kids[1]; kids[0] may be Empty
+    ForRange,  // for (name : type) kids[0]
+    While,     // while (exprs[0]) kids[0]
+    DoWhile,   // do kids[0] while (exprs[0]);
+    Return,    // return [exprs[0]];
+    Break,
+    Continue,
+};
+
+struct CStmt {
+    EStmt kind = EStmt::Empty;
+    std::vector<CStmt> kids;
+    std::vector<CExpr> exprs;
+    std::vector<CStatement> decl;  // Local: one Variables statement
+    std::string name;              // ForRange: the bound name
+    CType type;                    // ForRange: its type
+    CSourcePos pos;
+};
+
+// "type name(parameters) { body }".
+struct CFunctionSyntax {
+    CType result;
+    std::string name;
+    std::vector<CParameter> parameters;
+    CStmt body;  // a Block
+    CSourcePos pos;
 };
 
 struct CLocationSyntax {

@@ -378,7 +378,7 @@ TEST(XmlFrontEnd, ChainsAssignmentsAndKeepsMetaVariables) {
     EXPECT_EQ(run.system.variables[2].Name, "m");
     EXPECT_EQ(Jumps(run.system, run.obj, 1),
               std::vector<std::string>({
-                  "a -> a {m := 2; w := m; v := w; P.y := 0; P.x := 0}",
+                  "a -> a {m := 2; w := 2; v := 2; P.y := 0; P.x := 0}",
                   "a -> a [P.x > 1] {w := w + 1; v := w}",
               }));
 }
@@ -464,10 +464,7 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         {one("", "system P;", "", "urgent chan @u;"),
          EMessage::UnsupportedNamed,
          {"urgent channels", "u"}},
-        {one("", "system P;", "", "void @f() { v = 1; }"),
-         EMessage::UnsupportedNamed,
-         {"functions", "f"}},
-        {one(Tr("a", "a", "", "", "@f()")), EMessage::UnsupportedNamed, {"functions", "f"}},
+        {one(Tr("a", "a", "", "", "@f()")), EMessage::Undeclared, {"f"}},
         {one("", "system P;", "", "int arr[3] = {@1, 2};"),
          EMessage::ArrayInitialiserSize,
          {"arr", "3", "2"}},
@@ -551,9 +548,8 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         {one(Tr("a", "a", "", "", "@x = x + 1")), EMessage::ClockResetNotConstant, {"P.x"}},
         {one(Tr("a", "a", "", "", "@v = x")), EMessage::ClockInValue, {"P.x"}},
         {one(Tr("a", "a", "", "", "v = p @* p"), "system P;", "", "int p;"),
-         EMessage::SplitTooLarge,
-         {"p", "4096"}},
-        {one(Tr("a", "a", "", "", "v = w, w = v @* v")), EMessage::ValueAfterAssignment, {"v"}},
+         EMessage::SplitJumpTooLarge,
+         {"P: a -> a", "p", "65536", "4096"}},
         {one(Tr("a", "a", "", "", "v = 1 @/ (w - w)")), EMessage::DivisionByZero, {}},
         {one("<transition><source ref=\"a\"/>@<target ref=\"b\"/></transition>"),
          EMessage::UnknownLocation,
