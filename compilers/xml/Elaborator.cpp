@@ -749,8 +749,9 @@ EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& sc
         const CNetProcess& p = m_net.processes.back();
         const std::string jump = p.name + ": " + p.locations[static_cast<std::size_t>(from)].name +
                                  " -> " + p.locations[static_cast<std::size_t>(to)].name;
-        m_reporter.Error(pos, EMessage::SplitJumpTooLarge,
-                         {jump, v.name, std::to_string(copies * values), std::to_string(kMaxCopies)});
+        m_reporter.Error(
+            pos, EMessage::SplitJumpTooLarge,
+            {jump, v.name, std::to_string(copies * values), std::to_string(kMaxCopies)});
         return EEval::Error;
     }
     const int64_t min = v.min;

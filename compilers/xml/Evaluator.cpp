@@ -96,6 +96,7 @@ void CEvaluator::Begin(const CScope& scope, EMode mode) {
     m_calls.clear();
     m_out = nullptr;
     m_steps = 0;
+    m_loops = 0;
 }
 
 void CEvaluator::SetKnown(int var, int64_t value) {
@@ -135,14 +136,14 @@ const CSymbol* CEvaluator::Lookup(const CExpr& e) {
     return s;
 }
 
-EEval CEvaluator::RequestSplit(int var, CSourcePos pos) {
+EEval CEvaluator::RequestSplit(int var, CSourcePos pos, bool valueBefore) {
     if (m_mode != EMode::Edge) {
         m_reporter.Error(pos, EMessage::NotLinear);
         return EEval::Error;
     }
     // An assigned variable's value is an expression over the values before the
     // assignments: split on one of those, which the copy's guard can test.
-    auto before = m_before.find(var);
+    auto before = valueBefore ? m_before.end() : m_before.find(var);
     if (before != m_before.end()) {
         if (before->second.terms.empty()) {
             m_reporter.Error(pos, EMessage::NotLinear);
@@ -732,7 +733,8 @@ EEval CEvaluator::StoreAt(const CPlace& place, const CLinearExpr& value, CSource
         return EEval::Ok;
     }
     if (!m_out) {
-        m_reporter.Error(pos, EMessage::ReadOnlyAssignment, {m_network.variables[place.index].name});
+        m_reporter.Error(pos, EMessage::ReadOnlyAssignment,
+                         {m_network.variables[place.index].name});
         return EEval::Error;
     }
     return Store(place.index, value, pos, *m_out);
@@ -789,7 +791,8 @@ EEval CEvaluator::Assign(const CExpr& e, CLinearExpr* result) {
     if ((r = StoreAt(place, value, e.pos)) != EEval::Ok) return r;
     if (!result) return EEval::Ok;
     // The target's new value.
-    if (place.slot) return ToCurrent(m_slots[static_cast<std::size_t>(place.index)], e.pos, *result);
+    if (place.slot)
+        return ToCurrent(m_slots[static_cast<std::size_t>(place.index)], e.pos, *result);
     *result = CLinearExpr();
     if (clock) {
         *result = value;
@@ -848,7 +851,7 @@ EEval CEvaluator::ToCurrent(const CLinearExpr& before, CSourcePos pos, CLinearEx
                 else if (m_before.count(u.var))
                     invertible = false;
             }
-            if (!invertible || (k != 1 && k != -1)) return RequestSplit(t.var, pos);
+            if (!invertible || (k != 1 && k != -1)) return RequestSplit(t.var, pos, true);
             CLinearExpr rest = now;
             if (!AddScaled(rest, CLinearExpr{{{1, t.var}}, 0}, -k)) return Overflow(pos);
             CLinearExpr unscaled;
@@ -884,9 +887,9 @@ EEval CEvaluator::Call(const CExpr& e, bool asCondition, bool negate, CLinearExp
         return EEval::Error;
     }
     if (e.args.size() != f.parameters.size()) {
-        m_reporter.Error(e.pos, EMessage::FunctionArgumentCount,
-                         {f.name, std::to_string(f.parameters.size()),
-                          std::to_string(e.args.size())});
+        m_reporter.Error(
+            e.pos, EMessage::FunctionArgumentCount,
+            {f.name, std::to_string(f.parameters.size()), std::to_string(e.args.size())});
         return EEval::Error;
     }
     if ((value || asCondition) && f.result.base == EBaseType::Void) {
@@ -908,8 +911,11 @@ EEval CEvaluator::Call(const CExpr& e, bool asCondition, bool negate, CLinearExp
     if (r == EEval::Ok) {
         m_calls.push_back(index);
         m_scope = &frame;
+        const int loops = m_loops;
+        m_loops = 0;  // a loop around the call is no loop of the body's
         EFlow flow = EFlow::Normal;
         r = Exec(f.body, call, flow);
+        m_loops = loops;
         m_calls.pop_back();
     }
     m_scope = caller;
@@ -922,8 +928,7 @@ EEval CEvaluator::Call(const CExpr& e, bool asCondition, bool negate, CLinearExp
     return EEval::Ok;
 }
 
-EEval CEvaluator::Bind(const CParameter& p, const CExpr& arg, const CScope& caller,
-                       CScope& frame) {
+EEval CEvaluator::Bind(const CParameter& p, const CExpr& arg, const CScope& caller, CScope& frame) {
     const CDeclarator& d = p.declarator;
     m_scope = &caller;
     EEval r = EEval::Ok;
@@ -995,7 +1000,8 @@ EEval CEvaluator::Bind(const CParameter& p, const CExpr& arg, const CScope& call
         if ((r = Linear(arg, value)) != EEval::Ok) return r;
         for (const CTerm& t : value.terms) {
             if (IsClock(t.var)) {
-                m_reporter.Error(arg.pos, EMessage::ClockInValue, {m_network.variables[t.var].name});
+                m_reporter.Error(arg.pos, EMessage::ClockInValue,
+                                 {m_network.variables[t.var].name});
                 return EEval::Error;
             }
         }
@@ -1125,9 +1131,15 @@ EEval CEvaluator::Exec(const CStmt& s, CCall& call, EFlow& flow) {
     const CScope* outer = m_scope;
     switch (s.kind) {
         case EStmt::Empty:
+            return EEval::Ok;
         case EStmt::Break:
         case EStmt::Continue:
-            if (s.kind != EStmt::Empty) flow = s.kind == EStmt::Break ? EFlow::Break : EFlow::Continue;
+            if (m_loops == 0) {
+                m_reporter.Error(s.pos, EMessage::OutsideLoop,
+                                 {s.kind == EStmt::Break ? "break" : "continue"});
+                return EEval::Error;
+            }
+            flow = s.kind == EStmt::Break ? EFlow::Break : EFlow::Continue;
             return EEval::Ok;
         case EStmt::Local: {
             // A declaration standing alone (as an if's branch): its names end with it.
@@ -1188,7 +1200,8 @@ EEval CEvaluator::Exec(const CStmt& s, CCall& call, EFlow& flow) {
                 m_reporter.Error(s.pos, EMessage::LoopBound, {std::to_string(kMaxRounds)});
                 return EEval::Error;
             }
-            for (int64_t v = min; v <= max; ++v) {
+            ++m_loops;
+            for (int64_t v = min; v <= max && r == EEval::Ok; ++v) {
                 CScope inner(outer);
                 CSymbol bound;
                 bound.kind = ESymbol::Constant;
@@ -1199,11 +1212,11 @@ EEval CEvaluator::Exec(const CStmt& s, CCall& call, EFlow& flow) {
                 EFlow f = EFlow::Normal;
                 r = Exec(s.kids[0], call, f);
                 m_scope = outer;
-                if (r != EEval::Ok) return r;
                 if (f == EFlow::Return) flow = EFlow::Return;
                 if (f == EFlow::Return || f == EFlow::Break) break;
             }
-            return EEval::Ok;
+            --m_loops;
+            return r;
         }
         case EStmt::Return:
             flow = EFlow::Return;
@@ -1224,6 +1237,14 @@ EEval CEvaluator::Exec(const CStmt& s, CCall& call, EFlow& flow) {
 
 EEval CEvaluator::Loop(const CStmt& s, const CExpr* cond, const std::vector<CExpr>* steps,
                        const CStmt& body, bool testFirst, CCall& call, EFlow& flow) {
+    ++m_loops;
+    const EEval r = Rounds(s, cond, steps, body, testFirst, call, flow);
+    --m_loops;
+    return r;
+}
+
+EEval CEvaluator::Rounds(const CStmt& s, const CExpr* cond, const std::vector<CExpr>* steps,
+                         const CStmt& body, bool testFirst, CCall& call, EFlow& flow) {
     EEval r = EEval::Ok;
     for (int64_t round = 0;; ++round) {
         if (round > kMaxRounds) {

@@ -128,7 +128,9 @@ class CEvaluator {
     bool IsClock(int var) const;
     bool HasClock(const CLinearExpr& e) const;
     EEval NeedValue(const CLinearExpr& e, CSourcePos pos);
-    EEval RequestSplit(int var, CSourcePos pos);
+    // Split on var's value; on its value before the assignments when valueBefore,
+    // otherwise on a variable its current value depends on.
+    EEval RequestSplit(int var, CSourcePos pos, bool valueBefore = false);
     EEval Arith(EOp op, const CLinearExpr& a, const CLinearExpr& b, CSourcePos pos,
                 CLinearExpr& out);
     EEval Truth(const CExpr& e, bool& out);
@@ -162,8 +164,11 @@ class CEvaluator {
     EEval Call(const CExpr& e, bool asCondition, bool negate, CLinearExpr* value, CDnf* condition);
     EEval Bind(const CParameter& p, const CExpr& arg, const CScope& caller, CScope& frame);
     EEval Exec(const CStmt& s, CCall& call, EFlow& flow);
+    // A while, do-while or C for loop (steps: the for's exprs, its steps from index 1).
     EEval Loop(const CStmt& s, const CExpr* cond, const std::vector<CExpr>* steps,
                const CStmt& body, bool testFirst, CCall& call, EFlow& flow);
+    EEval Rounds(const CStmt& s, const CExpr* cond, const std::vector<CExpr>* steps,
+                 const CStmt& body, bool testFirst, CCall& call, EFlow& flow);
     // Declares the local variables of st into scope, each in a new slot.
     EEval DeclareLocals(const CStatement& st, CScope& scope);
     // The value range of a local's type (int, int[a,b], bool, a named type).
@@ -177,13 +182,14 @@ class CEvaluator {
     EMode m_mode = EMode::Constant;
     std::map<int, int64_t> m_known;
     std::set<int> m_assigned;
-    std::map<int, int64_t> m_knownBefore;   // split values: before the assignments
-    std::map<int, CLinearExpr> m_before;    // assigned variable -> its value, over before
-    std::vector<CLinearExpr> m_slots;       // locals of the running calls, over before
+    std::map<int, int64_t> m_knownBefore;  // split values: before the assignments
+    std::map<int, CLinearExpr> m_before;   // assigned variable -> its value, over before
+    std::vector<CLinearExpr> m_slots;      // locals of the running calls, over before
     std::vector<CFunctionDef> m_functions;
     std::vector<int> m_calls;               // the running calls (function indices)
     std::vector<CUpdate>* m_out = nullptr;  // where assignments to variables go
     int64_t m_steps = 0;
+    int m_loops = 0;  // loops of the running body around the statement being run
     bool m_usedKnown = false;
     int m_splitVar = -1;
     CSourcePos m_splitPos;

@@ -270,8 +270,8 @@ bool CParser::StartsDeclaration() const {
         if (Is(prefix)) return true;
     }
     // "id_t x", "int[0,3] x": a type followed by a name or a range.
-    return Is("int") || Is("bool") || Is("clock") || Is("chan") || Is("struct") ||
-           Is("scalar") || Is("double") || Is("string") ||
+    return Is("int") || Is("bool") || Is("clock") || Is("chan") || Is("struct") || Is("scalar") ||
+           Is("double") || Is("string") ||
            (IsName(1) && !Is("not") && !Is("and", 1) && !Is("or", 1) && !Is("imply", 1));
 }
 

@@ -31,9 +31,11 @@ bool CompileCopy(const tempa::test::CTempDir& dir, const std::string& source,
     return CompileModelFile(copy, CModelCompileOptions(), diags);
 }
 
-// The verdict lines tempa-check prints for doc, as "T"/"F" letters.
-std::string Verdicts(const std::string& doc) {
-    const std::string command = "\"" + kChecker + "\" --quiet \"" + doc + "\" 2>/dev/null";
+// The verdict lines tempa-check prints for doc, as "T"/"F" letters; options go before
+// the document ("--engine zones").
+std::string Verdicts(const std::string& doc, const std::string& options = "") {
+    const std::string command =
+        "\"" + kChecker + "\" --quiet " + options + " \"" + doc + "\" 2>/dev/null";
     std::string letters;
     if (FILE* p = ::popen(command.c_str(), "r")) {
         char line[256];
@@ -116,6 +118,7 @@ TEST(XmlModels, GivesTheVerdictsTheirSourcesState) {
         {"ticktac-benchmarks/fischer-TY.xml", q + "fischer-TY.q", "F"},
         {"uppaal-models/updown.xml", q + "updown.q", "T"},
         {"uppaal-models/bridge.xml", q + "bridge.q", "TTT??T"},
+        {"uppaal-models/interrupt.xml", q + "interrupt.q", "F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -125,11 +128,14 @@ TEST(XmlModels, GivesTheVerdictsTheirSourcesState) {
         ASSERT_TRUE(CompileCopy(dir, kModels + c.model, "", diags, copy)) << Printed(diags);
         ASSERT_TRUE(CompilePropertyFile(c.queries, SiblingPath(copy, ".obj"), diags))
             << Printed(diags);
-        const std::string got = Verdicts(copy);
-        ASSERT_EQ(got.size(), std::string(c.verdicts).size()) << got;
-        for (size_t i = 0; i < got.size(); ++i) {
-            if (c.verdicts[i] != '?') {
-                EXPECT_EQ(got[i], c.verdicts[i]) << "query " << i + 1;
+        for (const char* engine : {"", "--engine zones"}) {
+            SCOPED_TRACE(engine);
+            const std::string got = Verdicts(copy, engine);
+            ASSERT_EQ(got.size(), std::string(c.verdicts).size()) << got;
+            for (size_t i = 0; i < got.size(); ++i) {
+                if (c.verdicts[i] != '?') {
+                    EXPECT_EQ(got[i], c.verdicts[i]) << "query " << i + 1;
+                }
             }
         }
     }

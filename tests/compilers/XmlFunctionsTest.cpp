@@ -1,0 +1,197 @@
+// Functions of XML models: each call compiled by partial evaluation into the jumps,
+// guards and updates of the compiled model, the verdicts that depend on the order of
+// their reads and writes, and the diagnostics of what cannot be compiled.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compilers/xml/FrontEnd.h"
+#include "tests/compilers/CompilerFixture.h"
+#include "tests/compilers/XmlFixture.h"
+
+namespace tempa::compiler {
+namespace {
+
+using test::Printed;
+using namespace test::xmlfixture;
+
+// One process P with location a, the given declarations, and one self-loop per
+// (guard, sync, assignment) triple.
+std::string OneProcess(const std::string& globals, const std::string& locals,
+                       const std::vector<std::vector<std::string>>& loops,
+                       const std::string& invariant = "") {
+    std::string body = Loc("a", "a", invariant);
+    for (const auto& l : loops) body += Tr("a", "a", l[0], l[1], l[2]);
+    return Nta(globals, Tmpl("P", "", locals, body, "a"), "system P;");
+}
+
+TEST(XmlFunctions, CompileIntoTheJumpsTheirPathsGive) {
+    const std::string globals =
+        "const int M = 4;\n"
+        "typedef int[0,2] id_t;\n"
+        "int[0,3] a, b, n;\n"
+        "bool s[id_t];\n"
+        "int[0,3] q[4];\n"
+        "chan c[3];\n"
+        "void up() { a = (a + 1) % M; }\n"
+        "void swap() { int t = a; a = b; b = t; }\n"
+        "void shift() { int i = 0; n -= 1; while (i &lt; n) { q[i] = q[i + 1]; i++; } q[i] = 0; }\n"
+        "int twice(int x) { return 2 * x; }\n"
+        "void inc(int &amp;x) { x++; }\n"
+        "bool ready(id_t k) { return s[k] &amp;&amp; b &lt; 2; }\n"
+        "void clear() { for (k : id_t) s[k] = false; }\n"
+        "int pick() { if (a &gt; 1) return 2; else return 0; }\n"
+        "void after() { a = a + 1; if (a &gt; 2) b = 1; else b = 0; }\n"
+        "int sumOf() { int r = 0; for (int i = 0; i &lt; 3; i++) { if (i == 1) continue; "
+        "r += q[i]; } return r; }\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> loop;  // guard, sync, assignment
+        std::vector<std::string> jumps;
+    };
+    const Case cases[] = {
+        // "%" needs a's value: one jump per value.
+        {"modulo",
+         {"", "", "up()"},
+         {"a -> a [a == 0] {a := 1}", "a -> a [a == 1] {a := 2}", "a -> a [a == 2] {a := 3}",
+          "a -> a [a == 3] {a := 0}"}},
+        // t holds a's earlier value, which the write to a hides: split on a.
+        {"swap through a local",
+         {"", "", "swap()"},
+         {"a -> a [a == 0] {a := b; b := 0}", "a -> a [a == 1] {a := b; b := 1}",
+          "a -> a [a == 2] {a := b; b := 2}", "a -> a [a == 3] {a := b; b := 3}"}},
+        // The loop's bound is n after its decrement: the split tests n's earlier value
+        // (and the guard n > 0 folds in every copy).
+        {"loop over an assigned bound",
+         {"n &gt; 0", "", "shift()"},
+         {"a -> a [n == 1] {n := 0; q[0] := 0}",
+          "a -> a [n == 2] {n := 1; q[0] := q[1]; q[1] := 0}",
+          "a -> a [n == 3] {n := 2; q[0] := q[1]; q[1] := q[2]; q[2] := 0}"}},
+        {"values and references",
+         {"", "", "b = twice(a) + 1, inc(n), inc(q[2])"},
+         {"a -> a {b := 2*a + 1; n := n + 1; q[2] := q[2] + 1}"}},
+        {"a condition returned into a guard",
+         {"ready(1) &amp;&amp; !ready(2)", "", ""},
+         {"a -> a [b < 2 && s[1] != 0 && s[2] == 0]", "a -> a [b < 2 && b >= 2 && s[1] != 0]"}},
+        {"a range loop and a quantified guard",
+         {"forall (k : id_t) !s[k]", "", "clear()"},
+         {"a -> a [s[0] == 0 && s[1] == 0 && s[2] == 0] {s[0] := 0; s[1] := 0; s[2] := 0}"}},
+        {"a returned value as channel index",
+         {"", "c[pick()]!", ""},
+         {"a -> a [a == 0] c[0]!", "a -> a [a == 1] c[0]!", "a -> a [a == 2] c[2]!",
+          "a -> a [a == 3] c[2]!"}},
+        // The if reads a after its increment.
+        {"an if after a write",
+         {"a &lt; 3", "", "after()"},
+         {"a -> a [a == 0] {a := 1; b := 0}", "a -> a [a == 1] {a := 2; b := 0}",
+          "a -> a [a == 2] {a := 3; b := 1}"}},
+        {"continue and compound assignment",
+         {"", "", "b = sumOf()"},
+         {"a -> a {b := q[0] + q[2]}"}},
+        // A label's later assignment reads the earlier one's new value.
+        {"label after label",
+         {"", "", "a = b, b = a * a"},
+         {
+             "a -> a [b == 0] {a := 0; b := 0}",
+             "a -> a [b == 1] {a := 1; b := 1}",
+             "a -> a [b == 2] {a := 2; b := 4}",
+             "a -> a [b == 3] {a := 3; b := 9}",
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tempa::test::CTempDir dir;
+        const auto run = CompileXml(dir, OneProcess(globals, "", {c.loop}));
+        ASSERT_TRUE(run.ok) << Printed(run.diags);
+        EXPECT_EQ(Jumps(run.system, run.obj, 1), c.jumps);
+    }
+}
+
+TEST(XmlFunctions, TemplateFunctionsSeeTheirProcessAndServeInvariants) {
+    // A template's function reads the process's parameter and locals; an invariant
+    // calls a function that folds to a bound.
+    const std::string t = Tmpl(
+        "T", "const int[1,2] id",
+        "clock x; int[0,4] v;\nint bound() { return id + 1; }\n"
+        "void step() { v = v + id; }\n",
+        Loc("a", "a", "x &lt;= bound()") + Tr("a", "a", "x &gt;= bound()", "", "step(), x = 0"),
+        "a");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta("", t, "system T;"));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(
+        Jumps(run.system, run.obj, 1),
+        std::vector<std::string>({"a -> a [T(1).x >= 2] {T(1).v := T(1).v + 1; T(1).x := 0}"}));
+    EXPECT_EQ(
+        Jumps(run.system, run.obj, 2),
+        std::vector<std::string>({"a -> a [T(2).x >= 3] {T(2).v := T(2).v + 2; T(2).x := 0}"}));
+    EXPECT_EQ(Text(run.system, run.system.processes[1].locations[0].invariant), "T(2).x <= 3");
+}
+
+TEST(XmlFunctions, VerdictsFollowTheOrderOfReadsAndWrites) {
+    // step() adds 1 twice in a loop and then tests the new value: n only takes even
+    // values and bad is set once n reaches 4. Losing a write inside the loop would reach
+    // odd values; testing the value from before the loop would never set bad.
+    const std::string globals =
+        "int[0,6] n = 0;\nbool bad = false;\n"
+        "void step() { int i; for (i = 0; i &lt; 2; i++) { n = n + 1; } if (n == 4) bad = true; "
+        "}\n";
+    const std::string pro = "E<> bad\nA[] n != 3\nA[] (bad imply n == 4)\nE<> n == 6\n";
+    tempa::test::CTempDir dir;
+    const auto run = test::CompileModel(dir, OneProcess(globals, "", {{"n &lt; 6", "", "step()"}}),
+                                        pro, false, "m.xml");
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(test::DelayLineVerdicts(run.source), "TTFT");
+    EXPECT_EQ(test::ZoneVerdicts(run.system), "TTFT");
+}
+
+TEST(XmlFunctions, ReportWhatTheyCannotCompileAtItsPosition) {
+    const std::string decl = "int[0,3] v, w;\nint big;\nchan e;\n";
+    auto one = [&](const std::string& functions, const std::string& guard,
+                   const std::string& assign) {
+        return Nta(decl + functions,
+                   Tmpl("P", "", "", Loc("a", "a") + Tr("a", "a", guard, "", assign), "a"),
+                   "system P;");
+    };
+    struct Case {
+        std::string doc;
+        EMessage id;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {one("void f() { g(); }\nvoid g() { @f(); }", "", "f()"),
+         EMessage::FunctionRecursive,
+         {"f"}},
+        {one("void f(int x) { v = x; }", "", "@f(1, 2)"),
+         EMessage::FunctionArgumentCount,
+         {"f", "1", "2"}},
+        {one("void f() { @while (true) { v = 1; } }", "", "f()"), EMessage::LoopBound, {"65536"}},
+        {one("bool f() { @v = 1; return true; }", "f()", ""), EMessage::ReadOnlyAssignment, {"v"}},
+        {one("int @f() { if (v &gt; 1) return 1; }", "", "w = f()"),
+         EMessage::FunctionNoReturn,
+         {"f"}},
+        {one("void f() { }", "", "w = @f()"), EMessage::FunctionNoValue, {"f"}},
+        {one("", "", "w = @v()"), EMessage::NotFunction, {"v"}},
+        {one("void f() { @break; }", "", "f()"), EMessage::OutsideLoop, {"break"}},
+        {one("void f() { v = big @% 4; }", "", "f()"),
+         EMessage::SplitJumpTooLarge,
+         {"P: a -> a", "big", "65536", "4096"}},
+        {one("void f() { int x = 1; x += @}", "", "f()"),
+         EMessage::Expected,
+         {"an expression", "}"}},
+    };
+    for (const Case& c : cases) {
+        const CMarked m = Mark(c.doc);
+        SCOPED_TRACE(MessageText(c.id));
+        CNetwork network;
+        CDiagnostics diags;
+        EXPECT_FALSE(xml::CFrontEnd().Read("m.xml", m.text, network, diags));
+        EXPECT_TRUE(test::HasError(diags, m.pos.line, m.pos.column, c.id, c.args))
+            << "expected at " << m.pos.line << ":" << m.pos.column << "\n"
+            << Printed(diags);
+    }
+}
+
+}  // namespace
+}  // namespace tempa::compiler
