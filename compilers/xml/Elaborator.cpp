@@ -1,5 +1,6 @@
 #include "compilers/xml/Elaborator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -52,6 +53,7 @@ CElaborator::CElaborator(CNetwork& network, CReporter& reporter)
 
 bool CElaborator::Run(const CModelSyntax& model) {
     m_model = &model;
+    if (!m_probe) Narrow(model);
     Declare(model.declarations, m_global, -1, "", true);
     for (std::size_t i = 0; i < model.templates.size(); ++i) {
         const CTemplateSyntax& t = model.templates[i];
@@ -146,7 +148,7 @@ void CElaborator::AddInvalid(CScope& scope, const std::string& name) {
 }
 
 int CElaborator::AddVariable(const std::string& name, EVarKind kind, int64_t min, int64_t max,
-                             int64_t init, int owner, CSourcePos pos) {
+                             int64_t init, int owner, CSourcePos pos, bool plain) {
     if (m_net.variables.size() >= kMaxEntries) {
         m_reporter.Error(pos, EMessage::TooMany,
                          {std::to_string(kMaxEntries), Word(EWord::VariablesAndClocks)});
@@ -160,6 +162,14 @@ int CElaborator::AddVariable(const std::string& name, EVarKind kind, int64_t min
     v.init = static_cast<int>(init);
     v.owner = kind == EVarKind::Int ? owner : -1;
     v.pos = pos;
+    if (plain) {
+        m_plain.push_back(static_cast<int>(m_net.variables.size()));
+        auto narrowed = m_narrowed.find(name);
+        if (narrowed != m_narrowed.end()) {
+            v.min = static_cast<int>(narrowed->second.first);
+            v.max = static_cast<int>(narrowed->second.second);
+        }
+    }
     m_net.variables.push_back(std::move(v));
     return static_cast<int>(m_net.variables.size()) - 1;
 }
@@ -286,7 +296,8 @@ void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owne
             continue;
         }
         s.kind = ESymbol::IntVar;
-        s.index = AddVariable(prefix + d.name, EVarKind::Int, t.min, t.max, value, owner, d.pos);
+        s.index = AddVariable(prefix + d.name, EVarKind::Int, t.min, t.max, value, owner, d.pos,
+                              !t.bounded);
         if (s.index < 0) s.kind = ESymbol::Invalid;
         AddSymbol(scope, d.name, s);
     }
@@ -362,8 +373,9 @@ void CElaborator::DeclareIntArray(const CResolvedType& t, const CDeclarator& d, 
     s.kind = ESymbol::IntArray;
     std::vector<int64_t> at(s.dimLow);
     for (int64_t n = 0; n < total; ++n) {
-        const int v = AddVariable(prefix + d.name + Join(at, "[", "][", "]"), EVarKind::Int, t.min,
-                                  t.max, values[static_cast<std::size_t>(n)], owner, d.pos);
+        const int v =
+            AddVariable(prefix + d.name + Join(at, "[", "][", "]"), EVarKind::Int, t.min, t.max,
+                        values[static_cast<std::size_t>(n)], owner, d.pos, !t.bounded);
         if (v < 0) return AddInvalid(scope, d.name);
         if (n == 0) s.index = v;
         // The next index tuple, the last dimension running fastest.
@@ -727,7 +739,10 @@ void CElaborator::BuildTransition(const CTransitionSyntax& tr, const CScope& sco
     std::vector<CSplit> splits;
     std::vector<CNetEdge> edges;
     std::string skipped;
-    if (SplitTransition(tr, scope, from, to, splits, 1, edges, skipped) != EEval::Ok) return;
+    if (SplitTransition(tr, scope, from, to, splits, 1, edges, skipped) != EEval::Ok) {
+        if (m_probe) Unknown(tr, scope);
+        return;
+    }
     if (!skipped.empty()) m_reporter.Warning(tr.pos, EMessage::IndexCopiesDropped, {skipped});
     for (auto& e : edges) process.edges.push_back(std::move(e));
 }
@@ -796,6 +811,93 @@ EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& sco
         out.push_back(std::move(e));
     }
     return EEval::Ok;
+}
+
+// ---- ranges of plain integers ----------------------------------------------------
+
+namespace {
+
+// The name an assignment target stands on ("a" of "a[i]"), or "".
+std::string TargetName(const CExpr& e) {
+    const CExpr* base = &e;
+    while (base->op == EOp::Index) base = &base->args[0];
+    return base->op == EOp::Name ? base->name : std::string();
+}
+
+// The names that e assigns to; calls set calls.
+void Targets(const CExpr& e, std::set<std::string>& out, bool& calls) {
+    if (IsAssignmentOp(e.op) && !e.args.empty()) out.insert(TargetName(e.args[0]));
+    if (e.op == EOp::Call) calls = true;
+    for (const CExpr& a : e.args) Targets(a, out, calls);
+}
+
+}  // namespace
+
+void CElaborator::Unknown(const CTransitionSyntax& tr, const CScope& scope) {
+    std::set<std::string> names;
+    bool calls = false;
+    for (const CExpr& u : tr.updates) Targets(u, names, calls);
+    for (const CExpr& g : tr.guard) Targets(g, names, calls);
+    for (const CExpr& c : tr.channel) Targets(c, names, calls);
+    // What a function assigns (through references too) is not followed here.
+    if (calls) m_unknownAll = true;
+    for (const std::string& name : names) {
+        const CSymbol* s = scope.Find(name);
+        if (!s || (s->kind != ESymbol::IntVar && s->kind != ESymbol::IntArray)) continue;
+        int64_t count = 1;
+        for (int64_t size : s->dimSize) count *= size;
+        for (int64_t k = 0; k < count; ++k) m_unknown.insert(s->index + static_cast<int>(k));
+    }
+}
+
+void CElaborator::Narrow(const CModelSyntax& model) {
+    auto plain = [](const std::vector<CStatement>& statements) {
+        for (const CStatement& st : statements) {
+            if (st.kind == EStatement::Variables && st.type.base == EBaseType::Int &&
+                st.type.range.empty() && !st.type.isConst)
+                return true;
+        }
+        return false;
+    };
+    bool any = plain(model.declarations);
+    for (const CTemplateSyntax& t : model.templates) any = any || plain(t.declarations);
+    if (!any) return;
+    // A first elaboration, with its diagnostics dropped, gives the updates of every
+    // transition that compiles with the declared ranges; a plain int that those only
+    // set to constants (and no failed transition may assign) takes the range of those
+    // constants and its initial value. The real elaboration then splits over that range.
+    CNetwork probeNet;
+    CDiagnostics dropped;
+    CReporter quiet(m_reporter.path(), dropped);
+    CElaborator probe(probeNet, quiet);
+    probe.m_probe = true;
+    probe.Run(model);
+    if (probe.m_plain.empty() || probe.m_unknownAll) return;
+    std::map<int, std::pair<int64_t, int64_t>> ranges;
+    std::set<int> open(probe.m_unknown);
+    for (int v : probe.m_plain) {
+        const int64_t init = probeNet.variables[static_cast<std::size_t>(v)].init;
+        ranges[v] = {init, init};
+    }
+    for (const CNetProcess& p : probeNet.processes) {
+        for (const CNetEdge& e : p.edges) {
+            for (const CUpdate& u : e.updates) {
+                auto r = ranges.find(u.target);
+                if (r == ranges.end()) continue;
+                if (!u.value.IsConstant()) {
+                    open.insert(u.target);
+                    continue;
+                }
+                r->second.first = std::min(r->second.first, u.value.constant);
+                r->second.second = std::max(r->second.second, u.value.constant);
+            }
+        }
+    }
+    for (const auto& [v, range] : ranges) {
+        const CNetVariable& var = probeNet.variables[static_cast<std::size_t>(v)];
+        if (open.count(v) || range.first < var.min || range.second > var.max) continue;
+        m_narrowed[var.name] = range;
+    }
 }
 
 }  // namespace tempa::compiler::xml

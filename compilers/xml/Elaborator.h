@@ -90,8 +90,14 @@ class CElaborator {
     void DeclareFunction(const CFunctionSyntax& f, CScope& scope);
     void AddSymbol(CScope& scope, const std::string& name, const CSymbol& symbol);
     void AddInvalid(CScope& scope, const std::string& name);
+    // plain: an int declared without a range, whose range Narrow may have found.
     int AddVariable(const std::string& name, EVarKind kind, int64_t min, int64_t max, int64_t init,
-                    int owner, CSourcePos pos);
+                    int owner, CSourcePos pos, bool plain = false);
+    // Finds the ranges of the plain ints that the model only sets to constants
+    // (m_narrowed), from a first elaboration of model.
+    void Narrow(const CModelSyntax& model);
+    // In that first elaboration: transition tr failed; what it may assign stays open.
+    void Unknown(const CTransitionSyntax& tr, const CScope& scope);
 
     void System(const CModelSyntax& model);
     bool Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args, CSourcePos pos,
@@ -119,6 +125,11 @@ class CElaborator {
     std::vector<CPlan> m_plans;
     std::set<std::string> m_processNames;
     std::set<std::string> m_failed;  // instantiations whose arguments had errors
+    bool m_probe = false;            // the first elaboration of Narrow
+    std::vector<int> m_plain;        // variables declared as int without a range
+    std::set<int> m_unknown;         // variables that failed transitions may assign
+    bool m_unknownAll = false;       // a failed transition calls a function
+    std::map<std::string, std::pair<int64_t, int64_t>> m_narrowed;  // by variable name
 };
 
 }  // namespace tempa::compiler::xml

@@ -129,6 +129,29 @@ TEST(XmlFunctions, TemplateFunctionsSeeTheirProcessAndServeInvariants) {
     EXPECT_EQ(Text(run.system, run.system.processes[1].locations[0].invariant), "T(2).x <= 3");
 }
 
+TEST(XmlFunctions, PlainIntsSetToConstantsOnlyTakeTheRangeOfThose) {
+    // mode is set to constants only (also inside a function), so its range is 0..5 and
+    // the clock guard splits over six values; free is also assigned an expression and
+    // keeps the default range.
+    const std::string globals =
+        "int mode, free;\nint[0,3] v;\nvoid set() { if (v == 1) mode = 5; else mode = 2; }\n";
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(
+        dir, OneProcess(globals, "clock x;",
+                        {{"", "", "set()"}, {"", "", "free = v + 1"}, {"x &gt; mode", "", ""}}));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    ASSERT_GE(run.system.variables.size(), 2u);
+    EXPECT_EQ(run.system.variables[0].Min, 0);
+    EXPECT_EQ(run.system.variables[0].Max, 5);
+    EXPECT_EQ(run.system.variables[1].Min, -32768);
+    EXPECT_EQ(run.system.variables[1].Max, 32767);
+    const auto jumps = Jumps(run.system, run.obj, 1);
+    ASSERT_EQ(jumps.size(), 4u + 1u + 6u);  // set() splits over v's four values
+    EXPECT_EQ(jumps[1], "a -> a [v == 1] {mode := 5}");
+    EXPECT_EQ(jumps[5], "a -> a [P.x > 0 && mode == 0]");
+    EXPECT_EQ(jumps[10], "a -> a [P.x > 5 && mode == 5]");
+}
+
 TEST(XmlFunctions, VerdictsFollowTheOrderOfReadsAndWrites) {
     // step() adds 1 twice in a loop and then tests the new value: n only takes even
     // values and bad is set once n reaches 4. Losing a write inside the loop would reach
