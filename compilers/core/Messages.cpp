@@ -183,6 +183,7 @@ constexpr CMessageRow kMessages[] = {
     {EMessage::ReadOnlyAssignment,
      "'%s' is assigned where only reading is allowed (a guard, an invariant, a synchronisation)"},
     {EMessage::OutsideLoop, "'%s' outside a loop"},
+    {EMessage::NotStruct, "'%s' is not a struct"},
     // Reading and writing files
     {EMessage::CannotRead, "cannot read the file"},
     {EMessage::UnknownFormat,

@@ -156,6 +156,7 @@ enum class EMessage {
     StepsTooMany,
     ReadOnlyAssignment,
     OutsideLoop,
+    NotStruct,
     // Reading and writing files
     CannotRead,
     UnknownFormat,

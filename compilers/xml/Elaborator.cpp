@@ -115,6 +115,10 @@ bool CElaborator::ResolveType(const CType& type, const CScope& scope, CResolvedT
         case EBaseType::Chan:
             out.base = type.base;
             return true;
+        case EBaseType::Struct:
+            out.base = type.base;
+            out.fields = type.fields;
+            return true;
         case EBaseType::Named: {
             const CSymbol* s = scope.Find(type.name);
             if (!s) {
@@ -122,6 +126,11 @@ bool CElaborator::ResolveType(const CType& type, const CScope& scope, CResolvedT
                 return false;
             }
             if (s->kind == ESymbol::Invalid) return false;
+            if (s->kind == ESymbol::StructType) {
+                out.base = EBaseType::Struct;
+                out.fields = s->fields;
+                return true;
+            }
             if (s->kind != ESymbol::Type) {
                 m_reporter.Error(type.pos, EMessage::NotType, {type.name});
                 return false;
@@ -198,6 +207,13 @@ void CElaborator::DeclareTypedef(const CStatement& st, CScope& scope, bool globa
     const CDeclarator& d = st.names.front();
     CResolvedType t;
     if (!ResolveType(st.type, scope, t)) return AddInvalid(scope, d.name);
+    if (t.base == EBaseType::Struct && d.dims.empty()) {
+        CSymbol s;
+        s.kind = ESymbol::StructType;
+        s.fields = t.fields;
+        s.pos = d.pos;
+        return AddSymbol(scope, d.name, s);
+    }
     if (t.base != EBaseType::Int) {
         m_reporter.Error(st.type.pos, EMessage::NotInteger, {d.name});
         return AddInvalid(scope, d.name);
@@ -233,6 +249,10 @@ void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owne
     for (const CDeclarator& d : st.names) {
         if (t.base == EBaseType::Chan) {
             DeclareChannels(t, d, scope, prefix);
+            continue;
+        }
+        if (t.base == EBaseType::Struct) {
+            DeclareStruct(t, d, scope, owner, prefix);
             continue;
         }
         if (!d.dims.empty()) {
@@ -387,6 +407,43 @@ void CElaborator::DeclareIntArray(const CResolvedType& t, const CDeclarator& d, 
     AddSymbol(scope, d.name, s);
 }
 
+void CElaborator::DeclareStruct(const CResolvedType& t, const CDeclarator& d, CScope& scope,
+                                int owner, const std::string& prefix) {
+    if (!d.init.empty()) {
+        m_reporter.Unsupported(d.init.front().pos, EConstruct::StructInitialisers, d.name);
+        return AddInvalid(scope, d.name);
+    }
+    CSymbol s;
+    s.kind = ESymbol::Struct;
+    s.fields = t.fields;
+    s.pos = d.pos;
+    int64_t total = 1;
+    if (!ArrayShape(d, scope, kMaxEntries, EWord::VariablesAndClocks, s, total))
+        return AddInvalid(scope, d.name);
+    AddSymbol(scope, d.name, s);
+    // Every element's every field becomes a declaration of its own, named
+    // "d.field" or "d[1][0].field", so that nested structs and arrays flatten alike.
+    std::vector<int64_t> at(s.dimLow);
+    for (int64_t n = 0; n < total; ++n) {
+        const std::string path = d.name + (at.empty() ? std::string() : Join(at, "[", "][", "]"));
+        for (const CStructField& f : *t.fields) {
+            CStatement field;
+            field.kind = EStatement::Variables;
+            field.type = f.type;
+            field.type.isConst = field.type.isConst || t.isConst;
+            field.names.push_back(f.declarator);
+            field.names.back().name = path + "." + f.declarator.name;
+            field.pos = f.declarator.pos;
+            DeclareVariables(field, scope, owner, prefix, false);
+        }
+        for (std::size_t k = at.size(); k-- > 0;) {
+            if (++at[k] < s.dimLow[k] + s.dimSize[k]) break;
+            at[k] = s.dimLow[k];
+        }
+        if (m_net.variables.size() >= kMaxEntries) break;
+    }
+}
+
 void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                                   const std::string& prefix) {
     if (type.urgent) {
@@ -510,7 +567,10 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
             out.push_back(s);
             continue;
         }
-        if (!p.declarator.dims.empty()) {
+        if (type.base == EBaseType::Struct) {
+            m_reporter.Unsupported(p.declarator.pos, EConstruct::StructParameters, name);
+            ok = false;
+        } else if (!p.declarator.dims.empty()) {
             m_reporter.Unsupported(p.declarator.pos, EConstruct::ReferenceParametersToArrays, name);
             ok = false;
         } else if (type.base == EBaseType::Chan) {

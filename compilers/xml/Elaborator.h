@@ -21,6 +21,7 @@
 // then lies outside its array (with a warning).
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ class CElaborator {
         bool isConst = false;
         bool broadcast = false;
         bool urgent = false;
+        std::shared_ptr<const std::vector<CStructField>> fields;  // Struct
     };
     // A process to build: a template and the symbols its parameters stand for.
     struct CPlan {
@@ -82,6 +84,9 @@ class CElaborator {
     // the declarator's list or to the type's default.
     void DeclareIntArray(const CResolvedType& type, const CDeclarator& d, CScope& scope, int owner,
                          const std::string& prefix);
+    // A struct variable or array of structs: a Struct symbol and its fields flattened.
+    void DeclareStruct(const CResolvedType& type, const CDeclarator& d, CScope& scope, int owner,
+                       const std::string& prefix);
     void DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                          const std::string& prefix);
     void DeclareTypedef(const CStatement& st, CScope& scope, bool global);

@@ -244,9 +244,11 @@ EEval CEvaluator::Linear(const CExpr& e, CLinearExpr& out) {
         case EOp::Number:
             out.constant = e.value;
             return EEval::Ok;
-        case EOp::Name: {
-            const CSymbol* s = Lookup(e);
-            if (!s) return EEval::Error;
+        case EOp::Name:
+        case EOp::Member: {
+            const CSymbol* s = nullptr;
+            std::string name;
+            if ((r = BaseSymbol(e, s, name)) != EEval::Ok) return r;
             switch (s->kind) {
                 case ESymbol::Constant:
                     out.constant = s->value;
@@ -271,7 +273,7 @@ EEval CEvaluator::Linear(const CExpr& e, CLinearExpr& out) {
                 case ESymbol::Invalid:
                     return EEval::Error;
                 default:
-                    m_reporter.Error(e.pos, EMessage::NotValue, {e.name});
+                    m_reporter.Error(e.pos, EMessage::NotValue, {name});
                     return EEval::Error;
             }
         }
@@ -313,10 +315,10 @@ EEval CEvaluator::Linear(const CExpr& e, CLinearExpr& out) {
         case EOp::Index: {
             const CExpr* base = &e;
             while (base->op == EOp::Index) base = &base->args[0];
-            if (base->op == EOp::Name) {
-                const CSymbol* s = Lookup(*base);
-                if (!s) return EEval::Error;
-                if (s->kind == ESymbol::Invalid) return EEval::Error;
+            if (base->op == EOp::Name || base->op == EOp::Member) {
+                const CSymbol* s = nullptr;
+                std::string baseName;
+                if ((r = BaseSymbol(*base, s, baseName)) != EEval::Ok) return r;
                 if (s->kind == ESymbol::IntArray || s->kind == ESymbol::ConstArray ||
                     s->kind == ESymbol::LocalArray) {
                     int64_t flat = 0;
@@ -343,9 +345,11 @@ EEval CEvaluator::Linear(const CExpr& e, CLinearExpr& out) {
                     }
                     return EEval::Ok;
                 }
-                m_reporter.Error(
-                    e.pos, s->kind == ESymbol::Channel ? EMessage::NotValue : EMessage::NotArray,
-                    {base->name});
+                m_reporter.Error(e.pos,
+                                 s->kind == ESymbol::Channel || s->kind == ESymbol::Struct
+                                     ? EMessage::NotValue
+                                     : EMessage::NotArray,
+                                 {baseName});
                 return EEval::Error;
             }
             m_reporter.Error(e.pos, EMessage::NotArray, {Word(EWord::Expression)});
@@ -353,9 +357,6 @@ EEval CEvaluator::Linear(const CExpr& e, CLinearExpr& out) {
         }
         case EOp::Call:
             return Call(e, false, false, &out, nullptr);
-        case EOp::Member:
-            m_reporter.Unsupported(e.opPos, EConstruct::Structs, e.name);
-            return EEval::Error;
         case EOp::Forall:
         case EOp::Exists:
         case EOp::Sum:
@@ -581,26 +582,29 @@ EEval CEvaluator::Compare(const CExpr& e, bool negate, CDnf& out) {
 
 // ---- channels and updates --------------------------------------------------------
 
-EEval CEvaluator::Element(const CExpr& e, const CSymbol*& array, int64_t& flat) {
+EEval CEvaluator::Element(const CExpr& e, const CSymbol*& array, int64_t& flat,
+                          std::string* baseName) {
     std::vector<const CExpr*> indices;
     const CExpr* base = &e;
     while (base->op == EOp::Index) {
         indices.insert(indices.begin(), &base->args[1]);
         base = &base->args[0];
     }
-    if (base->op != EOp::Name) {
+    if (base->op != EOp::Name && base->op != EOp::Member) {
         m_reporter.Error(e.pos, EMessage::NotArray, {Word(EWord::Expression)});
         return EEval::Error;
     }
-    const CSymbol* s = Lookup(*base);
-    if (!s || s->kind == ESymbol::Invalid) return EEval::Error;
+    const CSymbol* s = nullptr;
+    std::string name;
+    EEval found = BaseSymbol(*base, s, name);
+    if (found != EEval::Ok) return found;
+    if (baseName) *baseName = name;
     array = s;
     if (indices.size() != s->dimLow.size()) {
         if (s->dimLow.empty())
-            m_reporter.Error(e.pos, EMessage::NotArray, {base->name});
+            m_reporter.Error(e.pos, EMessage::NotArray, {name});
         else
-            m_reporter.Error(e.pos, EMessage::IndexCount,
-                             {base->name, std::to_string(s->dimLow.size())});
+            m_reporter.Error(e.pos, EMessage::IndexCount, {name, std::to_string(s->dimLow.size())});
         return EEval::Error;
     }
     flat = 0;
@@ -613,11 +617,10 @@ EEval CEvaluator::Element(const CExpr& e, const CSymbol*& array, int64_t& flat) 
         const int64_t v = lin.constant;
         if (v < s->dimLow[d] || v - s->dimLow[d] >= s->dimSize[d]) {
             if (m_usedKnown) {
-                m_skipped = base->name;
+                m_skipped = name;
                 return EEval::Skip;
             }
-            m_reporter.Error(indices[d]->pos, EMessage::IndexRange,
-                             {std::to_string(v), base->name});
+            m_reporter.Error(indices[d]->pos, EMessage::IndexRange, {std::to_string(v), name});
             return EEval::Error;
         }
         flat = flat * s->dimSize[d] + (v - s->dimLow[d]);
@@ -680,35 +683,79 @@ EEval CEvaluator::Store(int var, const CLinearExpr& value, CSourcePos pos,
 
 // ---- assignments -----------------------------------------------------------------
 
+EEval CEvaluator::BaseSymbol(const CExpr& e, const CSymbol*& s, std::string& name) {
+    if (e.op == EOp::Name) {
+        s = Lookup(e);
+        name = e.name;
+        return s && s->kind != ESymbol::Invalid ? EEval::Ok : EEval::Error;
+    }
+    if (e.op != EOp::Member) {
+        m_reporter.Error(e.pos, EMessage::NotValue, {Word(EWord::Expression)});
+        return EEval::Error;
+    }
+    std::string path;
+    const EEval r = StructPath(e.args[0], path);
+    if (r != EEval::Ok) return r;
+    name = path + "." + e.name;
+    s = m_scope->Find(name);
+    if (!s) {
+        m_reporter.Error(e.opPos, EMessage::Undeclared, {name});
+        return EEval::Error;
+    }
+    return s->kind != ESymbol::Invalid ? EEval::Ok : EEval::Error;
+}
+
+EEval CEvaluator::StructPath(const CExpr& e, std::string& path) {
+    const CSymbol* s = nullptr;
+    EEval r = EEval::Ok;
+    if (e.op == EOp::Index) {
+        int64_t flat = 0;
+        if ((r = Element(e, s, flat, &path)) != EEval::Ok) return r;
+        if (s->kind != ESymbol::Struct) {
+            m_reporter.Error(e.pos, EMessage::NotStruct, {path});
+            return EEval::Error;
+        }
+        std::vector<int64_t> at(s->dimSize.size());
+        for (std::size_t k = at.size(); k-- > 0;) {
+            at[k] = s->dimLow[k] + flat % s->dimSize[k];
+            flat /= s->dimSize[k];
+        }
+        for (int64_t i : at) path += "[" + std::to_string(i) + "]";
+        return EEval::Ok;
+    }
+    if ((r = BaseSymbol(e, s, path)) != EEval::Ok) return r;
+    if (s->kind != ESymbol::Struct || !s->dimLow.empty()) {
+        m_reporter.Error(e.pos, EMessage::NotStruct, {path});
+        return EEval::Error;
+    }
+    return EEval::Ok;
+}
+
 EEval CEvaluator::Place(const CExpr& e, CPlace& out) {
     const CExpr* base = &e;
     while (base->op == EOp::Index) base = &base->args[0];
-    if (base->op == EOp::Member) {
-        m_reporter.Unsupported(base->opPos, EConstruct::Structs, base->name);
-        return EEval::Error;
-    }
-    if (base->op != EOp::Name) {
+    if (base->op != EOp::Name && base->op != EOp::Member) {
         m_reporter.Error(e.pos, EMessage::NotAssignable, {Word(EWord::Expression)});
         return EEval::Error;
     }
-    const CSymbol* s = Lookup(*base);
-    if (!s || s->kind == ESymbol::Invalid) return EEval::Error;
-    out.name = base->name;
+    const CSymbol* s = nullptr;
+    EEval found = BaseSymbol(*base, s, out.name);
+    if (found != EEval::Ok) return found;
     if (s->isConst && (s->kind == ESymbol::Local || s->kind == ESymbol::LocalArray)) {
-        m_reporter.Error(e.pos, EMessage::NotAssignable, {base->name});
+        m_reporter.Error(e.pos, EMessage::NotAssignable, {out.name});
         return EEval::Error;
     }
-    if (e.op == EOp::Name) {
+    if (e.op == EOp::Name || e.op == EOp::Member) {
         if (s->kind == ESymbol::IntVar || s->kind == ESymbol::Clock || s->kind == ESymbol::Local) {
             out.slot = s->kind == ESymbol::Local;
             out.index = s->index;
             return EEval::Ok;
         }
-        m_reporter.Error(e.pos, EMessage::NotAssignable, {e.name});
+        m_reporter.Error(e.pos, EMessage::NotAssignable, {out.name});
         return EEval::Error;
     }
     if (s->kind != ESymbol::IntArray && s->kind != ESymbol::LocalArray) {
-        m_reporter.Error(e.pos, EMessage::NotArray, {base->name});
+        m_reporter.Error(e.pos, EMessage::NotArray, {out.name});
         return EEval::Error;
     }
     int64_t flat = 0;
@@ -934,6 +981,9 @@ EEval CEvaluator::Bind(const CParameter& p, const CExpr& arg, const CScope& call
     EEval r = EEval::Ok;
     CSymbol sym;
     const CSymbol* named = arg.op == EOp::Name ? caller.Find(arg.name) : nullptr;
+    const CSymbol* structType = p.type.base == EBaseType::Named ? frame.Find(p.type.name) : nullptr;
+    if (p.type.base == EBaseType::Struct || (structType && structType->kind == ESymbol::StructType))
+        return BindStruct(p, arg, caller, frame);
     if (p.type.base == EBaseType::Chan) {
         int channel = -1;
         if (named && named->kind == ESymbol::Channel && !named->dimLow.empty()) {
@@ -1019,6 +1069,48 @@ EEval CEvaluator::Bind(const CParameter& p, const CExpr& arg, const CScope& call
     return EEval::Ok;
 }
 
+EEval CEvaluator::BindStruct(const CParameter& p, const CExpr& arg, const CScope& caller,
+                             CScope& frame) {
+    const CDeclarator& d = p.declarator;
+    std::string path;
+    EEval r = StructPath(arg, path);
+    if (r != EEval::Ok) return r;
+    const CExpr* root = &arg;
+    while (root->op == EOp::Index || root->op == EOp::Member) root = &root->args[0];
+    CSymbol whole;
+    whole.kind = ESymbol::Struct;
+    whole.pos = d.pos;
+    if (!frame.Add(d.name, whole)) {
+        m_reporter.Error(d.pos, EMessage::Redeclared, {d.name});
+        return EEval::Error;
+    }
+    // The argument's flattened fields under the parameter's name: the same variables
+    // for a reference, copies in new slots for a value.
+    bool overflow = false;
+    caller.ForEachUnder(root->name, path + ".", [&](std::string_view rest, const CSymbol& field) {
+        CSymbol copy = field;
+        const bool element = field.kind == ESymbol::IntArray;
+        if (!d.isReference && (field.kind == ESymbol::IntVar || element)) {
+            int64_t count = 1;
+            for (int64_t size : field.dimSize) count *= size;
+            copy.kind = element ? ESymbol::LocalArray : ESymbol::Local;
+            copy.index = static_cast<int>(m_slots.size());
+            for (int64_t i = 0; i < count; ++i) {
+                const int var = field.index + static_cast<int>(i);
+                CLinearExpr current;
+                if (auto known = m_known.find(var); known != m_known.end())
+                    current.constant = known->second;
+                else
+                    current.terms.push_back({1, var});
+                m_slots.emplace_back();
+                overflow = overflow || !ToBefore(current, m_slots.back());
+            }
+        }
+        frame.Add(d.name + "." + std::string(rest), copy);
+    });
+    return overflow ? Overflow(arg.pos) : EEval::Ok;
+}
+
 EEval CEvaluator::LocalType(const CType& type, int64_t& min, int64_t& max, bool& bounded) {
     bounded = true;
     switch (type.base) {
@@ -1069,6 +1161,12 @@ EEval CEvaluator::LocalType(const CType& type, int64_t& min, int64_t& max, bool&
 }
 
 EEval CEvaluator::DeclareLocals(const CStatement& st, CScope& scope) {
+    const CSymbol* typeName =
+        st.type.base == EBaseType::Named ? m_scope->Find(st.type.name) : nullptr;
+    if (st.type.base == EBaseType::Struct || (typeName && typeName->kind == ESymbol::StructType)) {
+        m_reporter.Unsupported(st.type.pos, EConstruct::LocalStructs, st.names.front().name);
+        return EEval::Error;
+    }
     int64_t min = 0;
     int64_t max = 0;
     bool bounded = false;

@@ -142,7 +142,16 @@ class CEvaluator {
     // The array that e (a name with indices) indexes and the row-major position of the
     // element: Ok, Split (an index needs a variable's value), Skip (an index made of
     // split values lies outside the array), Error.
-    EEval Element(const CExpr& e, const CSymbol*& array, int64_t& flat);
+    // baseName, when given, gets the array's name ("a", "s.f").
+    EEval Element(const CExpr& e, const CSymbol*& array, int64_t& flat,
+                  std::string* baseName = nullptr);
+    // The symbol that a name or a struct member ("s.f", "a[2].f") stands for, and that
+    // flattened name.
+    EEval BaseSymbol(const CExpr& e, const CSymbol*& s, std::string& name);
+    // The flattened name of the struct that e (a struct name, element or member) denotes.
+    EEval StructPath(const CExpr& e, std::string& path);
+    // A struct parameter: the argument's fields under the parameter's name.
+    EEval BindStruct(const CParameter& p, const CExpr& arg, const CScope& caller, CScope& frame);
     EEval Store(int var, const CLinearExpr& value, CSourcePos pos, std::vector<CUpdate>& out);
     EEval Overflow(CSourcePos pos);
 

@@ -31,6 +31,9 @@ constexpr const char* kConstructs[] = {
     "power operators",
     "dynamic templates",
     "LSC templates",
+    "structs as local variables",
+    "initialisers of structs",
+    "structs as template parameters",
 };
 static_assert(sizeof(kConstructs) / sizeof(kConstructs[0]) == static_cast<int>(EConstruct::Count));
 

@@ -33,6 +33,9 @@ enum class EConstruct {
     PowerOperators,
     DynamicTemplates,
     LscTemplates,
+    LocalStructs,
+    StructInitialisers,
+    StructParameters,
     Count
 };
 

@@ -467,9 +467,8 @@ bool CParser::Type(CType& type) {
     } else if (word == "void") {
         type.base = EBaseType::Void;
     } else if (word == "struct") {
-        m_reporter.Unsupported(pos, EConstruct::Structs);
-        if (Is("{")) SkipBalanced();
-        return false;
+        type.base = EBaseType::Struct;
+        return StructFields(type);
     } else if (word == "scalar") {
         m_reporter.Unsupported(pos, EConstruct::Scalars);
         return false;
@@ -483,6 +482,30 @@ bool CParser::Type(CType& type) {
         type.base = EBaseType::Named;
         type.name = std::string(word);
     }
+    return true;
+}
+
+bool CParser::StructFields(CType& type) {
+    const CNest nest(m_nesting);
+    if (m_nesting > kMaxNesting) {
+        m_reporter.Error(Here(), EMessage::TooDeep, {std::to_string(kMaxNesting)});
+        return false;
+    }
+    auto fields = std::make_shared<std::vector<CStructField>>();
+    if (!Expect("{")) return false;
+    while (!Accept("}")) {
+        CType fieldType;
+        if (!Type(fieldType)) return false;
+        for (;;) {
+            CStructField f;
+            f.type = fieldType;
+            if (!Declarator(f.declarator, false)) return false;
+            fields->push_back(std::move(f));
+            if (Accept(";")) break;
+            if (!Expect(",")) return false;
+        }
+    }
+    type.fields = std::move(fields);
     return true;
 }
 

@@ -76,6 +76,8 @@ class CParser {
     bool SystemLine(CStatement& st);
     bool Instantiation(CStatement& st);
     bool Type(CType& type);
+    // "{ type name; ... }" after "struct": the fields into type.
+    bool StructFields(CType& type);
     bool Declarator(CDeclarator& d, bool allowInit);
     // "{ e, { e, e }, ... }": every element, nested lists flattened in order.
     bool InitList(std::vector<CExpr>& out);

@@ -78,7 +78,9 @@ struct CExpr {
     int depth = 1;     // height of the tree below and including this node
 };
 
-enum class EBaseType { Int, Bool, Clock, Chan, Named, Void, Other };
+enum class EBaseType { Int, Bool, Clock, Chan, Named, Void, Struct, Other };
+
+struct CStructField;
 
 struct CType {
     EBaseType base = EBaseType::Int;
@@ -89,6 +91,8 @@ struct CType {
     bool isHybrid = false;
     std::vector<CExpr> range;  // int[lo,hi]: two bounds; otherwise empty
     std::string name;          // Named: the type's name; Other: the keyword
+    // Struct: the fields in declaration order, shared by the copies of the type.
+    std::shared_ptr<const std::vector<CStructField>> fields;
     CSourcePos pos;
 };
 
@@ -118,6 +122,12 @@ struct CStatement {
     CSourcePos pos;
     CSourcePos templatePos;
     std::shared_ptr<const CFunctionSyntax> function;  // Function
+};
+
+// One field of a struct: "int[0,3] a" or "S inner[2]".
+struct CStructField {
+    CType type;
+    CDeclarator declarator;
 };
 
 struct CParameter {

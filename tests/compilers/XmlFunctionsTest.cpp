@@ -169,6 +169,37 @@ TEST(XmlFunctions, VerdictsFollowTheOrderOfReadsAndWrites) {
     EXPECT_EQ(test::ZoneVerdicts(run.system), "TTFT");
 }
 
+TEST(XmlStructs, FlattenIntoOneVariablePerFieldAndElement) {
+    // A typedef'd struct with an array field, an array of structs nesting another
+    // struct, members read and written in labels and in functions, a struct passed by
+    // reference and by value.
+    const std::string globals =
+        "typedef struct { int[0,3] v; bool on[2]; } cell_t;\n"
+        "typedef struct { cell_t c; int[0,5] n; } node_t;\n"
+        "node_t ns[2];\n"
+        "struct { int[0,3] a, b; } pair;\n"
+        "int[0,1] k;\n"
+        "void bump(node_t &amp;x) { x.n++; x.c.on[1] = true; }\n"
+        "int get(cell_t c) { c.v = 3; return c.v + c.on[0]; }\n";
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, OneProcess(globals, "",
+                                                {{"pair.a &lt; ns[1].c.v", "", "pair.b = ns[k].n"},
+                                                 {"", "", "bump(ns[1]), pair.a = get(ns[0].c)"}}));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    std::vector<std::string> names;
+    for (const CVariable& v : run.system.variables) names.push_back(v.Name);
+    EXPECT_EQ(names, std::vector<std::string>(
+                         {"ns[0].c.v", "ns[0].c.on[0]", "ns[0].c.on[1]", "ns[0].n", "ns[1].c.v",
+                          "ns[1].c.on[0]", "ns[1].c.on[1]", "ns[1].n", "pair.a", "pair.b", "k"}));
+    EXPECT_EQ(
+        Jumps(run.system, run.obj, 1),
+        std::vector<std::string>({
+            "a -> a [k == 0 && pair.a - ns[1].c.v < 0] {pair.b := ns[0].n}",
+            "a -> a [k == 1 && pair.a - ns[1].c.v < 0] {pair.b := ns[1].n}",
+            "a -> a {ns[1].n := ns[1].n + 1; ns[1].c.on[1] := 1; pair.a := ns[0].c.on[0] + 3}",
+        }));
+}
+
 TEST(XmlFunctions, ReportWhatTheyCannotCompileAtItsPosition) {
     const std::string decl = "int[0,3] v, w;\nint big;\nchan e;\n";
     auto one = [&](const std::string& functions, const std::string& guard,
@@ -200,6 +231,10 @@ TEST(XmlFunctions, ReportWhatTheyCannotCompileAtItsPosition) {
         {one("void f() { v = big @% 4; }", "", "f()"),
          EMessage::SplitJumpTooLarge,
          {"P: a -> a", "big", "65536", "4096"}},
+        {one("typedef struct { int a; } S;\nvoid f() { @S s; }", "", "f()"),
+         EMessage::UnsupportedNamed,
+         {"structs as local variables", "s"}},
+        {one("void f() { v = @w.a; }", "", "f()"), EMessage::NotStruct, {"w"}},
         {one("void f() { int x = 1; x += @}", "", "f()"),
          EMessage::Expected,
          {"an expression", "}"}},
