@@ -631,18 +631,20 @@ EEval CEvaluator::Element(const CExpr& e, const CSymbol*& array, int64_t& flat,
 EEval CEvaluator::Channel(const CExpr& e, int& channel) {
     const CExpr* base = &e;
     while (base->op == EOp::Index) base = &base->args[0];
-    if (base->op != EOp::Name) {
+    if (base->op != EOp::Name && base->op != EOp::Member) {
         m_reporter.Error(e.pos, EMessage::NotChannel, {Word(EWord::Expression)});
         return EEval::Error;
     }
-    const CSymbol* s = Lookup(*base);
-    if (!s || s->kind == ESymbol::Invalid) return EEval::Error;
+    const CSymbol* s = nullptr;
+    std::string name;
+    EEval r = BaseSymbol(*base, s, name);
+    if (r != EEval::Ok) return r;
     if (s->kind != ESymbol::Channel) {
-        m_reporter.Error(e.pos, EMessage::NotChannel, {base->name});
+        m_reporter.Error(e.pos, EMessage::NotChannel, {name});
         return EEval::Error;
     }
     int64_t flat = 0;
-    const EEval r = Element(e, s, flat);
+    r = Element(e, s, flat);
     if (r != EEval::Ok) return r;
     channel = s->index + static_cast<int>(flat);
     return EEval::Ok;

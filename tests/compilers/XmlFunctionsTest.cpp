@@ -172,19 +172,20 @@ TEST(XmlFunctions, VerdictsFollowTheOrderOfReadsAndWrites) {
 TEST(XmlStructs, FlattenIntoOneVariablePerFieldAndElement) {
     // A typedef'd struct with an array field, an array of structs nesting another
     // struct, members read and written in labels and in functions, a struct passed by
-    // reference and by value.
+    // reference and by value, a channel field.
     const std::string globals =
         "typedef struct { int[0,3] v; bool on[2]; } cell_t;\n"
         "typedef struct { cell_t c; int[0,5] n; } node_t;\n"
         "node_t ns[2];\n"
-        "struct { int[0,3] a, b; } pair;\n"
+        "struct { int[0,3] a, b; chan go; } pair;\n"
         "int[0,1] k;\n"
         "void bump(node_t &amp;x) { x.n++; x.c.on[1] = true; }\n"
         "int get(cell_t c) { c.v = 3; return c.v + c.on[0]; }\n";
     tempa::test::CTempDir dir;
-    const auto run = CompileXml(dir, OneProcess(globals, "",
-                                                {{"pair.a &lt; ns[1].c.v", "", "pair.b = ns[k].n"},
-                                                 {"", "", "bump(ns[1]), pair.a = get(ns[0].c)"}}));
+    const auto run =
+        CompileXml(dir, OneProcess(globals, "",
+                                   {{"pair.a &lt; ns[1].c.v", "pair.go!", "pair.b = ns[k].n"},
+                                    {"", "", "bump(ns[1]), pair.a = get(ns[0].c)"}}));
     ASSERT_TRUE(run.ok) << Printed(run.diags);
     std::vector<std::string> names;
     for (const CVariable& v : run.system.variables) names.push_back(v.Name);
@@ -194,8 +195,8 @@ TEST(XmlStructs, FlattenIntoOneVariablePerFieldAndElement) {
     EXPECT_EQ(
         Jumps(run.system, run.obj, 1),
         std::vector<std::string>({
-            "a -> a [k == 0 && pair.a - ns[1].c.v < 0] {pair.b := ns[0].n}",
-            "a -> a [k == 1 && pair.a - ns[1].c.v < 0] {pair.b := ns[1].n}",
+            "a -> a [k == 0 && pair.a - ns[1].c.v < 0] pair.go! {pair.b := ns[0].n}",
+            "a -> a [k == 1 && pair.a - ns[1].c.v < 0] pair.go! {pair.b := ns[1].n}",
             "a -> a {ns[1].n := ns[1].n + 1; ns[1].c.on[1] := 1; pair.a := ns[0].c.on[0] + 3}",
         }));
 }
