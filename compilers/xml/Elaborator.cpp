@@ -16,13 +16,26 @@ bool Fits32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-// The names a template's assignment labels assign to.
+void AssignedIn(const CExpr& e, std::set<std::string>& names) {
+    if (IsAssignmentOp(e.op) && e.args[0].op == EOp::Name) names.insert(e.args[0].name);
+    for (const CExpr& a : e.args) AssignedIn(a, names);
+}
+
+void AssignedIn(const CStmt& s, std::set<std::string>& names) {
+    for (const CExpr& e : s.exprs) AssignedIn(e, names);
+    for (const CStmt& k : s.kids) AssignedIn(k, names);
+}
+
+// The names a template's assignment labels and functions assign to.
 std::set<std::string> AssignedNames(const CTemplateSyntax& t) {
     std::set<std::string> names;
     for (const auto& tr : t.transitions) {
         for (const auto& u : tr.updates) {
             if (IsAssignmentOp(u.op) && u.args[0].op == EOp::Name) names.insert(u.args[0].name);
         }
+    }
+    for (const CStatement& st : t.declarations) {
+        if (st.kind == EStatement::Function) AssignedIn(st.function->body, names);
     }
     return names;
 }

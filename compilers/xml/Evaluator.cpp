@@ -616,7 +616,9 @@ EEval CEvaluator::Element(const CExpr& e, const CSymbol*& array, int64_t& flat,
         if (!lin.IsConstant()) return NeedValue(lin, indices[d]->pos);
         const int64_t v = lin.constant;
         if (v < s->dimLow[d] || v - s->dimLow[d] >= s->dimSize[d]) {
-            if (m_usedKnown) {
+            // Inside a function a split value may have reached the index through a
+            // local; such a copy is left out as when the index reads it directly.
+            if (m_usedKnown || (!m_calls.empty() && !m_knownBefore.empty())) {
                 m_skipped = name;
                 return EEval::Skip;
             }

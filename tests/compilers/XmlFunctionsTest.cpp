@@ -127,6 +127,14 @@ TEST(XmlFunctions, TemplateFunctionsSeeTheirProcessAndServeInvariants) {
         Jumps(run.system, run.obj, 2),
         std::vector<std::string>({"a -> a [T(2).x >= 3] {T(2).v := T(2).v + 2; T(2).x := 0}"}));
     EXPECT_EQ(Text(run.system, run.system.processes[1].locations[0].invariant), "T(2).x <= 3");
+
+    // A value parameter that only a function assigns is a variable of the process too.
+    const std::string u = Tmpl("U", "int[0,3] n", "void down() { n--; }",
+                               Loc("a", "a") + Tr("a", "a", "n &gt; 0", "", "down()"), "a");
+    const auto run2 = CompileXml(dir, Nta("", u, "P1 = U(2);\nsystem P1;"));
+    ASSERT_TRUE(run2.ok) << Printed(run2.diags);
+    EXPECT_EQ(Jumps(run2.system, run2.obj, 1),
+              std::vector<std::string>({"a -> a [P1.n > 0] {P1.n := P1.n - 1}"}));
 }
 
 TEST(XmlFunctions, PlainIntsSetToConstantsOnlyTakeTheRangeOfThose) {
