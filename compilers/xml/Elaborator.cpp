@@ -723,6 +723,7 @@ void CElaborator::BuildProcess(const CPlan& plan) {
         l.urgent = loc.urgent;
         if (!loc.invariant.empty()) {
             CDnf dnf;
+            m_eval.ResetSteps();
             m_eval.Begin(scope, EMode::Invariant);
             if (m_eval.Condition(loc.invariant.front(), dnf) == EEval::Ok) {
                 if (dnf.size() > 1) {
@@ -812,6 +813,7 @@ void CElaborator::BuildTransition(const CTransitionSyntax& tr, const CScope& sco
     std::vector<CSplit> splits;
     std::vector<CNetEdge> edges;
     std::string skipped;
+    m_eval.ResetSteps();
     if (SplitTransition(tr, scope, from, to, splits, 1, edges, skipped) != EEval::Ok) {
         if (m_probe) Unknown(tr, scope);
         return;

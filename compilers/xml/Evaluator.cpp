@@ -95,8 +95,19 @@ void CEvaluator::Begin(const CScope& scope, EMode mode) {
     m_slots.clear();
     m_calls.clear();
     m_out = nullptr;
-    m_steps = 0;
     m_loops = 0;
+    // The copies of one transition share one count (ResetSteps); anything else has its own.
+    if (mode != EMode::Edge) m_steps = 0;
+}
+
+void CEvaluator::ResetSteps() {
+    m_steps = 0;
+}
+
+bool CEvaluator::Step(CSourcePos pos) {
+    if (++m_steps <= kMaxSteps) return true;
+    m_reporter.Error(pos, EMessage::StepsTooMany, {std::to_string(kMaxSteps)});
+    return false;
 }
 
 void CEvaluator::SetKnown(int var, int64_t value) {
@@ -1225,10 +1236,7 @@ EEval CEvaluator::DeclareLocals(const CStatement& st, CScope& scope) {
 }
 
 EEval CEvaluator::Exec(const CStmt& s, CCall& call, EFlow& flow) {
-    if (++m_steps > kMaxSteps) {
-        m_reporter.Error(s.pos, EMessage::StepsTooMany, {std::to_string(kMaxSteps)});
-        return EEval::Error;
-    }
+    if (!Step(s.pos)) return EEval::Error;
     EEval r = EEval::Ok;
     const CScope* outer = m_scope;
     switch (s.kind) {
@@ -1381,6 +1389,7 @@ EEval CEvaluator::Fold(const CExpr& e, CLinearExpr& out) {
     if (e.op == EOp::Forall) out.constant = 1;
     const CScope* outer = m_scope;
     for (int64_t v = lo; v <= hi && r == EEval::Ok; ++v) {
+        if (!Step(e.pos)) return EEval::Error;
         CScope inner(outer);
         CSymbol bound;
         bound.kind = ESymbol::Constant;

@@ -64,7 +64,8 @@ class CEvaluator {
     static constexpr std::size_t kMaxDisjuncts = 64;
     static constexpr int64_t kMaxQuantified = 1024;  // values of a quantified name
     static constexpr int64_t kMaxRounds = 65536;     // rounds of one loop
-    static constexpr int64_t kMaxSteps = 1000000;    // statements run for one evaluation
+    // Statements and folded values run for one transition, all its copies together.
+    static constexpr int64_t kMaxSteps = 1000000;
     static constexpr int kMaxCallDepth = 64;
 
     // Reads the variables of network (for clock tests and names); both must outlive
@@ -76,6 +77,9 @@ class CEvaluator {
     void Begin(const CScope& scope, EMode mode);
     // From now on integer variable var has value (a split copy).
     void SetKnown(int var, int64_t value);
+    // Starts the count of kMaxSteps for the copies of a transition (Begin in the other
+    // modes starts it itself).
+    void ResetSteps();
 
     // Makes function f, declared in scope (both must outlive its use), callable; returns
     // the index its ESymbol::Function symbol carries.
@@ -184,6 +188,8 @@ class CEvaluator {
     EEval LocalType(const CType& type, int64_t& min, int64_t& max, bool& bounded);
     // Runs the quantifier or sum e over its values: Truth or sum of its body.
     EEval Fold(const CExpr& e, CLinearExpr& out);
+    // Counts one step; false after reporting when they exceed kMaxSteps.
+    bool Step(CSourcePos pos);
 
     const CNetwork& m_network;
     CReporter& m_reporter;

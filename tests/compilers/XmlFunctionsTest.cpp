@@ -237,6 +237,10 @@ TEST(XmlFunctions, ReportWhatTheyCannotCompileAtItsPosition) {
         {one("void f() { }", "", "w = @f()"), EMessage::FunctionNoValue, {"f"}},
         {one("", "", "w = @v()"), EMessage::NotFunction, {"v"}},
         {one("void f() { @break; }", "", "f()"), EMessage::OutsideLoop, {"break"}},
+        // No "@": anywhere (the statement that exceeds the count).
+        {one("void f() { for (i : int[0,999]) for (j : int[0,999]) v = 1; }", "", "f()"),
+         EMessage::StepsTooMany,
+         {"1000000"}},
         {one("void f() { v = big @% 4; }", "", "f()"),
          EMessage::SplitJumpTooLarge,
          {"P: a -> a", "big", "65536", "4096"}},
