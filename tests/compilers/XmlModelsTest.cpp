@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compilers/Compilation.h"
@@ -139,6 +140,32 @@ TEST(XmlModels, GivesTheVerdictsTheirSourcesState) {
             }
         }
     }
+}
+
+TEST(XmlModels, TrainGateQueueFunctionsGiveTheGatesVerdicts) {
+    // The gate keeps the approaching trains in a queue that its functions manage
+    // (enqueue, dequeue with a while loop, front and tail as channel indices). Made
+    // smaller (3 trains) and with its urgent channel as an ordinary one, which keeps
+    // every property below: the gate stops and restarts trains, one at a time crosses.
+    TEMPA_REQUIRE_CORPUS(kModels);
+    std::string text = tempa::test::ReadFile(kModels + "uppaal-models/train-gate.xml");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"const int N = 6;", "const int N = 3;"},
+          {"urgent chan go", "chan go"}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    const std::string pro =
+        "E<> Gate.Occ\n"
+        "E<> Train(0).Cross and Train(1).Stop\n"
+        "E<> Train(0).Cross and (forall (i : id_t) i != 0 imply Train(i).Stop)\n"
+        "A[] forall (i : id_t) forall (j : id_t) Train(i).Cross && Train(j).Cross imply i == j\n";
+    tempa::test::CTempDir dir;
+    const auto run = test::CompileModel(dir, text, pro, false, "train-gate.xml");
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(test::DelayLineVerdicts(run.source), "TTTT");
+    EXPECT_EQ(test::ZoneVerdicts(run.system), "TTTT");
 }
 
 TEST(XmlModels, ExamplesCompileWithTheirPropertiesAndCheck) {
