@@ -426,6 +426,11 @@ void CElaborator::DeclareStruct(const CResolvedType& t, const CDeclarator& d, CS
         m_reporter.Unsupported(d.init.front().pos, EConstruct::StructInitialisers, d.name);
         return AddInvalid(scope, d.name);
     }
+    if (m_structDepth >= kMaxStructDepth) {
+        // Also a struct type that contains itself ends here.
+        m_reporter.Error(d.pos, EMessage::TooDeep, {std::to_string(kMaxStructDepth)});
+        return AddInvalid(scope, d.name);
+    }
     CSymbol s;
     s.kind = ESymbol::Struct;
     s.fields = t.fields;
@@ -447,7 +452,9 @@ void CElaborator::DeclareStruct(const CResolvedType& t, const CDeclarator& d, CS
             field.names.push_back(f.declarator);
             field.names.back().name = path + "." + f.declarator.name;
             field.pos = f.declarator.pos;
+            ++m_structDepth;
             DeclareVariables(field, scope, owner, prefix, false);
+            --m_structDepth;
         }
         for (std::size_t k = at.size(); k-- > 0;) {
             if (++at[k] < s.dimLow[k] + s.dimSize[k]) break;

@@ -39,6 +39,7 @@ class CElaborator {
     static constexpr int64_t kMaxCopies = 4096;        // copies of one transition
     static constexpr int64_t kMaxProcesses = 4096;     // processes of one "system T;"
     static constexpr std::size_t kMaxEntries = 65534;  // variables, channels
+    static constexpr int kMaxStructDepth = 32;         // structs inside structs
 
     // Fills network (which starts empty; both must outlive the elaborator).
     CElaborator(CNetwork& network, CReporter& reporter);
@@ -131,6 +132,7 @@ class CElaborator {
     std::set<std::string> m_processNames;
     std::set<std::string> m_failed;  // instantiations whose arguments had errors
     bool m_probe = false;            // the first elaboration of Narrow
+    int m_structDepth = 0;           // structs being declared inside each other
     std::vector<int> m_plain;        // variables declared as int without a range
     std::set<int> m_unknown;         // variables that failed transitions may assign
     bool m_unknownAll = false;       // a failed transition calls a function

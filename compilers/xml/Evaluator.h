@@ -66,7 +66,7 @@ class CEvaluator {
     static constexpr int64_t kMaxRounds = 65536;     // rounds of one loop
     // Statements and folded values run for one transition, all its copies together.
     static constexpr int64_t kMaxSteps = 1000000;
-    static constexpr int kMaxCallDepth = 64;
+    static constexpr int kMaxCallDepth = 16;  // calls running inside each other
 
     // Reads the variables of network (for clock tests and names); both must outlive
     // the evaluator.

@@ -160,6 +160,8 @@ bool CParser::Declarations(std::vector<CStatement>& out, bool systemText) {
             SkipStatement();
             if (m_at == before) ++m_at;
         }
+        if (m_recovered) ok = false;
+        m_recovered = false;
     }
     return ok;
 }
@@ -218,7 +220,7 @@ bool CParser::Statement(std::vector<CStatement>& out, bool systemText) {
     if (!Type(st.type)) return false;
     if (IsName() && Is("(", 1)) {
         if (!Function(st)) return false;
-        out.push_back(std::move(st));
+        if (!m_recovered) out.push_back(std::move(st));
         return true;
     }
     if (!Variables(st)) return false;
@@ -257,7 +259,14 @@ bool CParser::Function(CStatement& st) {
         ErrorExpected("'{'");
         return false;
     }
-    if (!Stmt(f->body)) return false;
+    const std::size_t body = m_at;
+    if (!Stmt(f->body)) {
+        // Go on after the body, not inside it, so that one error gives one message.
+        m_at = body;
+        SkipBalanced();
+        m_recovered = true;
+        return true;
+    }
     st.kind = EStatement::Function;
     st.pos = f->pos;
     st.function = std::move(f);

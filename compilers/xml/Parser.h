@@ -66,6 +66,7 @@ class CParser {
     // The declarators of a variable declaration whose type st already holds, up to ";".
     bool Variables(CStatement& st);
     // A function definition after its result type (st.type): name, parameters, body.
+    // After an error in the body it sets m_recovered and goes on after the body.
     bool Function(CStatement& st);
     // Whether the next tokens start a declaration of local variables.
     bool StartsDeclaration() const;
@@ -105,6 +106,7 @@ class CParser {
     std::size_t m_at = 0;
     bool m_lexOk = true;
     int m_nesting = 0;
+    bool m_recovered = false;  // an error was reported and parsing resumed after it
 };
 
 }  // namespace tempa::compiler::xml

@@ -248,6 +248,18 @@ TEST(XmlFunctions, ReportWhatTheyCannotCompileAtItsPosition) {
          EMessage::UnsupportedNamed,
          {"structs as local variables", "s"}},
         {one("void f() { v = @w.a; }", "", "f()"), EMessage::NotStruct, {"w"}},
+        // A struct type that holds itself stops at the nesting limit (it used to exhaust
+        // the stack).
+        {one("typedef struct { S @x; } S;\nS s;", "", ""), EMessage::TooDeep, {"32"}},
+        {one("void f0() { f1(); }\nvoid f1() { f2(); }\nvoid f2() { f3(); }\n"
+             "void f3() { f4(); }\nvoid f4() { f5(); }\nvoid f5() { f6(); }\n"
+             "void f6() { f7(); }\nvoid f7() { f8(); }\nvoid f8() { f9(); }\n"
+             "void f9() { f10(); }\nvoid f10() { f11(); }\nvoid f11() { f12(); }\n"
+             "void f12() { f13(); }\nvoid f13() { f14(); }\nvoid f14() { f15(); }\n"
+             "void f15() { @f16(); }\nvoid f16() { v = 1; }",
+             "", "f0()"),
+         EMessage::TooDeep,
+         {"16"}},
         {one("void f() { int x = 1; x += @}", "", "f()"),
          EMessage::Expected,
          {"an expression", "}"}},
