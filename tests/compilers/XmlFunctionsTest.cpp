@@ -43,6 +43,7 @@ TEST(XmlFunctions, CompileIntoTheJumpsTheirPathsGive) {
         "void clear() { for (k : id_t) s[k] = false; }\n"
         "int pick() { if (a &gt; 1) return 2; else return 0; }\n"
         "void after() { a = a + 1; if (a &gt; 2) b = 1; else b = 0; }\n"
+        "int take() { int old = a; a++; return old; }\n"
         "int sumOf() { int r = 0; for (int i = 0; i &lt; 3; i++) { if (i == 1) continue; "
         "r += q[i]; } return r; }\n";
     struct Case {
@@ -86,6 +87,10 @@ TEST(XmlFunctions, CompileIntoTheJumpsTheirPathsGive) {
          {"a &lt; 3", "", "after()"},
          {"a -> a [a == 0] {a := 1; b := 0}", "a -> a [a == 1] {a := 2; b := 0}",
           "a -> a [a == 2] {a := 3; b := 1}"}},
+        // old holds a's earlier value; after a++ it is a - 1, no split needed.
+        {"an earlier value after an increment",
+         {"", "", "b = take()"},
+         {"a -> a {a := a + 1; b := a - 1}"}},
         {"continue and compound assignment",
          {"", "", "b = sumOf()"},
          {"a -> a {b := q[0] + q[2]}"}},
