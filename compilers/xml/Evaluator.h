@@ -98,7 +98,9 @@ class CEvaluator {
     // The channel that e (a name, or a channel array with indices) denotes.
     EEval Channel(const CExpr& e, int& channel);
     // Appends the updates of one assignment expression ("v = e", "v += e", "v++", a
-    // clock reset); later expressions see the values the earlier ones assigned.
+    // clock reset) or function call ("enqueue(e)": the function's writes, in order);
+    // later expressions see the values the earlier ones assigned. Conditions, channels
+    // and invariants may call functions too, which then may assign their locals only.
     EEval Update(const CExpr& e, std::vector<CUpdate>& out);
 
     int SplitVariable() const { return m_splitVar; }
