@@ -422,10 +422,6 @@ void CElaborator::DeclareIntArray(const CResolvedType& t, const CDeclarator& d, 
 
 void CElaborator::DeclareStruct(const CResolvedType& t, const CDeclarator& d, CScope& scope,
                                 int owner, const std::string& prefix) {
-    if (!d.init.empty()) {
-        m_reporter.Unsupported(d.init.front().pos, EConstruct::StructInitialisers, d.name);
-        return AddInvalid(scope, d.name);
-    }
     if (m_structDepth >= kMaxStructDepth) {
         // Also a struct type that contains itself ends here.
         m_reporter.Error(d.pos, EMessage::TooDeep, {std::to_string(kMaxStructDepth)});
@@ -438,19 +434,47 @@ void CElaborator::DeclareStruct(const CResolvedType& t, const CDeclarator& d, CS
     int64_t total = 1;
     if (!ArrayShape(d, scope, kMaxEntries, EWord::VariablesAndClocks, s, total))
         return AddInvalid(scope, d.name);
+    // The initialiser, its nested braces flattened, gives the fields' values in order.
+    std::vector<int64_t> leaves;
+    if (!d.init.empty()) {
+        int64_t all = 0;
+        for (const CStructField& f : *t.fields) {
+            int64_t count = 0;
+            if (!Leaves(f, scope, m_structDepth, count)) return AddInvalid(scope, d.name);
+            leaves.push_back(count);
+            all += count;
+        }
+        if (!d.initIsList || all * total != static_cast<int64_t>(d.init.size())) {
+            m_reporter.Error(d.init.front().pos, EMessage::ArrayInitialiserSize,
+                             {d.name, std::to_string(all * total), std::to_string(d.init.size())});
+            return AddInvalid(scope, d.name);
+        }
+    }
     AddSymbol(scope, d.name, s);
     // Every element's every field becomes a declaration of its own, named
     // "d.field" or "d[1][0].field", so that nested structs and arrays flatten alike.
     std::vector<int64_t> at(s.dimLow);
+    std::size_t next = 0;  // the initialiser's next value
     for (int64_t n = 0; n < total; ++n) {
         const std::string path = d.name + (at.empty() ? std::string() : Join(at, "[", "][", "]"));
-        for (const CStructField& f : *t.fields) {
+        for (std::size_t i = 0; i < t.fields->size(); ++i) {
+            const CStructField& f = (*t.fields)[i];
             CStatement field;
             field.kind = EStatement::Variables;
             field.type = f.type;
             field.type.isConst = field.type.isConst || t.isConst;
             field.names.push_back(f.declarator);
-            field.names.back().name = path + "." + f.declarator.name;
+            CDeclarator& fd = field.names.back();
+            fd.name = path + "." + f.declarator.name;
+            if (!leaves.empty()) {
+                const auto first = d.init.begin() + static_cast<std::ptrdiff_t>(next);
+                fd.init.assign(first, first + static_cast<std::ptrdiff_t>(leaves[i]));
+                fd.initIsList = !f.declarator.dims.empty() || leaves[i] != 1 ||
+                                f.type.base == EBaseType::Struct ||
+                                (f.type.base == EBaseType::Named && scope.Find(f.type.name) &&
+                                 scope.Find(f.type.name)->kind == ESymbol::StructType);
+                next += static_cast<std::size_t>(leaves[i]);
+            }
             field.pos = f.declarator.pos;
             ++m_structDepth;
             DeclareVariables(field, scope, owner, prefix, false);
@@ -462,6 +486,33 @@ void CElaborator::DeclareStruct(const CResolvedType& t, const CDeclarator& d, CS
         }
         if (m_net.variables.size() >= kMaxEntries) break;
     }
+}
+
+bool CElaborator::Leaves(const CStructField& f, const CScope& scope, int depth, int64_t& out) {
+    if (depth >= kMaxStructDepth) {
+        m_reporter.Error(f.declarator.pos, EMessage::TooDeep, {std::to_string(kMaxStructDepth)});
+        return false;
+    }
+    CResolvedType t;
+    if (!ResolveType(f.type, scope, t)) return false;
+    CSymbol shape;
+    int64_t elements = 1;
+    if (!ArrayShape(f.declarator, scope, kMaxEntries, EWord::VariablesAndClocks, shape, elements))
+        return false;
+    int64_t each = 1;
+    if (t.base == EBaseType::Struct) {
+        each = 0;
+        for (const CStructField& inner : *t.fields) {
+            int64_t count = 0;
+            if (!Leaves(inner, scope, depth + 1, count)) return false;
+            each += count;
+        }
+    }
+    out = elements * each;
+    if (out <= static_cast<int64_t>(kMaxEntries)) return true;
+    m_reporter.Error(f.declarator.pos, EMessage::TooMany,
+                     {std::to_string(kMaxEntries), Word(EWord::VariablesAndClocks)});
+    return false;
 }
 
 void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,

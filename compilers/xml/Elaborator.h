@@ -88,6 +88,9 @@ class CElaborator {
     // A struct variable or array of structs: a Struct symbol and its fields flattened.
     void DeclareStruct(const CResolvedType& type, const CDeclarator& d, CScope& scope, int owner,
                        const std::string& prefix);
+    // The number of values an initialiser gives field f (its elements, the leaves of a
+    // struct); false after reporting.
+    bool Leaves(const CStructField& f, const CScope& scope, int depth, int64_t& out);
     void DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                          const std::string& prefix);
     void DeclareTypedef(const CStatement& st, CScope& scope, bool global);

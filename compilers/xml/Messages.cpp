@@ -32,7 +32,6 @@ constexpr const char* kConstructs[] = {
     "dynamic templates",
     "LSC templates",
     "structs as local variables",
-    "initialisers of structs",
     "structs as template parameters",
 };
 static_assert(sizeof(kConstructs) / sizeof(kConstructs[0]) == static_cast<int>(EConstruct::Count));

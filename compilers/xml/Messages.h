@@ -34,7 +34,6 @@ enum class EConstruct {
     DynamicTemplates,
     LscTemplates,
     LocalStructs,
-    StructInitialisers,
     StructParameters,
     Count
 };

@@ -214,6 +214,31 @@ TEST(XmlStructs, FlattenIntoOneVariablePerFieldAndElement) {
         }));
 }
 
+TEST(XmlStructs, TakeTheirInitialValuesFieldByFieldAndFoldWhenConstant) {
+    // A constant table of structs (nested braces give the fields in order), read with a
+    // variable index that splits; a variable struct with an initialiser.
+    const std::string globals =
+        "typedef struct { int wcet; int prio[2]; } task_t;\n"
+        "const task_t tasks[2] = { {3, {1, 2}}, {5, {0, 4}} };\n"
+        "struct { int[0,9] a; task_t t; } st = { 7, { 1, { 2, 3 } } };\n"
+        "int[0,1] i;\nint[0,9] v;\n";
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(
+        dir, OneProcess(globals, "", {{"", "", "v = tasks[i].wcet + tasks[1].prio[1]"}}));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    std::vector<std::string> names;
+    std::vector<int> inits;
+    for (const CVariable& var : run.system.variables) {
+        names.push_back(var.Name);
+        inits.push_back(var.InitValue);
+    }
+    EXPECT_EQ(names, std::vector<std::string>(
+                         {"st.a", "st.t.wcet", "st.t.prio[0]", "st.t.prio[1]", "i", "v"}));
+    EXPECT_EQ(inits, std::vector<int>({7, 1, 2, 3, 0, 0}));
+    EXPECT_EQ(Jumps(run.system, run.obj, 1),
+              std::vector<std::string>({"a -> a [i == 0] {v := 7}", "a -> a [i == 1] {v := 9}"}));
+}
+
 TEST(XmlFunctions, ReportWhatTheyCannotCompileAtItsPosition) {
     const std::string decl = "int[0,3] v, w;\nint big;\nchan e;\n";
     auto one = [&](const std::string& functions, const std::string& guard,
