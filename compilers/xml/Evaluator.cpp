@@ -808,6 +808,13 @@ EEval CEvaluator::Assign(const CExpr& e, CLinearExpr* result) {
         return EEval::Error;
     }
     EEval r = EEval::Ok;
+    if (e.op == EOp::Assign && DenotesStruct(e.args[0])) {
+        if (result) {
+            m_reporter.Error(e.opPos, EMessage::AssignInExpression);
+            return EEval::Error;
+        }
+        return AssignStruct(e.args[0], e.args[1], e.pos);
+    }
     CPlace place;
     if ((r = Place(e.args[0], place)) != EEval::Ok) return r;
     const bool clock = !place.slot && IsClock(place.index);
@@ -862,6 +869,101 @@ EEval CEvaluator::Assign(const CExpr& e, CLinearExpr* result) {
         result->constant = known->second;
     } else {
         result->terms.push_back({1, place.index});
+    }
+    return EEval::Ok;
+}
+
+namespace {
+
+bool HasAssignment(const CExpr& e) {
+    if (IsAssignmentOp(e.op) || e.op == EOp::Call) return true;
+    for (const CExpr& a : e.args) {
+        if (HasAssignment(a)) return true;
+    }
+    return false;
+}
+
+const CExpr& Root(const CExpr& e) {
+    const CExpr* root = &e;
+    while (root->op == EOp::Index || root->op == EOp::Member) root = &root->args[0];
+    return *root;
+}
+
+}  // namespace
+
+bool CEvaluator::DenotesStruct(const CExpr& e) {
+    // Decided from the declarations alone, so that no index is evaluated twice: a
+    // member path is followed only while its indices have no effects.
+    const CExpr& root = Root(e);
+    if (root.op != EOp::Name) return false;
+    const CSymbol* s = m_scope->Find(root.name);
+    if (!s || s->kind != ESymbol::Struct) return false;
+    if (&root == &e) return s->dimLow.empty();
+    if (HasAssignment(e)) return false;
+    const CExpr* base = &e;
+    while (base->op == EOp::Index) base = &base->args[0];
+    std::string name;
+    // An error or split found here comes again, the same, from Place.
+    if (base->op == EOp::Member && BaseSymbol(*base, s, name) != EEval::Ok) return false;
+    return s->kind == ESymbol::Struct && (base == &e) == s->dimLow.empty();
+}
+
+EEval CEvaluator::ReadLeaf(const CSymbol& s, int64_t k, CSourcePos pos, CLinearExpr& out) {
+    out = CLinearExpr();
+    switch (s.kind) {
+        case ESymbol::Constant:
+            out.constant = s.value;
+            return EEval::Ok;
+        case ESymbol::ConstArray:
+            out.constant = s.values[static_cast<std::size_t>(k)];
+            return EEval::Ok;
+        case ESymbol::Local:
+        case ESymbol::LocalArray:
+            return ToCurrent(m_slots[static_cast<std::size_t>(s.index + k)], pos, out);
+        default: {
+            const int var = s.index + static_cast<int>(k);
+            if (auto known = m_known.find(var); known != m_known.end())
+                out.constant = known->second;
+            else
+                out.terms.push_back({1, var});
+            return EEval::Ok;
+        }
+    }
+}
+
+EEval CEvaluator::AssignStruct(const CExpr& toExpr, const CExpr& fromExpr, CSourcePos pos,
+                               bool initial) {
+    std::string target;
+    std::string source;
+    EEval r = StructPath(toExpr, target);
+    if (r == EEval::Ok) r = StructPath(fromExpr, source);
+    if (r != EEval::Ok) return r;
+    // Field by field, element by element, in the order of the target's flattened names.
+    std::vector<std::pair<std::string, CSymbol>> leaves;
+    m_scope->ForEachUnder(Root(toExpr).name, target + ".",
+                          [&](std::string_view rest, const CSymbol& s) {
+                              if (s.kind != ESymbol::Struct) leaves.emplace_back(rest, s);
+                          });
+    for (const auto& [rest, to] : leaves) {
+        const CSymbol* from = m_scope->Find(source + "." + rest);
+        const bool toSlot = to.kind == ESymbol::Local || to.kind == ESymbol::LocalArray;
+        const bool assignable = toSlot || to.kind == ESymbol::IntVar ||
+                                to.kind == ESymbol::IntArray || to.kind == ESymbol::Clock;
+        if (!from || from->dimSize != to.dimSize || !assignable || (to.isConst && !initial)) {
+            m_reporter.Error(pos, EMessage::NotAssignable, {target + "." + rest});
+            return EEval::Error;
+        }
+        int64_t count = 1;
+        for (int64_t size : to.dimSize) count *= size;
+        for (int64_t k = 0; k < count; ++k) {
+            CLinearExpr value;
+            if ((r = ReadLeaf(*from, k, pos, value)) != EEval::Ok) return r;
+            CPlace place;
+            place.slot = toSlot;
+            place.index = to.index + static_cast<int>(k);
+            place.name = target + "." + rest;
+            if ((r = StoreAt(place, value, pos)) != EEval::Ok) return r;
+        }
     }
     return EEval::Ok;
 }
@@ -1175,61 +1277,153 @@ EEval CEvaluator::LocalType(const CType& type, int64_t& min, int64_t& max, bool&
     }
 }
 
-EEval CEvaluator::DeclareLocals(const CStatement& st, CScope& scope) {
-    const CSymbol* typeName =
-        st.type.base == EBaseType::Named ? m_scope->Find(st.type.name) : nullptr;
-    if (st.type.base == EBaseType::Struct || (typeName && typeName->kind == ESymbol::StructType)) {
-        m_reporter.Unsupported(st.type.pos, EConstruct::LocalStructs, st.names.front().name);
-        return EEval::Error;
+EEval CEvaluator::LocalShape(const CDeclarator& d, CSymbol& sym, int64_t& total) {
+    total = 1;
+    for (const CExpr& dim : d.dims) {
+        int64_t low = 0;
+        int64_t size = 0;
+        const CSymbol* named = dim.op == EOp::Name ? m_scope->Find(dim.name) : nullptr;
+        if (named && named->kind == ESymbol::Type) {
+            low = named->min;
+            size = named->max - named->min + 1;
+        } else if (const EEval r = Constant(dim, size); r != EEval::Ok) {
+            return r;
+        }
+        if (size < 1 || size > kMaxRounds / total) {
+            m_reporter.Error(dim.pos, EMessage::EmptyRange, {"0", std::to_string(size - 1)});
+            return EEval::Error;
+        }
+        total *= size;
+        sym.dimLow.push_back(low);
+        sym.dimSize.push_back(size);
     }
+    return EEval::Ok;
+}
+
+const std::vector<CStructField>* CEvaluator::StructFields(const CType& type) const {
+    if (type.base == EBaseType::Struct) return type.fields.get();
+    const CSymbol* named = type.base == EBaseType::Named ? m_scope->Find(type.name) : nullptr;
+    return named && named->kind == ESymbol::StructType ? named->fields.get() : nullptr;
+}
+
+EEval CEvaluator::DeclareLocals(const CStatement& st, CScope& scope) {
+    if (const std::vector<CStructField>* fields = StructFields(st.type)) {
+        for (const CDeclarator& d : st.names) {
+            std::size_t next = 0;
+            // "S s = t;" copies struct t into s once s stands.
+            const bool copy = !d.initIsList && d.init.size() == 1;
+            const std::vector<CExpr>* init = d.init.empty() || copy ? nullptr : &d.init;
+            EEval r = LocalStruct(*fields, d, d.name, st.type.isConst, scope, init, next, 0);
+            if (r == EEval::Ok && copy) {
+                CExpr target;
+                target.op = EOp::Name;
+                target.name = d.name;
+                target.pos = d.pos;
+                const CScope* outer = m_scope;
+                m_scope = &scope;
+                r = AssignStruct(target, d.init.front(), d.pos, true);
+                m_scope = outer;
+            }
+            if (r != EEval::Ok) return r;
+            if (init && next != init->size()) {
+                m_reporter.Error(d.init.front().pos, EMessage::ArrayInitialiserSize,
+                                 {d.name, std::to_string(next), std::to_string(init->size())});
+                return EEval::Error;
+            }
+        }
+        return EEval::Ok;
+    }
+    for (const CDeclarator& d : st.names) {
+        const EEval r = LocalLeaf(st.type, d, d.name, st.type.isConst, scope,
+                                  d.init.empty() ? nullptr : &d.init, nullptr);
+        if (r != EEval::Ok) return r;
+    }
+    return EEval::Ok;
+}
+
+EEval CEvaluator::LocalLeaf(const CType& type, const CDeclarator& d, const std::string& name,
+                            bool isConst, CScope& scope, const std::vector<CExpr>* init,
+                            std::size_t* next) {
     int64_t min = 0;
     int64_t max = 0;
     bool bounded = false;
-    EEval r = LocalType(st.type, min, max, bounded);
+    EEval r = LocalType(type, min, max, bounded);
     if (r != EEval::Ok) return r;
     const int64_t fallback = 0 >= min && 0 <= max ? 0 : min;
-    for (const CDeclarator& d : st.names) {
-        CSymbol sym;
-        sym.pos = d.pos;
-        sym.isConst = st.type.isConst;
-        sym.index = static_cast<int>(m_slots.size());
-        int64_t total = 1;
-        for (const CExpr& dim : d.dims) {
-            int64_t low = 0;
-            int64_t size = 0;
-            const CSymbol* named = dim.op == EOp::Name ? m_scope->Find(dim.name) : nullptr;
-            if (named && named->kind == ESymbol::Type) {
-                low = named->min;
-                size = named->max - named->min + 1;
-            } else if ((r = Constant(dim, size)) != EEval::Ok) {
-                return r;
-            }
-            if (size < 1 || size > kMaxRounds / total) {
-                m_reporter.Error(dim.pos, EMessage::EmptyRange, {"0", std::to_string(size - 1)});
-                return EEval::Error;
-            }
-            total *= size;
-            sym.dimLow.push_back(low);
-            sym.dimSize.push_back(size);
-        }
-        sym.kind = d.dims.empty() ? ESymbol::Local : ESymbol::LocalArray;
-        const std::size_t count = static_cast<std::size_t>(total);
-        if (!d.init.empty() && (d.initIsList != !d.dims.empty() || d.init.size() != count)) {
-            m_reporter.Error(d.init.front().pos, EMessage::ArrayInitialiserSize,
-                             {d.name, std::to_string(total), std::to_string(d.init.size())});
+    CSymbol sym;
+    sym.pos = d.pos;
+    sym.isConst = isConst;
+    sym.index = static_cast<int>(m_slots.size());
+    int64_t total = 1;
+    if ((r = LocalShape(d, sym, total)) != EEval::Ok) return r;
+    sym.kind = d.dims.empty() ? ESymbol::Local : ESymbol::LocalArray;
+    const std::size_t count = static_cast<std::size_t>(total);
+    // A declaration of its own takes its whole initialiser; a struct's field takes the
+    // next values of the struct's.
+    std::size_t first = 0;
+    if (init && next) {
+        first = *next;
+        *next += count;
+        if (*next > init->size()) {
+            m_reporter.Error(
+                init->front().pos, EMessage::ArrayInitialiserSize,
+                {name, "more than " + std::to_string(init->size()), std::to_string(init->size())});
             return EEval::Error;
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            CLinearExpr value;
-            value.constant = fallback;
-            if (!d.init.empty() && (r = Linear(d.init[i], value)) != EEval::Ok) return r;
-            CLinearExpr before;
-            if (!ToBefore(value, before)) return Overflow(d.pos);
-            m_slots.push_back(std::move(before));
+    } else if (init && (d.initIsList != !d.dims.empty() || init->size() != count)) {
+        m_reporter.Error(init->front().pos, EMessage::ArrayInitialiserSize,
+                         {name, std::to_string(total), std::to_string(init->size())});
+        return EEval::Error;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        CLinearExpr value;
+        value.constant = fallback;
+        if (init && (r = Linear((*init)[first + i], value)) != EEval::Ok) return r;
+        CLinearExpr before;
+        if (!ToBefore(value, before)) return Overflow(d.pos);
+        m_slots.push_back(std::move(before));
+    }
+    if (!scope.Add(name, sym)) {
+        m_reporter.Error(d.pos, EMessage::Redeclared, {name});
+        return EEval::Error;
+    }
+    return EEval::Ok;
+}
+
+EEval CEvaluator::LocalStruct(const std::vector<CStructField>& fields, const CDeclarator& d,
+                              const std::string& name, bool isConst, CScope& scope,
+                              const std::vector<CExpr>* init, std::size_t& next, int depth) {
+    if (depth >= kMaxCallDepth) {
+        m_reporter.Error(d.pos, EMessage::TooDeep, {std::to_string(kMaxCallDepth)});
+        return EEval::Error;
+    }
+    CSymbol sym;
+    sym.kind = ESymbol::Struct;
+    sym.pos = d.pos;
+    int64_t total = 1;
+    EEval r = LocalShape(d, sym, total);
+    if (r != EEval::Ok) return r;
+    if (!scope.Add(name, sym)) {
+        m_reporter.Error(d.pos, EMessage::Redeclared, {name});
+        return EEval::Error;
+    }
+    std::vector<int64_t> at(sym.dimLow);
+    for (int64_t n = 0; n < total; ++n) {
+        std::string path = name;
+        for (int64_t i : at) path += "[" + std::to_string(i) + "]";
+        for (const CStructField& f : fields) {
+            const std::string field = path + "." + f.declarator.name;
+            const bool fieldConst = isConst || f.type.isConst;
+            if (const std::vector<CStructField>* inner = StructFields(f.type))
+                r = LocalStruct(*inner, f.declarator, field, fieldConst, scope, init, next,
+                                depth + 1);
+            else
+                r = LocalLeaf(f.type, f.declarator, field, fieldConst, scope, init, &next);
+            if (r != EEval::Ok) return r;
         }
-        if (!scope.Add(d.name, sym)) {
-            m_reporter.Error(d.pos, EMessage::Redeclared, {d.name});
-            return EEval::Error;
+        for (std::size_t k = at.size(); k-- > 0;) {
+            if (++at[k] < sym.dimLow[k] + sym.dimSize[k]) break;
+            at[k] = sym.dimLow[k];
         }
     }
     return EEval::Ok;

@@ -186,6 +186,27 @@ class CEvaluator {
                  const CStmt& body, bool testFirst, CCall& call, EFlow& flow);
     // Declares the local variables of st into scope, each in a new slot.
     EEval DeclareLocals(const CStatement& st, CScope& scope);
+    // The dimensions of a local array d into sym, their product into total.
+    EEval LocalShape(const CDeclarator& d, CSymbol& sym, int64_t& total);
+    // The fields of a struct type (written out or named), or nullptr.
+    const std::vector<CStructField>* StructFields(const CType& type) const;
+    // One local integer (or array) named name; from init, its next values when next is
+    // given (a field of a struct), else the whole of it.
+    EEval LocalLeaf(const CType& type, const CDeclarator& d, const std::string& name, bool isConst,
+                    CScope& scope, const std::vector<CExpr>* init, std::size_t* next);
+    // A local struct (or array of structs) named name, its fields flattened as for
+    // global ones, their initial values the next ones of init.
+    EEval LocalStruct(const std::vector<CStructField>& fields, const CDeclarator& d,
+                      const std::string& name, bool isConst, CScope& scope,
+                      const std::vector<CExpr>* init, std::size_t& next, int depth);
+    // Whether assignment target e is a whole struct (or element of an array of them).
+    bool DenotesStruct(const CExpr& e);
+    // Element k of variable, local, constant or array symbol s (0 for scalars).
+    EEval ReadLeaf(const CSymbol& s, int64_t k, CSourcePos pos, CLinearExpr& out);
+    // toExpr = fromExpr for two structs: every field copied (into const fields too when
+    // initial).
+    EEval AssignStruct(const CExpr& toExpr, const CExpr& fromExpr, CSourcePos pos,
+                       bool initial = false);
     // The value range of a local's type (int, int[a,b], bool, a named type).
     EEval LocalType(const CType& type, int64_t& min, int64_t& max, bool& bounded);
     // Runs the quantifier or sum e over its values: Truth or sum of its body.

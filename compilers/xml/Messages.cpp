@@ -31,7 +31,6 @@ constexpr const char* kConstructs[] = {
     "power operators",
     "dynamic templates",
     "LSC templates",
-    "structs as local variables",
     "structs as template parameters",
 };
 static_assert(sizeof(kConstructs) / sizeof(kConstructs[0]) == static_cast<int>(EConstruct::Count));

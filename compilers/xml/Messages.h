@@ -33,7 +33,6 @@ enum class EConstruct {
     PowerOperators,
     DynamicTemplates,
     LscTemplates,
-    LocalStructs,
     StructParameters,
     Count
 };

@@ -239,6 +239,25 @@ TEST(XmlStructs, TakeTheirInitialValuesFieldByFieldAndFoldWhenConstant) {
               std::vector<std::string>({"a -> a [i == 0] {v := 7}", "a -> a [i == 1] {v := 9}"}));
 }
 
+TEST(XmlStructs, LocalStructsAndWholeStructAssignments) {
+    // A local struct initialised from a table, changed and copied back into a global
+    // array element picked by a parameter; the copies carry the known values (fields in
+    // the order of their names).
+    const std::string globals =
+        "typedef struct { int[0,9] w; bool on; } job_t;\n"
+        "const job_t table[2] = { {4, true}, {6, false} };\n"
+        "job_t jobs[2];\nint[0,1] k;\n"
+        "void load(int[0,1] i) { job_t j = table[i]; j.w++; jobs[i] = j; jobs[1 - i].on = j.on; "
+        "}\n";
+    tempa::test::CTempDir dir;
+    const auto run =
+        CompileXml(dir, OneProcess(globals, "", {{"", "", "load(1), jobs[0] = jobs[1]"}}));
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(Jumps(run.system, run.obj, 1),
+              std::vector<std::string>({"a -> a {jobs[1].on := 0; jobs[1].w := 7; jobs[0].on := 0; "
+                                        "jobs[0].on := 0; jobs[0].w := 7}"}));
+}
+
 TEST(XmlFunctions, ReportWhatTheyCannotCompileAtItsPosition) {
     const std::string decl = "int[0,3] v, w;\nint big;\nchan e;\n";
     auto one = [&](const std::string& functions, const std::string& guard,
@@ -274,9 +293,11 @@ TEST(XmlFunctions, ReportWhatTheyCannotCompileAtItsPosition) {
         {one("void f() { v = big @% 4; }", "", "f()"),
          EMessage::SplitJumpTooLarge,
          {"P: a -> a", "big", "65536", "4096"}},
-        {one("typedef struct { int a; } S;\nvoid f() { @S s; }", "", "f()"),
-         EMessage::UnsupportedNamed,
-         {"structs as local variables", "s"}},
+        {one("typedef struct { int a; } S;\ntypedef struct { int b; } T;\nS s;\nT t;\n"
+             "void f() { @s = t; }",
+             "", "f()"),
+         EMessage::NotAssignable,
+         {"s.a"}},
         {one("void f() { v = @w.a; }", "", "f()"), EMessage::NotStruct, {"w"}},
         // A struct type that holds itself stops at the nesting limit (it used to exhaust
         // the stack).
