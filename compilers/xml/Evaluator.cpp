@@ -1097,10 +1097,13 @@ EEval CEvaluator::Bind(const CParameter& p, const CExpr& arg, const CScope& call
     m_scope = &caller;
     EEval r = EEval::Ok;
     CSymbol sym;
-    const CSymbol* named = arg.op == EOp::Name ? caller.Find(arg.name) : nullptr;
     const CSymbol* structType = p.type.base == EBaseType::Named ? frame.Find(p.type.name) : nullptr;
     if (p.type.base == EBaseType::Struct || (structType && structType->kind == ESymbol::StructType))
         return BindStruct(p, arg, caller, frame);
+    // What a name or a struct member passed whole stands for.
+    const CSymbol* named = arg.op == EOp::Name ? caller.Find(arg.name) : nullptr;
+    std::string memberName;
+    if (arg.op == EOp::Member && (r = BaseSymbol(arg, named, memberName)) != EEval::Ok) return r;
     if (p.type.base == EBaseType::Chan) {
         int channel = -1;
         if (named && named->kind == ESymbol::Channel && !named->dimLow.empty()) {
@@ -1117,13 +1120,13 @@ EEval CEvaluator::Bind(const CParameter& p, const CExpr& arg, const CScope& call
             return EEval::Error;
         }
         sym = *named;
-    } else if (d.isReference && arg.op == EOp::Name && named &&
+    } else if (d.isReference && named &&
                (named->kind == ESymbol::IntArray || named->kind == ESymbol::LocalArray ||
                 named->kind == ESymbol::ConstArray || named->kind == ESymbol::IntVar ||
                 named->kind == ESymbol::Local)) {
         sym = *named;
     } else if (d.isReference && !p.type.isConst) {
-        if (arg.op != EOp::Index) {
+        if (arg.op != EOp::Index && arg.op != EOp::Member) {
             m_reporter.Error(arg.pos, EMessage::ArgumentReference, {d.name, Word(EWord::Variable)});
             return EEval::Error;
         }

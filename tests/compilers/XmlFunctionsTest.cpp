@@ -193,12 +193,14 @@ TEST(XmlStructs, FlattenIntoOneVariablePerFieldAndElement) {
         "struct { int[0,3] a, b; chan go; } pair;\n"
         "int[0,1] k;\n"
         "void bump(node_t &amp;x) { x.n++; x.c.on[1] = true; }\n"
-        "int get(cell_t c) { c.v = 3; return c.v + c.on[0]; }\n";
+        "int get(cell_t c) { c.v = 3; return c.v + c.on[0]; }\n"
+        "void set(int &amp;x, bool on[2]) { x = on[1]; }\n";
     tempa::test::CTempDir dir;
     const auto run =
         CompileXml(dir, OneProcess(globals, "",
                                    {{"pair.a &lt; ns[1].c.v", "pair.go!", "pair.b = ns[k].n"},
-                                    {"", "", "bump(ns[1]), pair.a = get(ns[0].c)"}}));
+                                    {"", "", "bump(ns[1]), pair.a = get(ns[0].c)"},
+                                    {"", "", "set(pair.b, ns[0].c.on)"}}));
     ASSERT_TRUE(run.ok) << Printed(run.diags);
     std::vector<std::string> names;
     for (const CVariable& v : run.system.variables) names.push_back(v.Name);
@@ -211,6 +213,7 @@ TEST(XmlStructs, FlattenIntoOneVariablePerFieldAndElement) {
             "a -> a [k == 0 && pair.a - ns[1].c.v < 0] pair.go! {pair.b := ns[0].n}",
             "a -> a [k == 1 && pair.a - ns[1].c.v < 0] pair.go! {pair.b := ns[1].n}",
             "a -> a {ns[1].n := ns[1].n + 1; ns[1].c.on[1] := 1; pair.a := ns[0].c.on[0] + 3}",
+            "a -> a {pair.b := ns[0].c.on[1]}",
         }));
 }
 
