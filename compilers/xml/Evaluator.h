@@ -9,9 +9,9 @@
 // compared with an expression over v, a product of two variables, "v % 3", "v ? a :
 // b". The evaluator then answers Split and names the variable (SplitVariable); the
 // caller evaluates the transition again once for every value v may take, each time
-// with SetKnown(v, value), and guards each copy with "v == value". A variable that the
-// assignments of the transition have already changed to a non-constant value cannot
-// be split on; that is an error.
+// with SetKnown(v, value), and guards each copy with "v == value". A value that the
+// assignments of the transition have already changed is split on the values it was
+// computed from (see Functions below).
 //
 // Functions. A call is evaluated by running the function's body with the values it
 // meets: a local variable or by-value parameter holds a linear expression, every `if`,
@@ -24,6 +24,14 @@
 // always names a variable whose value the copy's guard can test, even after it was
 // assigned. A function called from a guard, an invariant or a synchronisation may
 // assign its own locals only.
+//
+// Splitting on a difference. "a <? b" (the minimum) and "a >? b" (the maximum) need to
+// know whether a <= b. When a - b is not constant the evaluator answers Split with
+// SplitOnDifference() true and SplitDifference() = a - b; the caller evaluates the
+// transition twice, after SetDecided(d, true) with the guard "d <= 0" and after
+// SetDecided(d, false) with the guard "d > 0", so two copies stand for the two cases
+// whatever the variables' ranges. The difference, too, is taken over the values
+// before the assignments.
 //
 // Every error is reported (through the reporter) at the position of the construct;
 // an operation that answers Error has reported it, except for names whose declaration
@@ -77,6 +85,9 @@ class CEvaluator {
     void Begin(const CScope& scope, EMode mode);
     // From now on integer variable var has value (a split copy).
     void SetKnown(int var, int64_t value);
+    // From now on whether d <= 0 (d over the values before the assignments) is known to
+    // be holds (a split copy).
+    void SetDecided(const CLinearExpr& d, bool holds);
     // Starts the count of kMaxSteps for the copies of a transition (Begin in the other
     // modes starts it itself).
     void ResetSteps();
@@ -104,6 +115,8 @@ class CEvaluator {
     EEval Update(const CExpr& e, std::vector<CUpdate>& out);
 
     int SplitVariable() const { return m_splitVar; }
+    bool SplitOnDifference() const { return m_splitOnDifference; }
+    const CLinearExpr& SplitDifference() const { return m_splitDifference; }
     CSourcePos SplitPos() const { return m_splitPos; }
     // The channel array that a Skip answer indexed outside its bounds.
     const std::string& SkippedArray() const { return m_skipped; }
@@ -137,6 +150,8 @@ class CEvaluator {
     // Split on var's value; on its value before the assignments when valueBefore,
     // otherwise on a variable its current value depends on.
     EEval RequestSplit(int var, CSourcePos pos, bool valueBefore = false);
+    // Whether d <= 0: folded, decided by a split, or a split requested at pos.
+    EEval Decide(const CLinearExpr& d, CSourcePos pos, bool& holds);
     EEval Arith(EOp op, const CLinearExpr& a, const CLinearExpr& b, CSourcePos pos,
                 CLinearExpr& out);
     EEval Truth(const CExpr& e, bool& out);
@@ -230,6 +245,9 @@ class CEvaluator {
     int m_loops = 0;  // loops of the running body around the statement being run
     bool m_usedKnown = false;
     int m_splitVar = -1;
+    bool m_splitOnDifference = false;
+    CLinearExpr m_splitDifference;
+    std::vector<std::pair<CLinearExpr, bool>> m_decided;
     CSourcePos m_splitPos;
     std::string m_skipped;
 };

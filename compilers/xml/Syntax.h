@@ -36,6 +36,8 @@ enum class EOp {
     Ne,
     Ge,
     Gt,
+    Min,  // a <? b
+    Max,  // a >? b
     BitAnd,
     BitXor,
     BitOr,
@@ -110,6 +112,11 @@ enum class EStatement { Variables, Typedef, Instantiation, System, Function };
 
 struct CFunctionSyntax;
 
+struct CParameter {
+    CType type;
+    CDeclarator declarator;
+};
+
 struct CStatement {
     EStatement kind = EStatement::Variables;
     CType type;                          // Variables, Typedef
@@ -117,6 +124,7 @@ struct CStatement {
     std::string name;                    // Instantiation: the new process name
     std::string templateName;            // Instantiation
     std::vector<CExpr> args;             // Instantiation: the arguments
+    std::vector<CParameter> parameters;  // Instantiation: "Q(const id_t j) = T(1, j);"
     std::vector<std::string> processes;  // System: the listed names
     std::vector<CSourcePos> processPos;  // System: their positions
     CSourcePos pos;
@@ -126,11 +134,6 @@ struct CStatement {
 
 // One field of a struct: "int[0,3] a" or "S inner[2]".
 struct CStructField {
-    CType type;
-    CDeclarator declarator;
-};
-
-struct CParameter {
     CType type;
     CDeclarator declarator;
 };

@@ -91,6 +91,11 @@ TEST(XmlFunctions, CompileIntoTheJumpsTheirPathsGive) {
         {"an earlier value after an increment",
          {"", "", "b = take()"},
          {"a -> a {a := a + 1; b := a - 1}"}},
+        // The maximum's difference w - b, after w's assignment, is (w + b) - b over the
+        // values before: decided by the sign of w.
+        {"a maximum after an assignment",
+         {"", "", "a = a + b, b = a &gt;? b"},
+         {"a -> a [a <= 0] {a := a + b; b := b}", "a -> a [a > 0] {a := a + b; b := a}"}},
         {"continue and compound assignment",
          {"", "", "b = sumOf()"},
          {"a -> a {b := q[0] + q[2]}"}},
