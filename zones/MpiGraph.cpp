@@ -19,6 +19,10 @@
 #include "zones/ZoneSemantics.h"
 #include "zones/ZoneStore.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace tempa::zones {
 
 namespace {
@@ -666,6 +670,11 @@ void FreeChannels() {
     if (g_mpi.search != MPI_COMM_NULL) MPI_Comm_free(&g_mpi.search);
     if (g_mpi.command != MPI_COMM_NULL) MPI_Comm_free(&g_mpi.command);
     g_mpi = SMpi();
+#if defined(__SANITIZE_ADDRESS__)
+    // MPI_Finalize unloads components whose allocations then live on unnamed (and so
+    // cannot be told apart from this program's): the leak check, when on, runs before.
+    __lsan_do_leak_check();
+#endif
     MPI_Finalize();
 }
 
