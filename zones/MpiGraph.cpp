@@ -109,6 +109,7 @@ void ReceiveWhole(int source, int tag, MPI_Comm comm, MPI_Datatype type, std::ve
 struct SSearchCommand {
     int32_t depthFirst = 0;
     uint64_t maxMemoryBytes = 0;
+    uint64_t maxStates = 0;
 };
 
 }  // namespace
@@ -157,6 +158,8 @@ struct CMpiGraph::SPart {
     size_t words = 0;  // one sent state: discrete, zone, parent rank and id, transition
     bool depthFirst = false;
     uint64_t maxMemoryBytes = 0;
+    uint64_t maxStates = 0;
+    uint64_t reportedAt = 0;  // stored count of the last status report
     std::deque<uint32_t> fifo;
     std::vector<uint32_t> stack;
     std::vector<int32_t> lu;
@@ -232,6 +235,8 @@ struct CMpiGraph::SPart {
         sentBytes = 0;
         depthFirst = options.depthFirst;
         maxMemoryBytes = options.maxMemoryBytes;
+        maxStates = options.maxStates;
+        reportedAt = 0;
         const size_t props = model.Properties().size();
         decidedHere.assign(props, 0);
         hits.assign(props, {});
@@ -429,6 +434,7 @@ struct CMpiGraph::SPart {
             case kStatusTag:
                 reportedStored[static_cast<size_t>(from)] = Get64(m);
                 reportedWaiting[static_cast<size_t>(from)] = Get64(m + 2);
+                if (maxStates && StoredEverywhere() >= maxStates) Stop(ESearchEnd::StoppedStates);
                 return;
             case kTokenTag:
                 haveToken = true;
@@ -499,7 +505,29 @@ struct CMpiGraph::SPart {
             if (!options.progress(stored, waiting)) Stop(ESearchEnd::Cancelled);
         }
     }
+    // Rank 0: its own stored count and the others' last reports.
+    uint64_t StoredEverywhere() const {
+        uint64_t stored = store.LiveCount();
+        for (int r = 1; r < ranks; ++r) stored += reportedStored[static_cast<size_t>(r)];
+        return stored;
+    }
+    // Near the state limit the reports go by count too: a rank reports whenever it stored
+    // a share of the limit since its last report, so the limit is passed by at most about
+    // half of it.
+    void ReportGrowth() {
+        if (!maxStates || halted) return;
+        const uint64_t share =
+            std::max<uint64_t>(maxStates / (2 * static_cast<uint64_t>(ranks)), 1);
+        if (store.LiveCount() < reportedAt + share) return;
+        if (me == 0) {
+            reportedAt = store.LiveCount();
+            if (StoredEverywhere() >= maxStates) Stop(ESearchEnd::StoppedStates);
+        } else {
+            SendStatus();
+        }
+    }
     void SendStatus() {
+        reportedAt = store.LiveCount();
         std::vector<int32_t> status;
         Put64(status, store.LiveCount());
         Put64(status, Waiting());
@@ -542,6 +570,8 @@ struct CMpiGraph::SPart {
                     Expand(id);
                     if (end != kNoEnd) break;
                 }
+                ReportGrowth();
+                if (end != kNoEnd) break;
                 if (now - lastFlush >= kFlushEveryMs) {
                     lastFlush = now;
                     FlushAll();
@@ -730,6 +760,7 @@ int CMpiGraph::Serve() {
             SSearchOptions options;
             options.depthFirst = c.depthFirst != 0;
             options.maxMemoryBytes = c.maxMemoryBytes;
+            options.maxStates = c.maxStates;
             served.part->Search(options);
         } else if (kind == kPathCommand && served.part) {
             uint32_t id = kNoState;
@@ -775,6 +806,7 @@ ESearchEnd CMpiGraph::Run(const SSearchOptions& options) {
     SSearchCommand c;
     c.depthFirst = options.depthFirst ? 1 : 0;
     c.maxMemoryBytes = options.maxMemoryBytes;
+    c.maxStates = options.maxStates;
     const std::vector<char> command = Command(kSearchCommand, &c, sizeof c);
     for (int r = 1; r < m_ranks; ++r) SendCommand(r, command);
     SPart& part = *m_part;

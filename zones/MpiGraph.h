@@ -19,11 +19,11 @@
 // Decisions and limits: a rank that hits a property tells rank 0, which records the first
 // hit, tells every rank that the property is decided and ends the search once all are.
 // Rank 0 watches the time limit, the state limit (over the stored counts the ranks report
-// every few milliseconds, so it may be passed by what they store meanwhile) and calls the
-// progress callback; each rank keeps its own memory within the memory limit (a limit per
-// rank: each is its own process) and asks rank 0 to stop when it would not. The end goes
-// to every rank; then every message sent is received (the ranks exchange how many each
-// sent to each) before the statistics are summed on rank 0.
+// every few milliseconds and whenever one stored a 1/(2K) share of the limit, so it may be
+// passed by what they store meanwhile) and calls the progress callback; each rank keeps its own
+// memory within the memory limit (a limit per rank: each is its own process) and asks rank 0 to
+// stop when it would not. The end goes to every rank; then every message sent is received (the
+// ranks exchange how many each sent to each) before the statistics are summed on rank 0.
 //
 // Traces: a stored state keeps its parent's rank and local id; rank 0 walks the links,
 // asking the rank that holds a state for its run of parents on that rank.
