@@ -46,6 +46,7 @@ enum class EMessage {
     ClockUnused,
     BroadcastReceivedTwice,
     MissableCommittedReceiver,
+    BroadcastCopiesTooMany,
     ConstantTooLarge,
     UnknownChannelNumber,
     UnknownLocationNumber,

@@ -74,8 +74,8 @@ const char* const kCommittedVerdicts = "FFFTTTT";
 // A broadcast is allowed while a process is committed only when its sender or one of
 // its receivers is. K starts committed and takes no part in b2; R enters the committed
 // rc (f = 1) and leaves it only by receiving b, so P's unsynchronised pbad (which needs
-// f == 1) must stay out of reach. Receivers may miss an XML broadcast, so P's b! outside
-// committed locations cannot count on R joining: the model is refused.
+// f == 1) must stay out of reach. Receivers may miss an XML broadcast: its copies per set
+// of joining receivers are ordinary broadcasts, which this encoding takes exactly.
 const char* const kBroadcastXml = R"(<nta>
 <declaration>broadcast chan b, b2; int[0,1] f;</declaration>
 <template><name>P</name>
@@ -116,6 +116,7 @@ E<> R.r1
 E<> P.p3 && K.k0
 E<> P.p3 && R2.r3
 )";
+const char* const kBroadcastVerdicts = "FTFT";
 
 // A vector of three processes fires all three or none: B's second edge needs a value
 // only C's part sets, and A never moves without C.
@@ -154,6 +155,7 @@ TEST(UrgencyEncoding, VerdictsOfBothEnginesShowTheExactEncoding) {
     };
     const Case cases[] = {
         {"m.tck", kCommittedTck, kCommittedPro, kCommittedVerdicts},
+        {"m.xml", kBroadcastXml, kBroadcastPro, kBroadcastVerdicts},
         {"m.txt", kThreeWayTck, kThreeWayPro, kThreeWayVerdicts},
     };
     for (const Case& c : cases) {
@@ -171,8 +173,16 @@ TEST(UrgencyEncoding, VerdictsOfBothEnginesShowTheExactEncoding) {
 }
 
 TEST(UrgencyEncoding, MissableBroadcastReceivedInACommittedLocationNeedsACommittedSender) {
+    // With a clock guard on R's receiving edge the broadcast stays missable (for the zone
+    // graph), and P's b! outside committed locations cannot count on R joining.
+    std::string xml = kBroadcastXml;
+    const std::string edge = "<transition><source ref=\"rc\"/><target ref=\"r1\"/>";
+    const size_t at = xml.find(edge);
+    ASSERT_NE(at, std::string::npos);
+    xml.insert(at + edge.size(), "<label kind=\"guard\">z &gt;= 0</label>");
+    xml.replace(xml.find("int[0,1] f;"), 11, "int[0,1] f; clock z;");
     tempa::test::CTempDir dir;
-    const test::CModelRun run = CompileModel(dir, kBroadcastXml, kBroadcastPro, false, "m.xml");
+    const test::CModelRun run = CompileModel(dir, xml, kBroadcastPro, false, "m.xml");
     EXPECT_FALSE(run.ok);
     EXPECT_TRUE(test::HasError(run.diags, 19, 1, EMessage::MissableCommittedReceiver, {"b", "rc"}))
         << Printed(run.diags);

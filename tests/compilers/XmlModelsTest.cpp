@@ -187,7 +187,8 @@ TEST(XmlModels, ExamplesCompileWithTheirPropertiesAndCheck) {
         {"fischer2", "TFTT", ""},
         {"fischer3", "TFTTT", ""},
         {"fischer4", "TFTTTT", ""},
-        // Its receivers may miss the broadcast, which only the zone graph decides.
+        // Its receivers may miss the broadcast: encoded for both engines.
+        {"broadcast-demo", "TTTTF", ""},
         {"broadcast-demo", "TTTTF", "--engine zones"},
     };
     for (const auto& c : cases) {

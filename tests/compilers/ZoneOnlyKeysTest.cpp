@@ -90,9 +90,20 @@ TEST(ZoneOnlyKeys, XmlBroadcastsAreMissableAndVectorsAreNot) {
         const char* file;
         std::vector<int> missable;
     } cases[] = {
-        // Q receives u on its edge; only the channel some edge sends on is listed.
-        {"xml", Xml("broadcast chan w; broadcast chan u;", Edge("", "u!")), "m.xml", {2}},
-        {"xml-unsent", Xml("broadcast chan u; chan v;", Edge("", "v!")), "m.xml", {}},
+        // P receives u under a clock guard: marked for the zone graph.
+        {"clock-guard",
+         "<nta><declaration>broadcast chan w, u;</declaration><template><name>P</name>"
+         "<declaration>clock x;</declaration><location id=\"a\"><name>a</name></location>"
+         "<init ref=\"a\"/><transition><source ref=\"a\"/><target ref=\"a\"/>"
+         "<label kind=\"guard\">x &gt; 1</label><label kind=\"synchronisation\">u?</label>"
+         "</transition></template><template><name>Q</name><location id=\"q\"><name>q</name>"
+         "</location><init ref=\"q\"/><transition><source ref=\"q\"/><target ref=\"q\"/>"
+         "<label kind=\"synchronisation\">u!</label></transition></template>"
+         "<system>system P, Q;</system></nta>",
+         "m.xml",
+         {2}},
+        // Q's receiving edge has no clock guard: compiled into ordinary broadcasts.
+        {"clock-free", Xml("broadcast chan u;", Edge("", "u!")), "m.xml", {}},
         {"vector",
          "event:e\nprocess:P\nlocation:P:a{initial:}\nprocess:Q\nlocation:Q:q{initial:}\n"
          "process:R\nlocation:R:r{initial:}\nedge:P:a:a:e\nedge:Q:q:q:e\nedge:R:r:r:e\n"

@@ -52,6 +52,7 @@ struct SCase {
     std::string source;
     const char* queries;
     std::vector<bool> expected;
+    bool encoded;  // compiled into ordinary broadcasts (no clock guard on a receiver)
 };
 
 // Every case's verdicts differ from what the rule "every receiver takes part" gives.
@@ -63,24 +64,28 @@ TEST(MissableBroadcast, ReceiversThatCannotJoinMissTheRound) {
              "", "",
              Loc("r0") + Loc("r1") + Loc("off") + Tr("r0", "r1", "", "go?") + Tr("r0", "off", "")),
          "E<> S.s1 && R.off\nE<> S.s1 && R.r1\nE<> S.s1 && R.r0\n",
-         {true, true, false}},
+         {true, true, false},
+         true},
         // R's clock guard is false while S must send: R stays out, S is never stuck.
         {"clock-guard-false",
          SenderAnd("", "x &lt;= 1", Loc("r0") + Loc("r1") + Tr("r0", "r1", "y &gt;= 5", "go?")),
          "E<> S.s1 && R.r0\nE<> R.r1\nE<> S.s0 && deadlock\nA<> S.s1\n",
-         {true, false, false, true}},
+         {true, false, false, true},
+         false},
         // The guard decides who joins at the moment of the broadcast.
         {"clock-guard-either",
          SenderAnd("", "", Loc("r0") + Loc("r1") + Tr("r0", "r1", "y &gt;= 2", "go?")),
          "E<> S.s1 && R.r1 && R.y < 2\nE<> S.s1 && R.r0\nE<> S.s1 && R.r1\n",
-         {false, true, true}},
+         {false, true, true},
+         false},
         // Two receiving edges whose guards cover every value: R always joins, by either.
         {"two-edges",
          SenderAnd("", "",
                    Loc("r0") + Loc("a") + Loc("b") + Tr("r0", "a", "y &lt; 3", "go?") +
                        Tr("r0", "b", "y &gt;= 2", "go?")),
          "E<> R.a\nE<> R.b\nE<> S.s1 && R.r0\nE<> R.b && R.y < 2\n",
-         {true, true, false, false}},
+         {true, true, false, false},
+         false},
         // An integer guard: R joins while v is 1, which the receiver W may end first.
         {"integer-guard",
          SenderAnd("", "", Loc("r0") + Loc("r1") + Tr("r0", "r1", "v == 1", "go?"),
@@ -88,7 +93,8 @@ TEST(MissableBroadcast, ReceiversThatCannotJoinMissTheRound) {
                    Tmpl("TW", "", Loc("w0") + Loc("w1") + Tr("w0", "w1", "", "", "v = 0"), "w0") +
                        "<system>S = TS();\nR = TR();\nW = TW();\nsystem S, R, W;</system>"),
          "E<> S.s1 && R.r0 && W.w0\nE<> S.s1 && R.r1\nE<> S.s1 && R.r0\n",
-         {false, true, true}},
+         {false, true, true},
+         true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +116,18 @@ TEST(MissableBroadcast, ReceiversThatCannotJoinMissTheRound) {
             EXPECT_TRUE(r.verdicts[k].decided) << "query " << k + 1;
             EXPECT_EQ(r.verdicts[k].holds, c.expected[k]) << "query " << k + 1;
         }
+        // Clock-free receiving guards, one edge per receiver: encoded, the delay lines
+        // decide the reachability properties too.
+        EXPECT_EQ(system.zoneOnly.Uses(EZoneOnly::MissableBroadcasts), !c.encoded);
+        if (!c.encoded) continue;
+        CRecordingMessageBox boxes;
+        CSystem delaySystem;
+        CStateSpace space;
+        int checked = 0;
+        const SCheckRunResult d = CCheckRun(delaySystem, space, checked).RunCheck(obj);
+        ASSERT_TRUE(d.refusal.empty()) << d.refusal;
+        for (size_t k = 0; k < d.verdicts.size() && k < c.expected.size(); ++k)
+            EXPECT_EQ(d.verdicts[k] == 1, c.expected[k]) << "delay lines, property " << k + 1;
     }
 }
 
@@ -141,12 +159,13 @@ TEST(MissableBroadcast, VectorsKeepEveryReceiverOnBothEngines) {
     EXPECT_EQ(r.verdicts, expected);
 }
 
-TEST(MissableBroadcast, DelayLineCheckRefusesByName) {
+TEST(MissableBroadcast, DelayLineCheckRefusesByNameWhenAReceiverGuardReadsAClock) {
     test::CTempDir dir;
     std::string diagnostics;
     const std::string obj = test::CompileSource(
-        dir, "m", "xml", SenderAnd("", "", Loc("r0") + Loc("r1") + Tr("r0", "r1", "", "go?")),
-        "E<> S.s1\n", &diagnostics);
+        dir, "m", "xml",
+        SenderAnd("", "", Loc("r0") + Loc("r1") + Tr("r0", "r1", "y &gt; 1", "go?")), "E<> S.s1\n",
+        &diagnostics);
     ASSERT_FALSE(obj.empty()) << diagnostics;
     CRecordingMessageBox boxes;
     CSystem system;
