@@ -5,7 +5,6 @@
 
 #include "compilers/core/Analysis.h"
 #include "compilers/core/BroadcastEncoding.h"
-#include "compilers/core/BroadcastEncoding.h"
 #include "compilers/core/DotWriter.h"
 #include "compilers/core/FrontEnd.h"
 #include "compilers/core/ModelNames.h"
