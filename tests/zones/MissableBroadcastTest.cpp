@@ -53,6 +53,10 @@ struct SCase {
     const char* queries;
     std::vector<bool> expected;
     bool encoded;  // compiled into ordinary broadcasts (no clock guard on a receiver)
+    // For an encoded case: the receiving guard's text and the same with a clock atom
+    // that always holds, which leaves the broadcast to the zone graph.
+    const char* guard = "";
+    const char* clockGuard = "";
 };
 
 // Every case's verdicts differ from what the rule "every receiver takes part" gives.
@@ -65,7 +69,9 @@ TEST(MissableBroadcast, ReceiversThatCannotJoinMissTheRound) {
              Loc("r0") + Loc("r1") + Loc("off") + Tr("r0", "r1", "", "go?") + Tr("r0", "off", "")),
          "E<> S.s1 && R.off\nE<> S.s1 && R.r1\nE<> S.s1 && R.r0\n",
          {true, true, false},
-         true},
+         true,
+         "<label kind=\"synchronisation\">go?",
+         "<label kind=\"guard\">y &gt;= 0</label><label kind=\"synchronisation\">go?"},
         // R's clock guard is false while S must send: R stays out, S is never stuck.
         {"clock-guard-false",
          SenderAnd("", "x &lt;= 1", Loc("r0") + Loc("r1") + Tr("r0", "r1", "y &gt;= 5", "go?")),
@@ -94,7 +100,9 @@ TEST(MissableBroadcast, ReceiversThatCannotJoinMissTheRound) {
                        "<system>S = TS();\nR = TR();\nW = TW();\nsystem S, R, W;</system>"),
          "E<> S.s1 && R.r0 && W.w0\nE<> S.s1 && R.r1\nE<> S.s1 && R.r0\n",
          {false, true, true},
-         true},
+         true,
+         "v == 1",
+         "v == 1 &amp;&amp; y &gt;= 0"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +136,22 @@ TEST(MissableBroadcast, ReceiversThatCannotJoinMissTheRound) {
         ASSERT_TRUE(d.refusal.empty()) << d.refusal;
         for (size_t k = 0; k < d.verdicts.size() && k < c.expected.size(); ++k)
             EXPECT_EQ(d.verdicts[k] == 1, c.expected[k]) << "delay lines, property " << k + 1;
+        // The encoding and the zone graph's own rule agree.
+        std::string twin = c.source;
+        const size_t at = twin.rfind(c.guard);
+        ASSERT_NE(at, std::string::npos);
+        twin.replace(at, std::string(c.guard).size(), c.clockGuard);
+        test::CTempDir twinDir;
+        const std::string twinObj =
+            test::CompileSource(twinDir, "m", "xml", twin, c.queries, &diagnostics);
+        ASSERT_FALSE(twinObj.empty()) << diagnostics;
+        const SZoneRunResult z = test::DecideFile(twinObj);
+        CSystem twinSystem;
+        test::LoadSystem(twinObj, twinSystem);
+        EXPECT_TRUE(twinSystem.zoneOnly.Uses(EZoneOnly::MissableBroadcasts));
+        ASSERT_EQ(z.verdicts.size(), c.expected.size());
+        for (size_t k = 0; k < c.expected.size(); ++k)
+            EXPECT_EQ(z.verdicts[k].holds, c.expected[k]) << "zone graph's rule, query " << k + 1;
     }
 }
 
