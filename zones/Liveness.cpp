@@ -90,6 +90,7 @@ struct CLiveness::SImpl {
     std::vector<std::vector<std::pair<uint32_t, int>>> successors;
     std::unordered_map<std::string, uint32_t> index;
     std::string key;
+    mutable std::vector<Bound> scratch;
     bool failed = false;
 
     uint32_t Intern(const int32_t* d, const Bound* z, uint8_t mode, uint8_t accepting) {
@@ -126,6 +127,24 @@ struct CLiveness::SImpl {
     void Extrapolate(Bound* z) const {
         dbm::ExtrapolateLU(z, dim, model->Maximum().data(), model->Maximum().data());
     }
+    // The monitor of a leads-to starts at some moment of the (time-closed) zone z, where
+    // the tick clock starts at 0: out = the valuations w of z with z(w) at most the time
+    // since some valuation of z. The tick clock of z itself (forgotten before the monitor
+    // starts, or the run's real time) must not let the first tick come early.
+    void StartMonitor(const Bound* z, Bound* out) const {
+        const size_t cells = static_cast<size_t>(dim * dim);
+        std::memcpy(out, z, cells * sizeof(Bound));
+        dbm::Reset(out, dim, dim - 1, 0);
+        dbm::Up(out, dim);
+        std::vector<Bound>& rest = scratch;
+        rest.assign(z, z + cells);
+        dbm::Free(rest.data(), dim, dim - 1);
+        for (int i = 0; i < dim; ++i)
+            for (int j = 0; j < dim; ++j)
+                if (i != j && rest[static_cast<size_t>(i * dim + j)] != kInfinity &&
+                    !dbm::Constrain(out, dim, i, j, rest[static_cast<size_t>(i * dim + j)]))
+                    return;
+    }
 
     // The product successors of id, computed once.
     void Expand(uint32_t id) {
@@ -133,7 +152,7 @@ struct CLiveness::SImpl {
         nodes[id].expanded = 1;
         const size_t cells = static_cast<size_t>(dim * dim);
         std::vector<int32_t> d(Discrete(id), Discrete(id) + dsize), nd(dsize);
-        std::vector<Bound> z(Zone(id), Zone(id) + cells), nz(cells);
+        std::vector<Bound> z(Zone(id), Zone(id) + cells), nz(cells), started(cells);
         const uint8_t mode = nodes[id].mode;
         std::vector<std::pair<uint32_t, int>> out;
         for (int p = 0; p < model->Processes(); ++p)
@@ -149,16 +168,22 @@ struct CLiveness::SImpl {
                 if (mode == 0 && tick) continue;
                 const bool inChi = semantics->Hit(chi, nd.data(), nz.data());
                 const bool inPhi = phi >= 0 && semantics->Hit(phi, nd.data(), nz.data());
-                Extrapolate(nz.data());
-                if ((mode == 1 && inChi) || (mode == 0 && inPhi && inChi))
+                if (mode == 1 && inChi) {
+                    Extrapolate(nz.data());
                     out.push_back({Intern(nd.data(), nz.data(), 1, tick), t});
-                if (mode == 0) {
-                    // The tick clock means nothing before the monitor starts: forgotten,
-                    // so that these states do not multiply by its values. Starting the
-                    // monitor with it forgotten only allows one early tick.
-                    dbm::Free(nz.data(), dim, dim - 1);
-                    out.push_back({Intern(nd.data(), nz.data(), 0, 0), t});
+                    continue;
                 }
+                if (mode == 1) continue;
+                if (inPhi && inChi) {
+                    StartMonitor(nz.data(), started.data());
+                    Extrapolate(started.data());
+                    out.push_back({Intern(nd.data(), started.data(), 1, 0), t});
+                }
+                // The tick clock means nothing before the monitor starts: forgotten, so
+                // that these states do not multiply by its values.
+                Extrapolate(nz.data());
+                dbm::Free(nz.data(), dim, dim - 1);
+                out.push_back({Intern(nd.data(), nz.data(), 0, 0), t});
             }
         successors[id] = std::move(out);
     }
@@ -211,9 +236,14 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
     if (s.semantics->Initial(d.data(), z.data())) {
         const bool inChi = s.semantics->Hit(s.chi, d.data(), z.data());
         const bool inPhi = s.phi >= 0 && s.semantics->Hit(s.phi, d.data(), z.data());
-        s.Extrapolate(z.data());
         std::vector<uint32_t> roots;
-        if (inChi && (s.phi < 0 || inPhi)) roots.push_back(s.Intern(d.data(), z.data(), 1, 0));
+        if (inChi && (s.phi < 0 || inPhi)) {
+            // The initial tick clock is the run's time: the monitor starts at time 0.
+            std::vector<Bound> root = z;
+            s.Extrapolate(root.data());
+            roots.push_back(s.Intern(d.data(), root.data(), 1, 0));
+        }
+        s.Extrapolate(z.data());
         if (s.phi >= 0) {
             dbm::Free(z.data(), s.dim, s.dim - 1);
             roots.push_back(s.Intern(d.data(), z.data(), 0, 0));

@@ -130,8 +130,6 @@ TEST(LivenessRandomModels, DualitiesHoldAndLassosReplay) {
 
 // Every FALSE leads-to comes with its lasso.
 TEST(LivenessRandomModels, LeadsToFromTrueHasItsCounterexample) {
-    GTEST_SKIP() << "seed 16: true --> psi is decided FALSE but no counterexample lasso is "
-                    "built (also seeds 62, 74, 101, 136, 157, 265)";
     test::CTempDir dir;
     for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
         CSystem system;
