@@ -92,6 +92,14 @@ void Intersect(Bound* a, const Bound* b, int n) {
 }  // namespace
 
 std::optional<STrace> CTraceBuilder::Build(int property, const std::vector<int>& path) const {
+    const CZoneSemantics semantics(m_model);
+    return BuildTo(property, path, [&](const int32_t* discrete, const Bound* zone, Bound* piece) {
+        return semantics.Hit(property, discrete, zone, piece);
+    });
+}
+
+std::optional<STrace> CTraceBuilder::BuildTo(int property, const std::vector<int>& path,
+                                             const CTarget& target) const {
     const int n = m_model.Dim();
     const size_t cells = static_cast<size_t>(n * n);
     const int dsize = m_model.DiscreteSize();
@@ -115,7 +123,7 @@ std::optional<STrace> CTraceBuilder::Build(int property, const std::vector<int>&
     }
     // Backward: goal[i] is the part of zones[i] from which the rest is reachable.
     std::vector<std::vector<Bound>> goal(steps + 1, std::vector<Bound>(cells));
-    if (!semantics.Hit(property, discrete[steps].data(), zones[steps].data(), goal[steps].data()))
+    if (!target(discrete[steps].data(), zones[steps].data(), goal[steps].data()))
         return std::nullopt;
     std::vector<Bound> e(cells);
     for (size_t i = steps; i > 0; --i) {

@@ -8,10 +8,13 @@
 #include "check/ZoneQueryRun.h"
 #include "platform/RecordingMessageBox.h"
 #include "zones/LassoReplay.h"
+#include "zones/TraceReplayer.h"
 #include "zones/ZoneFixture.h"
 
 namespace tempa {
 namespace {
+
+using zones::SRational;
 
 // Decides the queries of obj as a zone check run does; every trace must replay.
 std::vector<SZoneVerdict> DecideQueries(const std::string& obj) {
@@ -42,8 +45,7 @@ struct SQueryCase {
     const char* properties;
     // One per line of properties, in order: true, false; or -1 for undecided.
     std::vector<int> expected;
-    // Whether a witness / counterexample trace is expected for each (a term with a
-    // deadlock atom gets none).
+    // Whether a witness / counterexample trace is expected for each.
     std::vector<bool> traced;
 };
 
@@ -58,20 +60,29 @@ const SQueryCase kCases[] = {
      "E<> deadlock\nA[] not deadlock\nE<> deadlock && P.l1\nE<> deadlock && P.l0\n"
      "A[] P.l1 || !deadlock\n",
      {1, 0, 0, 1, 0},
-     {false, false, false, false, false}},
+     {true, true, false, true, true}},
     // The same with x <= 2 in the guard: the boundary jumps too, no deadlock.
     {"no_deadlock_with_a_closed_guard",
      "location:P:l0{initial: : invariant: x<=2}\nlocation:P:l1{}\n"
      "edge:P:l0:l1:tau{provided: x<=2}\nedge:P:l1:l1:tau{}\n",
      "E<> deadlock\nA[] !deadlock\nE<> P.l1 && !deadlock\n",
      {0, 1, 1},
-     {false, false, false}},
+     {false, false, true}},
     // l1 has no jump: deadlocked everywhere (time passes there for ever).
     {"deadlock_without_jumps",
      "location:P:l0{initial:}\nlocation:P:l1{}\nedge:P:l0:l1:tau{provided: x>=3}\n",
      "E<> deadlock\nE<> deadlock && P.l0\n",
      {1, 0},
-     {false, false}},
+     {true, false}},
+    // y := 0 at some x in (0, 1) and l1 {x <= 1} needs y >= 1 to leave: every valuation
+    // of l1 is deadlocked, reached after a delay strictly between 0 and 1 (a rational).
+    {"deadlock_after_a_fractional_delay",
+     "clock:1:y\nlocation:P:l0{initial: : invariant: x<=1}\nlocation:P:l1{invariant: x<=1}\n"
+     "location:P:l2{}\nedge:P:l0:l1:tau{provided: x>0 && x<1 : do: y=0}\n"
+     "edge:P:l1:l2:tau{provided: y>=1}\nedge:P:l2:l2:tau{}\n",
+     "E<> deadlock\nA[] !deadlock || P.l0\nE<> deadlock && P.l2\n",
+     {1, 0, 0},
+     {true, true, false}},
     // l0 {x <= 1} loops without reset: staying in l0 is Zeno; every divergent run
     // reaches l1 (x >= 1). A<> l1 holds, E[] l0 does not.
     {"zeno_loop_does_not_count",
@@ -108,7 +119,7 @@ const SQueryCase kCases[] = {
      "location:P:l0{initial: : invariant: x<=1}\nlocation:P:l1{}\n",
      "A<> P.l1\nE[] P.l0\nE<> deadlock\n",
      {1, 0, 1},
-     {false, false, false}},
+     {false, false, true}},
     // Clock atoms are refused in the liveness forms: undecided, not guessed.
     {"clock_atom_in_liveness_is_refused",
      "location:P:l0{initial:}\nedge:P:l0:l0:tau{do: x=0}\n",
@@ -201,6 +212,48 @@ TEST(ZoneQueries, CheckRunNumbersWritesAndTracesThemAfterTheProperties) {
                           "step1=delay 0 | - | P.l0 | | x=0\nstep2=delay "),
               std::string::npos)
         << traces;
+}
+
+// The replayer's test of a deadlocked end on hand-made runs that wait in l0 and stop:
+// deadlocked when no jump is enabled after any delay the invariants allow, its target
+// invariant included.
+TEST(ZoneQueries, ReplayerTellsDeadlockedEnds) {
+    struct SCase {
+        const char* edges;
+        SRational wait;
+        bool deadlocked;
+    };
+    // l0 {x <= 2}; l1 {x <= 1}.
+    const SCase cases[] = {
+        {"edge:P:l0:l1:tau{provided: x<2}\n", {2, 1}, true},   // the boundary
+        {"edge:P:l0:l1:tau{provided: x<2}\n", {1, 2}, false},  // the jump still comes
+        {"edge:P:l0:l1:tau{provided: x<2}\n", {3, 2}, true},   // too late for l1
+        {"edge:P:l0:l1:tau{provided: x<=2}\n", {3, 2}, true},  // l1's x <= 1 forbids it
+        {"edge:P:l0:l1:tau{provided: x<=2}\n", {1, 2}, false},
+        {"edge:P:l0:l1:tau{provided: x>=2 : do: x=0}\n", {3, 2}, false},  // reset: allowed
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.edges) + " after " + zones::FormatRational(c.wait));
+        test::CTempDir dir;
+        std::string diagnostics;
+        const std::string obj = test::CompileSource(
+            dir, "m", "txt",
+            std::string(kOneClock) +
+                "location:P:l0{initial: : invariant: x<=2}\nlocation:P:l1{invariant: x<=1}\n" +
+                c.edges,
+            "E<> P.l0\n", &diagnostics);
+        ASSERT_FALSE(obj.empty()) << diagnostics;
+        CSystem system;
+        test::LoadSystem(obj, system);
+        zones::STrace trace;
+        trace.property = 1;
+        trace.steps.push_back(
+            {zones::MakeRational(0, 1), {}, {0}, {}, {zones::MakeRational(0, 1)}});
+        trace.steps.push_back({c.wait, {}, {0}, {}, {c.wait}});
+        bool deadlocked = !c.deadlocked;
+        EXPECT_EQ(test::CTraceReplayer(system).Replay(trace, &deadlocked), "");
+        EXPECT_EQ(deadlocked, c.deadlocked);
+    }
 }
 
 // Corpus models with stated verdicts: Fischer's protocol is deadlock-free and mutual
