@@ -1,5 +1,6 @@
 #include "zones/Liveness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -12,9 +13,6 @@ namespace tempa::zones {
 
 namespace {
 
-constexpr const char* kClockAtomRefusal =
-    "A<>, E[] and --> are decided over locations and integer values only; this property "
-    "compares a clock";
 constexpr const char* kDiagonalRefusal =
     "A<>, E[] and --> are not decided on models with diagonal constraints (x - y compared "
     "with a constant)";
@@ -76,6 +74,9 @@ struct CLiveness::SImpl {
     int phi = -1;  // leads-to: the states that start it
     int dim = 1;
     size_t dsize = 0;
+    // The (clock, constant) pairs of the formulas' clock atoms: a cell is a choice of
+    // x < c, x == c or x > c for each pair whose clock is active, and decides the formulas.
+    std::vector<std::pair<int, int32_t>> pairs;
 
     struct SNode {
         uint32_t discrete = 0;  // offsets into the pools
@@ -87,11 +88,19 @@ struct CLiveness::SImpl {
     std::vector<SNode> nodes;
     std::vector<int32_t> discretePool;
     std::vector<Bound> zonePool;
+    // Per node: (successor, transition), transition -1 for a delay into the next cell.
     std::vector<std::vector<std::pair<uint32_t, int>>> successors;
     std::unordered_map<std::string, uint32_t> index;
     std::string key;
     mutable std::vector<Bound> scratch;
     bool failed = false;
+
+    // A zone cut into cells: each non-empty piece with its cell (per pair -1 <, 0 ==, 1 >,
+    // 2 for a clock that is not active).
+    struct SPiece {
+        std::vector<Bound> zone;
+        std::vector<int8_t> cell;
+    };
 
     uint32_t Intern(const int32_t* d, const Bound* z, uint8_t mode, uint8_t accepting) {
         const size_t cells = static_cast<size_t>(dim * dim);
@@ -127,23 +136,143 @@ struct CLiveness::SImpl {
     void Extrapolate(Bound* z) const {
         dbm::ExtrapolateLU(z, dim, model->Maximum().data(), model->Maximum().data());
     }
-    // The monitor of a leads-to starts at some moment of the (time-closed) zone z, where
-    // the tick clock starts at 0: out = the valuations w of z with z(w) at most the time
-    // since some valuation of z. The tick clock of z itself (forgotten before the monitor
-    // starts, or the run's real time) must not let the first tick come early.
-    void StartMonitor(const Bound* z, Bound* out) const {
-        const size_t cells = static_cast<size_t>(dim * dim);
-        std::memcpy(out, z, cells * sizeof(Bound));
-        dbm::Reset(out, dim, dim - 1, 0);
-        dbm::Up(out, dim);
-        std::vector<Bound>& rest = scratch;
-        rest.assign(z, z + cells);
-        dbm::Free(rest.data(), dim, dim - 1);
+    // a := a and b (both canonical; b's entries taken as constraints).
+    void Intersect(Bound* a, const Bound* b) const {
         for (int i = 0; i < dim; ++i)
             for (int j = 0; j < dim; ++j)
-                if (i != j && rest[static_cast<size_t>(i * dim + j)] != kInfinity &&
-                    !dbm::Constrain(out, dim, i, j, rest[static_cast<size_t>(i * dim + j)]))
+                if (i != j && b[i * dim + j] != kInfinity &&
+                    !dbm::Constrain(a, dim, i, j, b[i * dim + j]))
                     return;
+    }
+
+    // The constraints of a cell.
+    std::vector<SClockCut> Cuts(const std::vector<int8_t>& cell) const {
+        std::vector<SClockCut> cuts;
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            const auto [x, c] = pairs[k];
+            const int8_t v = cell[k];
+            if (v == -1 || v == 0) cuts.push_back({x, 0, MakeBound(c, v == -1)});
+            if (v == 1 || v == 0)
+                cuts.push_back({0, x, MakeBound(-static_cast<int64_t>(c), v == 1)});
+        }
+        return cuts;
+    }
+    // The cell of a zone that lies inside one.
+    std::vector<int8_t> CellOf(const int32_t* d, const Bound* z) const {
+        std::vector<int8_t> cell(pairs.size(), 2);
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            const auto [x, c] = pairs[k];
+            if (!model->IsActive(d, x)) continue;
+            if (z[x * dim] <= MakeBound(c, true))
+                cell[k] = -1;
+            else if (z[x] <= MakeBound(-static_cast<int64_t>(c), true))
+                cell[k] = 1;
+            else
+                cell[k] = 0;
+        }
+        return cell;
+    }
+    // The non-empty pieces of z in the cells, into out (reused).
+    void Split(const int32_t* d, const Bound* z, std::vector<SPiece>& out) const {
+        out.assign(1, {std::vector<Bound>(z, z + dim * dim), std::vector<int8_t>(pairs.size(), 2)});
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            const auto [x, c] = pairs[k];
+            if (!model->IsActive(d, x)) continue;
+            std::vector<SPiece> next;
+            for (const SPiece& piece : out)
+                for (int8_t v = -1; v <= 1; ++v) {
+                    SPiece part = piece;
+                    part.cell[k] = v;
+                    bool ok = true;
+                    if (v <= 0)
+                        ok = dbm::Constrain(part.zone.data(), dim, x, 0, MakeBound(c, v < 0));
+                    if (ok && v >= 0)
+                        ok = dbm::Constrain(part.zone.data(), dim, 0, x,
+                                            MakeBound(-static_cast<int64_t>(c), v > 0));
+                    if (ok) next.push_back(std::move(part));
+                }
+            out.swap(next);
+        }
+    }
+    // Whether time passing from a valuation of cell `from` enters cell `to` next: the
+    // pairs at == move on to >, the others stay; or, when no pair is at ==, some pairs
+    // below reach == together and the others stay.
+    static bool NextCell(const std::vector<int8_t>& from, const std::vector<int8_t>& to) {
+        const bool anyEqual = std::find(from.begin(), from.end(), 0) != from.end();
+        bool reached = false;
+        for (size_t k = 0; k < from.size(); ++k) {
+            const int8_t a = from[k], b = to[k];
+            if (a == 2 || a == 1) {
+                if (b != a) return false;
+            } else if (a == 0) {
+                if (b != 1) return false;
+            } else if (anyEqual) {
+                if (b != -1) return false;
+            } else if (b == 0) {
+                reached = true;
+            } else if (b != -1) {
+                return false;
+            }
+        }
+        return anyEqual || reached;
+    }
+    // The valuations of the piece (entry points in one cell) that time passing reaches
+    // without leaving the cell, within the time-closed zone closed: into out.
+    void Within(const Bound* piece, const Bound* closed, const std::vector<int8_t>& cell,
+                Bound* out) const {
+        std::memcpy(out, piece, sizeof(Bound) * static_cast<size_t>(dim * dim));
+        dbm::Up(out, dim);
+        Intersect(out, closed);
+        for (const SClockCut& c : Cuts(cell))
+            if (!dbm::Constrain(out, dim, c.i, c.j, c.b)) return;
+    }
+    // The monitor of a leads-to starts at some moment of piece (inside the time-closed
+    // zone closed), where the tick clock starts at 0: out = the valuations time passing
+    // reaches from there inside the cell, the tick clock at most the time since the
+    // start. The tick clock of the piece itself (forgotten before the monitor starts, or
+    // the run's real time) must not let the first tick come early.
+    void StartMonitor(const Bound* piece, const Bound* closed, const std::vector<int8_t>& cell,
+                      Bound* out) const {
+        const size_t cells = static_cast<size_t>(dim * dim);
+        std::memcpy(out, piece, cells * sizeof(Bound));
+        dbm::Reset(out, dim, dim - 1, 0);
+        dbm::Up(out, dim);
+        scratch.assign(closed, closed + cells);
+        dbm::Free(scratch.data(), dim, dim - 1);
+        Intersect(out, scratch.data());
+        for (const SClockCut& c : Cuts(cell))
+            if (!dbm::Constrain(out, dim, c.i, c.j, c.b)) return;
+    }
+    // Monitored nodes for the pieces of the time-closed zone closed: each piece of entry
+    // (whose points are entered) in a chi cell, closed under delays inside its cell.
+    void Enter(const int32_t* d, const Bound* entry, const Bound* closed, uint8_t accepting,
+               int via, std::vector<std::pair<uint32_t, int>>& out) {
+        std::vector<SPiece> pieces;
+        std::vector<Bound> z(static_cast<size_t>(dim * dim));
+        Split(d, entry, pieces);
+        for (const SPiece& piece : pieces) {
+            if (!semantics->Hit(chi, d, piece.zone.data())) continue;
+            Within(piece.zone.data(), closed, piece.cell, z.data());
+            if (dbm::IsEmpty(z.data())) continue;
+            Extrapolate(z.data());
+            out.push_back({Intern(d, z.data(), 1, accepting), via});
+        }
+    }
+    // Monitors started in the time-closed zone closed: a piece in a cell of phi and chi.
+    void Start(const int32_t* d, const Bound* closed, int via,
+               std::vector<std::pair<uint32_t, int>>& out) {
+        std::vector<SPiece> pieces;
+        std::vector<Bound> z(static_cast<size_t>(dim * dim));
+        Split(d, closed, pieces);
+        for (const SPiece& piece : pieces) {
+            if (!semantics->Hit(chi, d, piece.zone.data()) ||
+                !semantics->Hit(phi, d, piece.zone.data()))
+                continue;
+            StartMonitor(piece.zone.data(), closed, piece.cell, z.data());
+            if (dbm::IsEmpty(z.data())) continue;
+            Extrapolate(z.data());
+            out.push_back({Intern(d, z.data(), 1, 0), via});
+        }
     }
 
     // The product successors of id, computed once.
@@ -152,40 +281,62 @@ struct CLiveness::SImpl {
         nodes[id].expanded = 1;
         const size_t cells = static_cast<size_t>(dim * dim);
         std::vector<int32_t> d(Discrete(id), Discrete(id) + dsize), nd(dsize);
-        std::vector<Bound> z(Zone(id), Zone(id) + cells), nz(cells), started(cells);
+        std::vector<Bound> z(Zone(id), Zone(id) + cells), nz(cells), entry(cells);
         const uint8_t mode = nodes[id].mode;
         std::vector<std::pair<uint32_t, int>> out;
         for (int p = 0; p < model->Processes(); ++p)
             for (int t : model->Started(p, d[static_cast<size_t>(p)] - 1)) {
                 if (!semantics->Enabled(d.data(), t)) continue;
-                if (!semantics->Successor(d.data(), z.data(), t, nd.data(), nz.data())) {
+                if (!semantics->Successor(d.data(), z.data(), t, nd.data(), nz.data(),
+                                          entry.data())) {
                     if (!semantics->Error().empty()) failed = true;
                     continue;
                 }
                 const uint8_t tick = IsTick(t) ? 1 : 0;
-                // Before the monitor starts ticks lead nowhere: a tick keeps the locations,
-                // so the state it reaches could have started the monitor itself.
-                if (mode == 0 && tick) continue;
-                const bool inChi = semantics->Hit(chi, nd.data(), nz.data());
-                const bool inPhi = phi >= 0 && semantics->Hit(phi, nd.data(), nz.data());
-                if (mode == 1 && inChi) {
-                    Extrapolate(nz.data());
-                    out.push_back({Intern(nd.data(), nz.data(), 1, tick), t});
+                if (mode == 1) {
+                    Enter(nd.data(), entry.data(), nz.data(), tick, t, out);
                     continue;
                 }
-                if (mode == 1) continue;
-                if (inPhi && inChi) {
-                    StartMonitor(nz.data(), started.data());
-                    Extrapolate(started.data());
-                    out.push_back({Intern(nd.data(), started.data(), 1, 0), t});
-                }
+                // Before the monitor starts ticks lead nowhere: a tick keeps the locations,
+                // so the state it reaches could have started the monitor itself.
+                if (tick) continue;
+                Start(nd.data(), nz.data(), t, out);
                 // The tick clock means nothing before the monitor starts: forgotten, so
                 // that these states do not multiply by its values.
                 Extrapolate(nz.data());
                 dbm::Free(nz.data(), dim, dim - 1);
                 out.push_back({Intern(nd.data(), nz.data(), 0, 0), t});
             }
+        // Time passing into the next cell, while it stays in chi.
+        if (mode == 1 && !pairs.empty()) {
+            const std::vector<int8_t> from = CellOf(d.data(), z.data());
+            std::vector<Bound> later = z;
+            dbm::Up(later.data(), dim);
+            const int32_t* values = d.data() + model->Processes();
+            bool ok = true;
+            for (int p = 0; p < model->Processes() && ok; ++p)
+                for (const SZoneAtom& a : model->Invariant(p, d[static_cast<size_t>(p)] - 1).zone)
+                    if (ok) ok = dbm::Constrain(later.data(), dim, a.i, a.j, AtomBound(a, values));
+            std::vector<SPiece> pieces;
+            if (ok) Split(d.data(), later.data(), pieces);
+            for (SPiece& piece : pieces) {
+                if (!NextCell(from, piece.cell) ||
+                    !semantics->Hit(chi, d.data(), piece.zone.data()))
+                    continue;
+                Extrapolate(piece.zone.data());
+                out.push_back({Intern(d.data(), piece.zone.data(), 1, 0), -1});
+            }
+        }
         successors[id] = std::move(out);
+    }
+
+    // The builder's step from node a to node b by t.
+    CTraceBuilder::SPathStep Step(uint32_t a, uint32_t b, int t) const {
+        CTraceBuilder::SPathStep step;
+        step.transition = t;
+        step.direct = nodes[a].mode == 1;
+        if (nodes[b].mode == 1) step.cell = Cuts(CellOf(Discrete(b), Zone(b)));
+        return step;
     }
 };
 
@@ -205,6 +356,15 @@ CLiveness::CLiveness(const CSystem& base, const SZoneQuery& query)
     s.semantics = std::make_unique<CZoneSemantics>(*s.model);
     s.dim = s.model->Dim();
     s.dsize = static_cast<size_t>(s.model->DiscreteSize());
+    const int firstClock = s.system.VarNumber;
+    for (const auto* formula : {&query.first, &query.second})
+        for (const SQueryTerm& term : *formula)
+            for (const SQueryAtom& a : term) {
+                const std::pair<int, int32_t> pair{a.var - firstClock, a.num};
+                if (a.kind == 2 && pair.first >= 1 && pair.first < s.dim &&
+                    std::find(s.pairs.begin(), s.pairs.end(), pair) == s.pairs.end())
+                    s.pairs.push_back(pair);
+            }
 }
 
 CLiveness::~CLiveness() = default;
@@ -212,10 +372,6 @@ CLiveness::~CLiveness() = default;
 SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& stats) {
     SImpl& s = *m_impl;
     SQueryOutcome outcome;
-    if (HasClockAtom(s.query.first) || HasClockAtom(s.query.second)) {
-        outcome.refusal = kClockAtomRefusal;
-        return outcome;
-    }
     if (!s.model->Refusal().empty()) {
         outcome.refusal = s.model->Refusal();
         return outcome;
@@ -228,26 +384,25 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
     const auto start = std::chrono::steady_clock::now();
     const size_t cells = static_cast<size_t>(s.dim * s.dim);
     std::vector<int32_t> d(s.dsize);
-    std::vector<Bound> z(cells);
-    // found: a cycle; the path of transitions and where its loop starts.
+    std::vector<Bound> z(cells), entry(cells);
+    // found: a cycle; the nodes and transitions of the lasso and where its loop starts.
     bool found = false, stopped = false;
+    std::vector<uint32_t> lassoNodes;
     std::vector<int> lasso;
     size_t loopAt = 0;
-    if (s.semantics->Initial(d.data(), z.data())) {
-        const bool inChi = s.semantics->Hit(s.chi, d.data(), z.data());
-        const bool inPhi = s.phi >= 0 && s.semantics->Hit(s.phi, d.data(), z.data());
-        std::vector<uint32_t> roots;
-        if (inChi && (s.phi < 0 || inPhi)) {
-            // The initial tick clock is the run's time: the monitor starts at time 0.
-            std::vector<Bound> root = z;
-            s.Extrapolate(root.data());
-            roots.push_back(s.Intern(d.data(), root.data(), 1, 0));
-        }
-        s.Extrapolate(z.data());
-        if (s.phi >= 0) {
+    if (s.semantics->Initial(d.data(), z.data(), entry.data())) {
+        std::vector<std::pair<uint32_t, int>> starts;
+        if (s.phi < 0) {
+            s.Enter(d.data(), entry.data(), z.data(), 0, -1, starts);
+        } else {
+            // The initial tick clock is the run's time; the monitor may start at once.
+            s.Start(d.data(), z.data(), -1, starts);
+            s.Extrapolate(z.data());
             dbm::Free(z.data(), s.dim, s.dim - 1);
-            roots.push_back(s.Intern(d.data(), z.data(), 0, 0));
+            starts.push_back({s.Intern(d.data(), z.data(), 0, 0), -1});
         }
+        std::vector<uint32_t> roots;
+        for (const auto& [id, via] : starts) roots.push_back(id);
         struct SFrame {
             uint32_t id;
             size_t next;
@@ -274,12 +429,16 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
                 }
                 const auto [next, t] = s.successors[f.id][f.next++];
                 if (s.nodes[next].cyan) {
-                    for (size_t k = 1; k < blue.size(); ++k) {
-                        if (blue[k - 1].id == next) loopAt = k - 1;
-                        lasso.push_back(blue[k].via);
+                    for (size_t k = 0; k < blue.size(); ++k) {
+                        if (blue[k].id == next) loopAt = k;
+                        lassoNodes.push_back(blue[k].id);
+                        if (k > 0) lasso.push_back(blue[k].via);
                     }
-                    if (blue.back().id == next) loopAt = blue.size() - 1;
-                    for (size_t k = 1; k < red.size(); ++k) lasso.push_back(red[k].via);
+                    for (size_t k = 1; k < red.size(); ++k) {
+                        lassoNodes.push_back(red[k].id);
+                        lasso.push_back(red[k].via);
+                    }
+                    lassoNodes.push_back(next);
                     lasso.push_back(t);
                     return true;
                 }
@@ -334,8 +493,26 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
     outcome.holds = found == (s.query.type == kQueryAlways);
     if (!found) return outcome;
     const CTraceBuilder builder(*s.model);
-    std::optional<STrace> built = builder.Build(s.chi, lasso);
+    // The root's step: entered in its cell, or (a monitor started at once) anyhow there.
+    CTraceBuilder::SPathStep first;
+    const uint32_t root = lassoNodes.front();
+    if (s.nodes[root].mode == 1) {
+        first.direct = s.phi < 0;
+        first.cell = s.Cuts(s.CellOf(s.Discrete(root), s.Zone(root)));
+    }
+    std::vector<CTraceBuilder::SPathStep> path;
+    for (size_t k = 0; k < lasso.size(); ++k)
+        path.push_back(s.Step(lassoNodes[k], lassoNodes[k + 1], lasso[k]));
+    std::vector<int> stepOf;
+    std::optional<STrace> built = builder.BuildAlong(
+        s.chi, first, path,
+        [&](const int32_t* discrete, const Bound* zone, Bound* piece) {
+            return s.semantics->Hit(s.chi, discrete, zone, piece);
+        },
+        &stepOf);
     if (!built) return outcome;
+    const size_t loopStep =
+        loopAt < stepOf.size() ? static_cast<size_t>(stepOf[loopAt]) : built->steps.size() - 1;
     // Ticks left out: their delays go to the next step; the tick clock and process too.
     STrace trace;
     SRational carried;
@@ -344,7 +521,7 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
         step.locations.pop_back();
         step.clocks.pop_back();
         const bool tick = step.jumps.size() == 1 && step.jumps[0].process == s.tickProcess;
-        if (k == loopAt + 1) trace.loopStart = static_cast<int>(trace.steps.size());
+        if (k == loopStep) trace.loopStart = static_cast<int>(trace.steps.size());
         if (tick) {
             carried = Add(carried, step.delay);
             if (k + 1 == built->steps.size()) {

@@ -32,6 +32,22 @@ class CTraceBuilder {
     std::optional<STrace> BuildTo(int property, const std::vector<int>& path,
                                   const CTarget& target) const;
 
+    // One step of a path through pieces of zones: a transition, or (transition -1) a delay
+    // into the next cell. cell, when not empty, is the constraint the valuations after the
+    // step lie in; direct: reached from the step's entry (or, for a delay, from the
+    // previous piece) by delaying inside the cell only; otherwise in any way.
+    struct SPathStep {
+        int transition = -1;
+        bool direct = false;
+        std::vector<SClockCut> cell;
+    };
+    // As BuildTo along such steps; start restricts the initial state the same way (its
+    // transition unused). stepOf, when given, receives for each path step the trace step
+    // it ends in (a delay goes into the next step that has jumps, or into the last one).
+    std::optional<STrace> BuildAlong(int property, const SPathStep& start,
+                                     const std::vector<SPathStep>& path, const CTarget& target,
+                                     std::vector<int>* stepOf = nullptr) const;
+
   private:
     const CZoneModel& m_model;
 };

@@ -120,12 +120,25 @@ const SQueryCase kCases[] = {
      "A<> P.l1\nE[] P.l0\nE<> deadlock\n",
      {1, 0, 1},
      {false, false, true}},
-    // Clock atoms are refused in the liveness forms: undecided, not guessed.
-    {"clock_atom_in_liveness_is_refused",
+    // Clock atoms in the liveness forms: x may be reset at any moment, so a run can keep
+    // x below 1 for ever (resetting every half unit) while time diverges; staying above 1
+    // fails at once (x starts at 0).
+    {"clock_atoms_with_resets",
      "location:P:l0{initial:}\nedge:P:l0:l0:tau{do: x=0}\n",
-     "A<> x > 1\nE<> deadlock || x > 1\n",
-     {-1, 1},
-     {false, true}},
+     "A<> x > 1\nE[] x < 1\nA<> x >= 0\nx == 0 --> x > 1\nE[] x > 1\nE<> deadlock || x > 1\n",
+     {0, 1, 1, 0, 0, 1},
+     {true, true, false, true, false, true}},
+    // l0 {x <= 5} is left at x == 5 exactly: every run passes x == 5 (at the jump) and
+    // x == 3 (by delay), each for one instant only, and that counts. In l1 the loop at
+    // x == 1 may keep x <= 1 for ever; a run in l1 past x == 1 that waits there for ever
+    // never sees x == 1 again.
+    {"clock_atom_that_holds_at_one_instant",
+     "location:P:l0{initial: : invariant: x<=5}\nlocation:P:l1{}\n"
+     "edge:P:l0:l1:tau{provided: x==5 : do: x=0}\nedge:P:l1:l1:tau{provided: x==1 : do: x=0}\n",
+     "A<> x == 5\nE[] x != 5\nA<> x == 3\nA<> P.l1 && x > 1\nP.l0 --> x == 5\n"
+     "P.l1 --> x == 1\nE[] P.l0 || x < 1\n",
+     {1, 0, 1, 0, 1, 0, 0},
+     {false, false, false, true, false, true, false}},
 };
 
 class ZoneQueries : public ::testing::TestWithParam<SQueryCase> {};
