@@ -21,10 +21,18 @@ constexpr uint64_t kSeeds = 300;
 
 const test::SClosedModelShape kShape{};
 
-// A random location or integer atom of system.
-zones::SQueryAtom RandomAtom(const CSystem& system, std::mt19937_64& rng) {
+// A random location, integer or (when clocks) clock atom of system.
+zones::SQueryAtom RandomAtom(const CSystem& system, std::mt19937_64& rng, bool clocks) {
     zones::SQueryAtom a;
     a.negated = rng() % 3 == 0;
+    if (clocks && system.ClockNumber > 0 && rng() % 4 == 0) {
+        a.kind = 2;
+        a.var = system.VarNumber + 1 +
+                static_cast<int>(rng() % static_cast<uint64_t>(system.ClockNumber));
+        a.rel = 1 + static_cast<int>(rng() % 6);
+        a.num = static_cast<int>(rng() % 4);
+        return a;
+    }
     if (system.VarNumber > 0 && rng() % 3 == 0) {
         const int k = static_cast<int>(rng() % static_cast<uint64_t>(system.VarNumber));
         const CVariable& v = system.variables[static_cast<size_t>(k)];
@@ -42,11 +50,12 @@ zones::SQueryAtom RandomAtom(const CSystem& system, std::mt19937_64& rng) {
     return a;
 }
 
-// One or two terms of one or two atoms.
-std::vector<zones::SQueryTerm> RandomFormula(const CSystem& system, std::mt19937_64& rng) {
+// One or two terms of one or two atoms; clock atoms in the odd seeds' formulas.
+std::vector<zones::SQueryTerm> RandomFormula(const CSystem& system, std::mt19937_64& rng,
+                                             bool clocks) {
     std::vector<zones::SQueryTerm> terms(1 + rng() % 2);
     for (zones::SQueryTerm& t : terms)
-        for (uint64_t k = 1 + rng() % 2; k > 0; --k) t.push_back(RandomAtom(system, rng));
+        for (uint64_t k = 1 + rng() % 2; k > 0; --k) t.push_back(RandomAtom(system, rng, clocks));
     return terms;
 }
 
@@ -78,7 +87,7 @@ void LoadRandom(const test::CTempDir& dir, uint64_t seed, CSystem& system, std::
     test::ReadObjText(dir.path(), "m" + std::to_string(seed),
                       test::CRandomClosedModel(seed, kShape).ObjText(), system);
     rng.seed(seed);
-    chi = RandomFormula(system, rng);
+    chi = RandomFormula(system, rng, seed % 2 == 1);
 }
 
 TEST(LivenessRandomModels, DualitiesHoldAndLassosReplay) {
@@ -102,7 +111,7 @@ TEST(LivenessRandomModels, DualitiesHoldAndLassosReplay) {
 
         // A run that stays in chi stays in chi or anything else.
         std::vector<zones::SQueryTerm> wider = chi;
-        const std::vector<zones::SQueryTerm> extra = RandomFormula(system, rng);
+        const std::vector<zones::SQueryTerm> extra = RandomFormula(system, rng, seed % 2 == 1);
         wider.insert(wider.end(), extra.begin(), extra.end());
         const zones::SQueryOutcome widened = Decide(system, zones::kQueryAlways, wider);
         ExpectLasso(system, widened, widened.holds, wider, where + " E[] wider");
