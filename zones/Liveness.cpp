@@ -94,6 +94,11 @@ struct CLiveness::SImpl {
     std::string key;
     mutable std::vector<Bound> scratch;
     bool failed = false;
+    // DecideFrom: the state the search starts in (in this network), instead of the
+    // initial one.
+    bool fromGiven = false;
+    std::vector<int32_t> fromDiscrete;
+    std::vector<Bound> fromZone;
 
     // A zone cut into cells: each non-empty piece with its cell (per pair -1 <, 0 ==, 1 >,
     // 2 for a clock that is not active).
@@ -266,7 +271,7 @@ struct CLiveness::SImpl {
         Split(d, closed, pieces);
         for (const SPiece& piece : pieces) {
             if (!semantics->Hit(chi, d, piece.zone.data()) ||
-                !semantics->Hit(phi, d, piece.zone.data()))
+                (phi >= 0 && !semantics->Hit(phi, d, piece.zone.data())))
                 continue;
             StartMonitor(piece.zone.data(), closed, piece.cell, z.data());
             if (dbm::IsEmpty(z.data())) continue;
@@ -383,6 +388,11 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
     }
     const auto start = std::chrono::steady_clock::now();
     const size_t cells = static_cast<size_t>(s.dim * s.dim);
+    s.nodes.clear();
+    s.discretePool.clear();
+    s.zonePool.clear();
+    s.successors.clear();
+    s.index.clear();
     std::vector<int32_t> d(s.dsize);
     std::vector<Bound> z(cells), entry(cells);
     // found: a cycle; the nodes and transitions of the lasso and where its loop starts.
@@ -390,9 +400,13 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
     std::vector<uint32_t> lassoNodes;
     std::vector<int> lasso;
     size_t loopAt = 0;
-    if (s.semantics->Initial(d.data(), z.data(), entry.data())) {
+    const bool initial = s.fromGiven || s.semantics->Initial(d.data(), z.data(), entry.data());
+    if (initial) {
         std::vector<std::pair<uint32_t, int>> starts;
-        if (s.phi < 0) {
+        if (s.fromGiven) {
+            // Every run from every valuation of the given state: monitored from there on.
+            s.Start(s.fromDiscrete.data(), s.fromZone.data(), -1, starts);
+        } else if (s.phi < 0) {
             s.Enter(d.data(), entry.data(), z.data(), 0, -1, starts);
         } else {
             // The initial tick clock is the run's time; the monitor may start at once.
@@ -491,7 +505,7 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
     outcome.decided = true;
     // A cycle refutes A<> and -->, and witnesses E[].
     outcome.holds = found == (s.query.type == kQueryAlways);
-    if (!found) return outcome;
+    if (!found || s.fromGiven) return outcome;
     const CTraceBuilder builder(*s.model);
     // The root's step: entered in its cell, or (a monitor started at once) anyhow there.
     CTraceBuilder::SPathStep first;
@@ -538,6 +552,28 @@ SQueryOutcome CLiveness::Decide(const SQueryLimits& limits, SQueryStatistics& st
     if (trace.loopStart >= static_cast<int>(trace.steps.size()))
         trace.loopStart = static_cast<int>(trace.steps.size()) - 1;
     outcome.trace = std::move(trace);
+    return outcome;
+}
+
+SQueryOutcome CLiveness::DecideFrom(const int32_t* discrete, const Bound* zone,
+                                    const SQueryLimits& limits, SQueryStatistics& stats) {
+    SImpl& s = *m_impl;
+    // The tick process is the last one; its clock the last zone index, free here.
+    const int processes = s.model->Processes() - 1;
+    s.fromDiscrete.assign(discrete, discrete + processes);
+    s.fromDiscrete.push_back(1);
+    s.fromDiscrete.insert(s.fromDiscrete.end(), discrete + processes,
+                          discrete + processes + s.model->Values());
+    const int n = s.dim - 1;
+    s.fromZone.assign(static_cast<size_t>(s.dim * s.dim), kInfinity);
+    dbm::InitUniversal(s.fromZone.data(), s.dim);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (i != j && zone[i * n + j] != kInfinity)
+                dbm::Constrain(s.fromZone.data(), s.dim, i, j, zone[i * n + j]);
+    s.fromGiven = true;
+    SQueryOutcome outcome = Decide(limits, stats);
+    s.fromGiven = false;
     return outcome;
 }
 

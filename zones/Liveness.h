@@ -44,6 +44,11 @@ class CLiveness {
     // constraints, a failing step). A counterexample of A<> and -->, a witness of E[], is a
     // lasso from the initial state (STrace::loopStart), ticks left out.
     SQueryOutcome Decide(const SQueryLimits& limits, SQueryStatistics& stats);
+    // For tests: decides an A<> or E[] query for the runs from every valuation of the
+    // time-closed canonical zone of the base network (Dim of its zone model) with the
+    // discrete part discrete (its layout), instead of from the initial state; no trace.
+    SQueryOutcome DecideFrom(const int32_t* discrete, const Bound* zone, const SQueryLimits& limits,
+                             SQueryStatistics& stats);
 
   private:
     struct SImpl;

@@ -1,18 +1,22 @@
-// A<>, E[] and leads-to on seeded random closed models (the generator's default sizes):
-// E[] chi is the negation of A<> not chi, widening chi keeps E[] true, a failing A<> psi
-// makes true --> psi fail, and every witness and counterexample lasso replays on exact
-// rationals.
+// A<>, E[] and leads-to on seeded random closed models (the generator's default sizes;
+// the odd seeds' formulas compare clocks too): E[] chi is the negation of A<> not chi,
+// widening chi keeps E[] true, a failing A<> psi makes true --> psi fail, phi --> psi
+// agrees with A<> psi from every reachable phi-state, and every witness and
+// counterexample lasso replays on exact rationals.
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <random>
 #include <string>
+#include <unordered_set>
 
 #include "support/TestSupport.h"
 #include "zones/LassoReplay.h"
 #include "zones/Liveness.h"
 #include "zones/RandomClosedModel.h"
 #include "zones/ZoneFixture.h"
+#include "zones/ZoneSemantics.h"
 
 namespace tempa {
 namespace {
@@ -157,6 +161,70 @@ TEST(LivenessRandomModels, LeadsToFromTrueHasItsCounterexample) {
             EXPECT_FALSE(leads.holds) << where;
         }
     }
+}
+
+// phi --> psi (phi over locations and integers) holds exactly when A<> psi holds from
+// every reachable phi-state: the reachable states by a breadth-first search with the
+// extrapolation (psi's constants among the bounds), A<> psi started in each.
+TEST(LivenessRandomModels, LeadsToAgreesWithEventuallyFromEveryPhiState) {
+    test::CTempDir dir;
+    int held = 0, failed = 0;
+    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
+        CSystem system;
+        std::mt19937_64 rng;
+        std::vector<zones::SQueryTerm> chi;  // not psi
+        LoadRandom(dir, seed, system, rng, chi);
+        const std::vector<zones::SQueryTerm> phi = RandomFormula(system, rng, false);
+        const std::string where = "seed " + std::to_string(seed);
+        const zones::SQueryOutcome leads = Decide(system, zones::kQueryLeadsTo, phi, chi);
+        ExpectLasso(system, leads, !leads.holds, chi, where + " -->");
+
+        CSystem copy = system;
+        copy.properties = {zones::PropertyOfTerms(phi), zones::PropertyOfTerms(chi)};
+        copy.PropNum = 2;
+        const zones::CZoneModel model(copy);
+        const zones::CZoneSemantics semantics(model);
+        zones::SZoneQuery eventually;
+        eventually.type = zones::kQueryEventually;
+        eventually.first = chi;
+        zones::CLiveness from(system, eventually);
+        const int n = model.Dim();
+        const size_t dsize = static_cast<size_t>(model.DiscreteSize());
+        std::vector<int32_t> d(dsize), nd(dsize);
+        std::vector<zones::Bound> z(static_cast<size_t>(n * n)), nz(z.size());
+        std::unordered_set<std::string> seen;
+        std::deque<std::pair<std::vector<int32_t>, std::vector<zones::Bound>>> waiting;
+        bool all = true;
+        auto visit = [&](const std::vector<int32_t>& vd, std::vector<zones::Bound>& vz) {
+            zones::dbm::ExtrapolateLU(vz.data(), n, model.Maximum().data(), model.Maximum().data());
+            std::string key(reinterpret_cast<const char*>(vd.data()), dsize * sizeof(int32_t));
+            key.append(reinterpret_cast<const char*>(vz.data()), vz.size() * sizeof(zones::Bound));
+            if (!seen.insert(key).second) return;
+            if (semantics.Hit(0, vd.data(), vz.data())) {
+                zones::SQueryStatistics stats;
+                const zones::SQueryOutcome o = from.DecideFrom(vd.data(), vz.data(), {}, stats);
+                ASSERT_TRUE(o.decided) << where;
+                all = all && o.holds;
+            }
+            waiting.push_back({vd, vz});
+        };
+        if (semantics.Initial(d.data(), z.data())) visit(d, z);
+        while (!waiting.empty() && !::testing::Test::HasFatalFailure()) {
+            const auto [sd, sz] = waiting.front();
+            waiting.pop_front();
+            for (int p = 0; p < model.Processes(); ++p)
+                for (int t : model.Started(p, sd[static_cast<size_t>(p)] - 1)) {
+                    if (!semantics.Enabled(sd.data(), t) ||
+                        !semantics.Successor(sd.data(), sz.data(), t, nd.data(), nz.data()))
+                        continue;
+                    visit(nd, nz);
+                }
+        }
+        EXPECT_EQ(leads.holds, all) << where;
+        (leads.holds ? held : failed)++;
+    }
+    EXPECT_GT(held, 10);
+    EXPECT_GT(failed, 10);
 }
 
 }  // namespace
