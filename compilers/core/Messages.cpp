@@ -111,6 +111,8 @@ constexpr CMessageRow kMessages[] = {
     {EMessage::LocationNotValue, "'%s' is a location, not a value"},
     {EMessage::UnclosedComment, "unterminated comment '/*'"},
     {EMessage::NotSupportedInProperty, "'%s' is not supported in properties"},
+    {EMessage::IndexNotConstant,
+     "index '%s' of '%s' is not a constant; a property names array elements by constant indices"},
     // XML
     {EMessage::NotWellFormed, "not a well-formed XML document: %s"},
     {EMessage::RootNotNta, "the root element is '%s', not 'nta'"},

@@ -90,6 +90,7 @@ enum class EMessage {
     LocationNotValue,
     UnclosedComment,
     NotSupportedInProperty,
+    IndexNotConstant,
     // XML
     NotWellFormed,
     RootNotNta,
