@@ -221,6 +221,17 @@ struct CLiveness::SImpl {
         }
         return anyEqual || reached;
     }
+    // Time passing from z in the locations of d, as far as the invariants allow: the one
+    // delay step of this search besides the successors' (whose zones are closed under it).
+    // False when nothing is left.
+    bool Elapse(const int32_t* d, Bound* z) const {
+        dbm::Up(z, dim);
+        const int32_t* values = d + model->Processes();
+        for (int p = 0; p < model->Processes(); ++p)
+            for (const SZoneAtom& a : model->Invariant(p, d[p] - 1).zone)
+                if (!dbm::Constrain(z, dim, a.i, a.j, AtomBound(a, values))) return false;
+        return true;
+    }
     // The valuations of the piece (entry points in one cell) that time passing reaches
     // without leaving the cell, within the time-closed zone closed: into out.
     void Within(const Bound* piece, const Bound* closed, const std::vector<int8_t>& cell,
@@ -316,14 +327,8 @@ struct CLiveness::SImpl {
         if (mode == 1 && !pairs.empty()) {
             const std::vector<int8_t> from = CellOf(d.data(), z.data());
             std::vector<Bound> later = z;
-            dbm::Up(later.data(), dim);
-            const int32_t* values = d.data() + model->Processes();
-            bool ok = true;
-            for (int p = 0; p < model->Processes() && ok; ++p)
-                for (const SZoneAtom& a : model->Invariant(p, d[static_cast<size_t>(p)] - 1).zone)
-                    if (ok) ok = dbm::Constrain(later.data(), dim, a.i, a.j, AtomBound(a, values));
             std::vector<SPiece> pieces;
-            if (ok) Split(d.data(), later.data(), pieces);
+            if (Elapse(d.data(), later.data())) Split(d.data(), later.data(), pieces);
             for (SPiece& piece : pieces) {
                 if (!NextCell(from, piece.cell) ||
                     !semantics->Hit(chi, d.data(), piece.zone.data()))
