@@ -141,13 +141,15 @@ struct CLiveness::SImpl {
     void Extrapolate(Bound* z) const {
         dbm::ExtrapolateLU(z, dim, model->Maximum().data(), model->Maximum().data());
     }
-    // a := a and b (both canonical; b's entries taken as constraints).
+    // a := a and b (both canonical; a marked empty when they do not meet).
     void Intersect(Bound* a, const Bound* b) const {
-        for (int i = 0; i < dim; ++i)
-            for (int j = 0; j < dim; ++j)
-                if (i != j && b[i * dim + j] != kInfinity &&
-                    !dbm::Constrain(a, dim, i, j, b[i * dim + j]))
-                    return;
+        bool changed = false;
+        for (int k = 0; k < dim * dim; ++k)
+            if (b[k] < a[k]) {
+                a[k] = b[k];
+                changed = true;
+            }
+        if (changed) dbm::Close(a, dim);
     }
 
     // The constraints of a cell.
