@@ -139,6 +139,15 @@ const SQueryCase kCases[] = {
      "P.l1 --> x == 1\nE[] P.l0 || x < 1\n",
      {1, 0, 1, 0, 1, 0, 0},
      {false, false, false, true, false, true, false}},
+    // In l1 x = y + 1 for ever (no jumps, no invariant): x == 2 and y == 1 come at the same
+    // instant, so time passes into both at once; x == 2 and y == 2 never meet.
+    {"clock_atoms_reached_together",
+     "clock:1:y\nlocation:P:l0{initial: : invariant: x<=1}\nlocation:P:l1{}\n"
+     "edge:P:l0:l1:tau{provided: x==1 : do: y=0}\n",
+     "A<> x == 2 && y == 1\nA<> x == 2 && y == 2\nE[] x != 3 || y != 2\nP.l1 --> x == 3 && y == "
+     "2\n",
+     {1, 0, 0, 0},
+     {false, true, false, true}},
 };
 
 class ZoneQueries : public ::testing::TestWithParam<SQueryCase> {};
