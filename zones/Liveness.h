@@ -16,6 +16,8 @@
 // cycle through a tick (a Büchi condition): E[] chi holds when such a cycle stays in chi;
 // A<> phi is the negation of E[] not phi; phi --> psi fails when a run reaches a
 // phi-state and then stays in not psi through a tick cycle (a monitor of two modes).
+// Before the monitor starts the tick clock is forgotten and ticks lead nowhere; the
+// monitor starts it at 0, so that its first tick too needs a time unit.
 //
 // Search: the nested depth-first search (a blue search, a red search from every accepting
 // state after its successors are done; a red search that meets a state on the blue stack
