@@ -42,6 +42,7 @@ enum class EMessage {
     ClockResetNegative,
     AssignmentReadsClock,
     ClockShared,
+    UrgentClockGuard,
     ClockUnused,
     BroadcastReceivedTwice,
     ConstantTooLarge,

@@ -382,10 +382,6 @@ void CElaborator::DeclareIntArray(const CResolvedType& t, const CDeclarator& d, 
 
 void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                                   const std::string& prefix) {
-    if (type.urgent) {
-        m_reporter.Unsupported(d.pos, EConstruct::UrgentChannels, d.name);
-        return AddInvalid(scope, d.name);
-    }
     CSymbol s;
     s.kind = ESymbol::Channel;
     s.broadcast = type.broadcast;
@@ -404,6 +400,7 @@ void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& 
         CNetChannel c;
         c.name = prefix + d.name + (at.empty() ? std::string() : Join(at, "[", "][", "]"));
         c.broadcast = type.broadcast;
+        c.urgent = type.urgent;
         c.pos = d.pos;
         m_net.channels.push_back(std::move(c));
         // The next index tuple, the last dimension running fastest.
@@ -531,10 +528,9 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
         } else if (type.base == EBaseType::Chan) {
             int channel = -1;
             m_eval.Begin(scope, EMode::Constant);
-            if (type.urgent) {
-                m_reporter.Unsupported(p.type.pos, EConstruct::UrgentChannels, name);
-                ok = false;
-            } else if (m_eval.Channel(arg, channel) != EEval::Ok) {
+            // An urgent reference names any channel of its kind: urgency belongs to the
+            // channel's own declaration.
+            if (m_eval.Channel(arg, channel) != EEval::Ok) {
                 ok = false;
             } else if (m_net.channels[channel].broadcast != type.broadcast) {
                 m_reporter.Error(arg.pos, EMessage::ArgumentChannelKind, {name});
@@ -808,6 +804,14 @@ EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& sc
     return EEval::Ok;
 }
 
+bool CElaborator::IsBroadcast(const CExpr& channel, const CScope& scope) {
+    const CExpr* base = &channel;
+    while (base->op == EOp::Index) base = &base->args[0];
+    if (base->op != EOp::Name) return false;
+    const CSymbol* s = scope.Find(base->name);
+    return s && s->kind == ESymbol::Channel && s->broadcast;
+}
+
 EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& scope, int from,
                                   int to, const std::vector<CSplit>& splits,
                                   std::vector<CNetEdge>& out) {
@@ -818,6 +822,11 @@ EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& sco
         else
             m_eval.SetDecided(s.difference, s.value != 0);
     }
+    // A process takes part in a broadcast with one receiving edge per channel, so copies of
+    // a receiving edge split over a clock bound's variables would be refused: the bound is
+    // kept for the zone graph instead.
+    if (!tr.channel.empty() && !tr.send && IsBroadcast(tr.channel.front(), scope))
+        m_eval.KeepClockBounds();
     EEval r = EEval::Ok;
     CDnf guard(1);
     if (!tr.guard.empty() && (r = m_eval.Condition(tr.guard.front(), guard)) != EEval::Ok) return r;

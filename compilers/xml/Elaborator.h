@@ -126,6 +126,8 @@ class CElaborator {
                           std::string& skipped);
     EEval TransitionOnce(const CTransitionSyntax& tr, const CScope& scope, int from, int to,
                          const std::vector<CSplit>& splits, std::vector<CNetEdge>& out);
+    // Whether channel (a name, or a channel array with indices) names a broadcast channel.
+    static bool IsBroadcast(const CExpr& channel, const CScope& scope);
 
     CNetwork& m_net;
     CReporter& m_reporter;

@@ -89,6 +89,7 @@ void CEvaluator::Begin(const CScope& scope, EMode mode) {
     m_known.clear();
     m_assigned.clear();
     m_usedKnown = false;
+    m_keepClockBounds = false;
     m_splitVar = -1;
     m_splitOnDifference = false;
     m_decided.clear();
@@ -595,15 +596,11 @@ EEval CEvaluator::Compare(const CExpr& e, bool negate, CDnf& out) {
         else if (integer < 0)
             integer = t.var;
     }
-    if (clock && integer >= 0) {
-        // A clock against an expression over variables: split on the variables.
-        if (m_mode == EMode::Invariant) {
-            m_reporter.Error(e.pos, EMessage::InvariantClockVariable,
-                             {m_network.variables[integer].name});
-            return EEval::Error;
-        }
+    // A clock against an expression over variables: a guard is split on the variables
+    // unless told otherwise; an invariant keeps the comparison, which the zone graph
+    // evaluates in every state.
+    if (clock && integer >= 0 && m_mode != EMode::Invariant && !m_keepClockBounds)
         return RequestSplit(integer, e.pos);
-    }
     if (c.terms.empty()) {
         if (ConstantHolds(c)) out.emplace_back();
         return EEval::Ok;

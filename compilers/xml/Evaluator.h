@@ -68,6 +68,9 @@ class CEvaluator {
     void Begin(const CScope& scope, EMode mode);
     // From now on integer variable var has value (a split copy).
     void SetKnown(int var, int64_t value);
+    // Until the next Begin, a guard comparing a clock with an expression over variables
+    // is kept as that comparison instead of asking for a split.
+    void KeepClockBounds() { m_keepClockBounds = true; }
     // From now on whether d <= 0 is known to be holds (a split copy).
     void SetDecided(const CLinearExpr& d, bool holds);
 
@@ -121,6 +124,7 @@ class CEvaluator {
     std::map<int, int64_t> m_known;
     std::set<int> m_assigned;
     bool m_usedKnown = false;
+    bool m_keepClockBounds = false;
     int m_splitVar = -1;
     bool m_splitOnDifference = false;
     CLinearExpr m_splitDifference;

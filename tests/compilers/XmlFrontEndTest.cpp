@@ -607,9 +607,6 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {one("", "system P;", "", "urgent chan @u;"),
-         EMessage::UnsupportedNamed,
-         {"urgent channels", "u"}},
         {one("", "system P;", "", "void @f() { v = 1; }"),
          EMessage::UnsupportedNamed,
          {"functions", "f"}},
@@ -674,7 +671,6 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          EMessage::UnsupportedNamed,
          {"LSC templates", "L"}},
         {one(Loc("b", "b", "@x &lt;= 1 || v == 0")), EMessage::InvariantDisjunction, {}},
-        {one(Loc("b", "b", "@x &lt;= v")), EMessage::InvariantClockVariable, {"v"}},
         {one(Loc("b", "b", "v @* w == 1")), EMessage::NotLinear, {}},
         {one(Tr("a", "a", "x &gt;= 1 &amp;&amp; @zz == 1")), EMessage::Undeclared, {"zz"}},
         {one(Tr("a", "a", "<![CDATA[x >= 1 && @zz == 1]]>")), EMessage::Undeclared, {"zz"}},
@@ -745,7 +741,7 @@ TEST(XmlFrontEnd, ReportsEveryRejectedConstructAndWritesNothing) {
     // file name is no stray character), no compiled file appears, and an older one stays
     // as it was.
     const std::string xml =
-        Nta("urgent chan u;\ndouble d;\nimport \"lib.so\" { int f(); };\n",
+        Nta("chan u;\nhybrid clock h;\ndouble d;\nimport \"lib.so\" { int f(); };\n",
             Tmpl("P", "", "", Loc("a", "a", "") + Tr("a", "a", "", "u!"), "a"), "system P;");
     tempa::test::CTempDir dir;
     tempa::test::WriteFile(dir.File("m.obj"), "[General]\nProcessNumber=0\n");
