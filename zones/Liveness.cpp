@@ -227,6 +227,7 @@ struct CLiveness::SImpl {
     // delay step of this search besides the successors' (whose zones are closed under it).
     // False when nothing is left.
     bool Elapse(const int32_t* d, Bound* z) const {
+        if (!semantics->DelayAllowed(d)) return false;
         dbm::Up(z, dim);
         const int32_t* values = d + model->Processes();
         for (int p = 0; p < model->Processes(); ++p)
@@ -235,7 +236,8 @@ struct CLiveness::SImpl {
         return true;
     }
     // The valuations of the piece (entry points in one cell) that time passing reaches
-    // without leaving the cell, within the time-closed zone closed: into out.
+    // without leaving the cell, within the time-closed zone closed: into out. Where no
+    // time may pass, closed is the entry itself and this is the piece.
     void Within(const Bound* piece, const Bound* closed, const std::vector<int8_t>& cell,
                 Bound* out) const {
         std::memcpy(out, piece, sizeof(Bound) * static_cast<size_t>(dim * dim));
@@ -249,11 +251,12 @@ struct CLiveness::SImpl {
     // reaches from there inside the cell, the tick clock at most the time since the
     // start. The tick clock of the piece itself (forgotten before the monitor starts, or
     // the run's real time) must not let the first tick come early.
-    void StartMonitor(const Bound* piece, const Bound* closed, const std::vector<int8_t>& cell,
-                      Bound* out) const {
+    void StartMonitor(const int32_t* d, const Bound* piece, const Bound* closed,
+                      const std::vector<int8_t>& cell, Bound* out) const {
         const size_t cells = static_cast<size_t>(dim * dim);
         std::memcpy(out, piece, cells * sizeof(Bound));
         dbm::Reset(out, dim, dim - 1, 0);
+        if (!semantics->DelayAllowed(d)) return;  // no time passes: the start itself
         dbm::Up(out, dim);
         scratch.assign(closed, closed + cells);
         dbm::Free(scratch.data(), dim, dim - 1);
@@ -286,7 +289,7 @@ struct CLiveness::SImpl {
             if (!semantics->Hit(chi, d, piece.zone.data()) ||
                 (phi >= 0 && !semantics->Hit(phi, d, piece.zone.data())))
                 continue;
-            StartMonitor(piece.zone.data(), closed, piece.cell, z.data());
+            StartMonitor(d, piece.zone.data(), closed, piece.cell, z.data());
             if (dbm::IsEmpty(z.data())) continue;
             Extrapolate(z.data());
             out.push_back({Intern(d, z.data(), 1, 0), via});

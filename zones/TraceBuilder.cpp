@@ -132,7 +132,7 @@ std::optional<STrace> CTraceBuilder::BuildAlong(int property, const SPathStep& s
             for (const SClockCut& c : step.cell)
                 if (!dbm::Constrain(e, n, c.i, c.j, c.b)) return false;
             std::memcpy(z, e, cells * sizeof(Bound));
-            dbm::Up(z, n);
+            if (semantics.DelayAllowed(discrete[i].data())) dbm::Up(z, n);
             Intersect(z, full.data(), n);
         }
         for (const SClockCut& c : step.cell)
@@ -148,6 +148,7 @@ std::optional<STrace> CTraceBuilder::BuildAlong(int property, const SPathStep& s
         if (t < 0) {
             // A delay: the piece's future within its state, in the next cell.
             discrete[i + 1] = discrete[i];
+            if (!semantics.DelayAllowed(discrete[i].data())) return std::nullopt;
             entries[i + 1] = zones[i];
             zones[i + 1] = zones[i];
             dbm::Up(zones[i + 1].data(), n);

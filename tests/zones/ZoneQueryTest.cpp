@@ -236,6 +236,44 @@ TEST(ZoneQueries, CheckRunNumbersWritesAndTracesThemAfterTheProperties) {
         << traces;
 }
 
+// While S in a and R in r0 can synchronise on an urgent channel no time passes, so S
+// cannot stay in a (with x >= 0 for ever) and reaches b at x == 0; on a plain channel it
+// can wait. The clock atoms cut a's zone at x == 0, and time passing into x > 0 must keep
+// the urgent rule too (or S would reach b with x > 0 and the leads-to would fail).
+TEST(ZoneQueries, TimePassingIntoTheNextCellKeepsTheUrgentRule) {
+    const std::string sender =
+        "<template><name>Sender</name><parameter>%s &amp;c</parameter><declaration>clock x;"
+        "</declaration><location id=\"a\"><name>a</name></location><location id=\"b\"><name>"
+        "b</name></location><init ref=\"a\"/><transition><source ref=\"a\"/><target ref=\"b\"/>"
+        "<label kind=\"synchronisation\">c!</label></transition></template>"
+        "<template><name>Receiver</name><location id=\"r0\"><name>r0</name></location>"
+        "<location id=\"r1\"><name>r1</name></location><init ref=\"r0\"/><transition><source "
+        "ref=\"r0\"/><target ref=\"r1\"/><label kind=\"synchronisation\">go?</label>"
+        "</transition></template>";
+    for (const bool urgent : {true, false}) {
+        SCOPED_TRACE(urgent ? "urgent" : "plain");
+        const std::string channel = urgent ? "urgent chan" : "chan";
+        std::string templates = sender;
+        templates.replace(templates.find("%s"), 2, channel);
+        const std::string source = "<nta><declaration>" + channel + " go;</declaration>" +
+                                   templates +
+                                   "<system>S = Sender(go);\nR = Receiver();\nsystem S, R;"
+                                   "</system></nta>";
+        test::CTempDir dir;
+        std::string diagnostics;
+        const std::string obj = test::CompileSource(
+            dir, "m", "xml", source, "E[] S.a && S.x >= 0\nA<> S.b\nS.a --> S.b && S.x == 0\n",
+            &diagnostics);
+        ASSERT_FALSE(obj.empty()) << diagnostics;
+        const std::vector<SZoneVerdict> verdicts = DecideQueries(obj);
+        ASSERT_EQ(verdicts.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_TRUE(verdicts[k].decided);
+            EXPECT_EQ(verdicts[k].holds, k == 0 ? !urgent : urgent) << "query " << k + 1;
+        }
+    }
+}
+
 // The replayer's test of a deadlocked end on hand-made runs that wait in l0 and stop:
 // deadlocked when no jump is enabled after any delay the invariants allow, its target
 // invariant included.
