@@ -462,6 +462,8 @@ bool CReplay::SomeJumpAhead(const SState& s) {
                 }
             }
     }
+    // No time passes while an urgent jump can be taken.
+    if (!UrgentEnabled(s).empty()) Narrow(allowed, m_q.From(0), m_q.From(1), 3, m_q.From(0));
     const std::set<int> before = Active(s);
     bool found = false;
     ForEachStep(s, [&](const std::vector<zones::STraceJump>& jumps) {

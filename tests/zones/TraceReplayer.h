@@ -47,7 +47,7 @@ class CTraceReplayer {
     // message naming the first failing step (1-based) and what fails there. deadlocked,
     // when given, receives for a run that replays whether its last state is deadlocked: no
     // jump set (as above, guards and target invariants included) can be taken there, now
-    // or after any delay the invariants allow.
+    // or after any delay the invariants allow (none while an urgent jump can be taken).
     std::string Replay(const zones::STrace& trace, bool* deadlocked = nullptr) const;
 
   private:

@@ -274,6 +274,33 @@ TEST(ZoneQueries, TimePassingIntoTheNextCellKeepsTheUrgentRule) {
     }
 }
 
+// In a (entered at x >= 1) the urgent jump's target invariant x <= 0 blocks it, and while
+// it is there no time passes: a deadlock whose witness the replayer must see as one.
+TEST(ZoneQueries, UrgentBlockedJumpDeadlockReplays) {
+    const std::string source =
+        "<nta><declaration>urgent chan go;</declaration><template><name>TS</name>"
+        "<declaration>clock x;</declaration><location id=\"s0\"><name>s0</name></location>"
+        "<location id=\"a\"><name>a</name></location><location id=\"b\"><name>b</name>"
+        "<label kind=\"invariant\">x &lt;= 0</label></location><location id=\"c\"><name>c"
+        "</name></location><init ref=\"s0\"/><transition><source ref=\"s0\"/><target "
+        "ref=\"a\"/><label kind=\"guard\">x &gt;= 1</label></transition><transition><source "
+        "ref=\"a\"/><target ref=\"b\"/><label kind=\"synchronisation\">go!</label>"
+        "</transition><transition><source ref=\"a\"/><target ref=\"c\"/><label "
+        "kind=\"guard\">x &gt;= 2</label></transition></template><template><name>TR</name>"
+        "<location id=\"r0\"><name>r0</name></location><init ref=\"r0\"/><transition><source "
+        "ref=\"r0\"/><target ref=\"r0\"/><label kind=\"synchronisation\">go?</label>"
+        "</transition></template><system>S = TS();\nR = TR();\nsystem S, R;</system></nta>";
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj =
+        test::CompileSource(dir, "m", "xml", source, "E<> S.a && deadlock\n", &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    const std::vector<SZoneVerdict> verdicts = DecideQueries(obj);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_TRUE(verdicts[0].decided && verdicts[0].holds);
+    EXPECT_TRUE(verdicts[0].trace.has_value());
+}
+
 // The replayer's test of a deadlocked end on hand-made runs that wait in l0 and stop:
 // deadlocked when no jump is enabled after any delay the invariants allow, its target
 // invariant included.
