@@ -166,6 +166,7 @@ enum class EMessage {
     CannotWritePicture,
     NoCompiledModel,
     ModelSourceNotProperty,
+    QueryNotCompiled,
     Count
 };
 
