@@ -206,6 +206,7 @@ constexpr CMessageRow kMessages[] = {
     {EMessage::ModelSourceNotProperty,
      "this is a model source, not a property source; compile it with the model compiler and write "
      "its properties in '%s'"},
+    {EMessage::QueryNotCompiled, "query '%s' of the model is left out: %s"},
 };
 
 constexpr bool InOrder() {

@@ -168,6 +168,7 @@ enum class EMessage {
     CannotWritePicture,
     NoCompiledModel,
     ModelSourceNotProperty,
+    QueryNotCompiled,
     Count
 };
 

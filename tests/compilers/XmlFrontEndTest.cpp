@@ -313,6 +313,39 @@ TEST(XmlFrontEnd, PropertiesNameArrayElementsAndQuantifyOverProcesses) {
     EXPECT_EQ(test::ZoneVerdicts(run.system), "TTFTT");
 }
 
+TEST(XmlFrontEnd, CompilesTheQueriesBlockWhenNoPropertySourceIsBeside) {
+    // Without m.pro the model's own queries are its properties: the empty one is skipped,
+    // one this compiler cannot read is left out with a warning at its line, the others
+    // are compiled in document order (a formula may span lines). With m.pro beside, the
+    // queries are not read at all.
+    const std::string p =
+        Tmpl("P", "", "clock x;",
+             Loc("a", "a", "x &lt;= 2") + Loc("b", "b") + Tr("a", "b", "x == 2"), "a");
+    std::string xml = Nta("", p, "system P;");
+    xml.insert(xml.rfind("</nta>"),
+               "<queries>\n<query><formula></formula><comment>title</comment></query>\n"
+               "<query><formula>E&lt;&gt; P.b</formula></query>\n"
+               "<query><formula>sup: P.x</formula></query>\n"
+               "<query><formula>A[] P.a\n  imply P.x &lt;= 2</formula></query>\n"
+               "</queries>\n");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, xml);
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    ASSERT_EQ(run.diags.Items().size(), 1u) << Printed(run.diags);
+    const CDiagnostic& w = run.diags.Items()[0];
+    EXPECT_EQ(w.kind, ESeverity::Warning);
+    EXPECT_EQ(w.id, EMessage::QueryNotCompiled);
+    EXPECT_EQ(w.line,
+              static_cast<int>(std::count(xml.begin(), xml.begin() + xml.find("sup:"), '\n')) + 1);
+    EXPECT_EQ(test::DelayLineVerdicts(run.obj), "TT");
+
+    tempa::test::CTempDir other;
+    const auto withPro = CompileXml(other, xml, "E<> P.a && P.x > 2\n");
+    ASSERT_TRUE(withPro.ok) << Printed(withPro.diags);
+    EXPECT_TRUE(withPro.diags.Items().empty()) << Printed(withPro.diags);
+    EXPECT_EQ(test::DelayLineVerdicts(withPro.obj), "F");
+}
+
 TEST(XmlFrontEnd, SplitsMinimumAndMaximumIntoTwoCopies) {
     // "<?" and ">?" fold over constants; over variables the transition is written twice,
     // guarded by the two signs of the difference, whatever the variables' ranges. They
