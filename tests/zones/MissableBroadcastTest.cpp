@@ -1,7 +1,8 @@
 // Broadcasts of XML models: the sender fires whenever its edge is enabled and exactly the
-// receivers whose edge is enabled at that moment join. Decided on the zone graph (every
-// witness replayed); the delay-line check refuses such models by name, and a broadcast of
-// a TChecker vector keeps the rule that every receiver takes part.
+// receivers whose edge is enabled at that moment join. With clock-free receiving guards
+// the compiler writes ordinary broadcasts (both engines decide them); otherwise the zone
+// graph decides them (every witness replayed) and the delay-line check refuses them by
+// name. A broadcast of a TChecker vector keeps the rule that every receiver takes part.
 
 #include <gtest/gtest.h>
 
@@ -206,21 +207,29 @@ TEST(MissableBroadcast, DelayLineCheckRefusesByNameWhenAReceiverGuardReadsAClock
 
 // The fireflies' receivers join a flash only with their clock in the second half of the
 // period; a firefly that cannot join no longer stops the others. EFSync (none stated)
-// holds; AFSync (stated FALSE) compares clocks in A<>, decided once such atoms are.
-TEST(MissableBroadcast, FireflyCorpusModelLeavesItsFirstStates) {
+// holds; AFSync is stated FALSE (the fireflies need not all come to flash together).
+TEST(MissableBroadcast, FireflyCorpusModelGivesItsStatedVerdict) {
     const std::string root = "/work/shared/models/xml/uppaal-models/firefly-sync/";
     if (test::ReadFile(root + "firefly-sync-W2-H1-N3.xml").empty())
         GTEST_SKIP() << "no corpus at " << root;
     test::CTempDir dir;
     std::string diagnostics;
-    const std::string obj = test::CompileFile(dir, root + "firefly-sync-W2-H1-N3.xml",
-                                              test::ReadFile(root + "EFSync.q"), &diagnostics);
+    const std::string obj = test::CompileFile(
+        dir, root + "firefly-sync-W2-H1-N3.xml",
+        test::ReadFile(root + "EFSync.q") + "\n" + test::ReadFile(root + "AFSync.q"), &diagnostics);
     ASSERT_FALSE(obj.empty()) << diagnostics;
     const SZoneRunResult r = test::DecideFile(obj);
     ASSERT_TRUE(r.refusal.empty()) << r.refusal;
     ASSERT_EQ(r.verdicts.size(), 1u);
     EXPECT_TRUE(r.verdicts[0].decided);
     EXPECT_TRUE(r.verdicts[0].holds);
+    CSystem system;
+    test::LoadSystem(obj, system);
+    SZoneRunResult q;
+    CZoneQueryRun(obj).Decide(system, {}, q);
+    ASSERT_EQ(q.verdicts.size(), 1u);
+    EXPECT_TRUE(q.verdicts[0].decided);
+    EXPECT_FALSE(q.verdicts[0].holds);
 }
 
 }  // namespace
