@@ -40,7 +40,11 @@ constexpr int kNoEnd = -1;
 // Messages of a search (on their own communicator, so that a late one is never taken for
 // a command), all of 32-bit integers.
 enum ESearchTag : int {
-    kStatesTag = 1,  // packed states for their owner
+    kStatesTag = 1,  // packed states for their owner (breadth-first: sent in an even level)
+    kStatesOddTag,   // breadth-first: packed states sent in an odd level
+    kLevelTag,       // breadth-first, to rank 0: state messages sent to each rank in the
+                     // level, and whether this rank stored states for the next level
+    kGoTag,          // breadth-first, from rank 0: state messages of the level to expect
     kHitTag,         // to rank 0: property, local id of the state hit from, transition
     kDecidedTag,     // from rank 0: property
     kStatusTag,      // to rank 0: stored and waiting (64 bits each)
@@ -159,8 +163,9 @@ struct CMpiGraph::SPart {
     bool depthFirst = false;
     uint64_t maxMemoryBytes = 0;
     uint64_t maxStates = 0;
-    uint64_t reportedAt = 0;  // stored count of the last status report
-    std::deque<uint32_t> fifo;
+    uint64_t reportedAt = 0;          // stored count of the last status report
+    std::deque<uint32_t> fifo;        // breadth-first: the current level
+    std::vector<uint32_t> nextLevel;  // breadth-first: the states stored for the next level
     std::vector<uint32_t> stack;
     std::vector<int32_t> lu;
     std::vector<Bound> current, next;
@@ -181,6 +186,22 @@ struct CMpiGraph::SPart {
     int64_t tokenCount = 0;
     bool tokenBlack = false;
     bool roundStarted = false;  // rank 0: a token is out, or came back
+
+    // Breadth-first levels: a rank ends its level once it expanded the current one and sent
+    // every state found; it moves on once rank 0 (having every rank's end) told it how many
+    // state messages of the level to expect and all of them came. A state message of the
+    // next level (from a rank that already moved on) waits in deferred.
+    uint32_t level = 0;
+    bool levelDone = false;
+    bool go = false;
+    uint64_t expectedInLevel = 0;       // state messages of the level to expect, once go
+    uint64_t receivedInLevel = 0;       // state messages of the level taken so far
+    std::vector<uint64_t> sentInLevel;  // per owner
+    std::vector<std::vector<int32_t>> deferred;
+    // Rank 0: the level ends reported so far, summed.
+    int levelReports = 0;
+    bool levelStored = false;
+    std::vector<uint64_t> levelSent;  // per owner, over every rank
 
     int end = kNoEnd;
     bool halted = false;  // this rank asked rank 0 to stop and waits for the end
@@ -205,19 +226,34 @@ struct CMpiGraph::SPart {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     }
-    uint64_t Waiting() const { return fifo.size() + stack.size(); }
+    // States to expand before the level (breadth-first) or the search (depth-first) ends here.
+    uint64_t Current() const { return fifo.size() + stack.size(); }
+    uint64_t Waiting() const { return fifo.size() + nextLevel.size() + stack.size(); }
     uint64_t MemoryBytes() const {
         uint64_t buffers = received.capacity() * sizeof(int32_t);
         for (const auto& box : outbox) buffers += box.capacity() * sizeof(int32_t);
         for (const auto& box : spare) buffers += box.capacity() * sizeof(int32_t);
         for (const SSend& s : sends) buffers += s.data.capacity() * sizeof(int32_t);
-        return store.MemoryBytes() + (fifo.size() + stack.capacity()) * sizeof(uint32_t) + buffers;
+        for (const auto& m : deferred) buffers += m.capacity() * sizeof(int32_t);
+        return store.MemoryBytes() +
+               (fifo.size() + nextLevel.capacity() + stack.capacity()) * sizeof(uint32_t) + buffers;
     }
 
     void Reset(const SSearchOptions& options) {
         store.Clear();
         fifo.clear();
+        nextLevel.clear();
         stack.clear();
+        level = 0;
+        levelDone = false;
+        go = false;
+        expectedInLevel = 0;
+        receivedInLevel = 0;
+        sentInLevel.assign(static_cast<size_t>(ranks), 0);
+        deferred.clear();
+        levelReports = 0;
+        levelStored = false;
+        levelSent.assign(static_cast<size_t>(ranks), 0);
         for (auto& box : outbox) box.clear();
         sends.clear();
         sentTo.assign(static_cast<size_t>(ranks), 0);
@@ -252,7 +288,8 @@ struct CMpiGraph::SPart {
 
     void Send(int to, int tag, std::vector<int32_t>&& data) {
         assert(to != me && !draining);
-        sends.push_back({MPI_REQUEST_NULL, std::move(data), tag == kStatesTag});
+        sends.push_back(
+            {MPI_REQUEST_NULL, std::move(data), tag == kStatesTag || tag == kStatesOddTag});
         SSend& s = sends.back();
         MPI_Isend(s.data.data(), static_cast<int>(s.data.size()), MPI_INT, to, tag, g_mpi.search,
                   &s.request);
@@ -276,7 +313,8 @@ struct CMpiGraph::SPart {
     void Flush(int owner) {
         auto& box = outbox[static_cast<size_t>(owner)];
         if (box.empty()) return;
-        Send(owner, kStatesTag, std::move(box));
+        Send(owner, (level & 1) ? kStatesOddTag : kStatesTag, std::move(box));
+        ++sentInLevel[static_cast<size_t>(owner)];
         ++counter;
         if (!spare.empty()) {
             box = std::move(spare.back());
@@ -357,7 +395,7 @@ struct CMpiGraph::SPart {
         if (depthFirst)
             stack.push_back(id);
         else
-            fifo.push_back(id);
+            nextLevel.push_back(id);
         stats.maxWaiting = std::max<uint64_t>(stats.maxWaiting, Waiting());
     }
     // Extrapolates a successor this rank owns (split on diagonals first) and stores it.
@@ -414,16 +452,22 @@ struct CMpiGraph::SPart {
         const int32_t* m = received.data();
         switch (status.MPI_TAG) {
             case kStatesTag:
+            case kStatesOddTag:
                 --counter;
                 black = true;
                 if (end != kNoEnd || halted) return;
-                for (size_t at = 0; at + words <= received.size(); at += words) {
-                    int32_t* discrete = received.data() + at;
-                    Bound* zone = discrete + dsize;
-                    const int32_t* tail = zone + cells;
-                    ExtrapolateAndStore(discrete, CZoneStore::HashKey(discrete, dsize), zone,
-                                        tail[0], static_cast<uint32_t>(tail[1]), tail[2]);
+                if ((status.MPI_TAG == kStatesOddTag) != ((level & 1) != 0)) {
+                    deferred.push_back(received);  // sent in the next level
+                    return;
                 }
+                ++receivedInLevel;
+                return StoreReceived(received);
+            case kLevelTag:
+                if (end != kNoEnd) return;  // the search is over: no next level
+                return AddLevelEnd(m, received.size());
+            case kGoTag:
+                go = true;
+                expectedInLevel = Get64(m);
                 return;
             case kHitTag:
                 return RecordHit(static_cast<size_t>(m[0]), from, static_cast<uint32_t>(m[1]),
@@ -453,6 +497,73 @@ struct CMpiGraph::SPart {
                 assert(false);
         }
     }
+    // Stores the states of one state message (each this rank's own).
+    void StoreReceived(std::vector<int32_t>& message) {
+        for (size_t at = 0; at + words <= message.size(); at += words) {
+            int32_t* discrete = message.data() + at;
+            Bound* zone = discrete + dsize;
+            const int32_t* tail = zone + cells;
+            ExtrapolateAndStore(discrete, CZoneStore::HashKey(discrete, dsize), zone, tail[0],
+                                static_cast<uint32_t>(tail[1]), tail[2]);
+        }
+    }
+
+    // Breadth-first: this rank expanded its level; sends what it found and reports the end.
+    void EndLevel() {
+        FlushAll();
+        levelDone = true;
+        std::vector<int32_t> report;
+        for (uint64_t c : sentInLevel) Put64(report, c);
+        report.push_back(nextLevel.empty() ? 0 : 1);
+        if (me == 0) return AddLevelEnd(report.data(), report.size());
+        Send(0, kLevelTag, std::move(report));
+    }
+    // Rank 0: one rank's level end; with every rank's, ends the search when no rank found
+    // anything, else tells each rank how many state messages of the level to expect.
+    void AddLevelEnd(const int32_t* report, size_t size) {
+        assert(me == 0 && size == 2 * static_cast<size_t>(ranks) + 1);
+        (void)size;
+        uint64_t sent = 0;
+        for (int r = 0; r < ranks; ++r) {
+            const uint64_t c = Get64(report + 2 * r);
+            levelSent[static_cast<size_t>(r)] += c;
+            sent += c;
+        }
+        if (sent > 0 || report[2 * ranks] != 0) levelStored = true;
+        if (++levelReports < ranks) return;
+        levelReports = 0;
+        const bool more = levelStored;
+        levelStored = false;
+        if (!more) return Stop(ESearchEnd::Complete);
+        for (int r = 1; r < ranks; ++r) {
+            std::vector<int32_t> message;
+            Put64(message, levelSent[static_cast<size_t>(r)]);
+            Send(r, kGoTag, std::move(message));
+        }
+        go = true;
+        expectedInLevel = levelSent[0];
+        std::fill(levelSent.begin(), levelSent.end(), 0);
+    }
+    // Breadth-first: once the level is over here, the next one becomes current (with the
+    // state messages of it that came early).
+    void NextLevel() {
+        if (!levelDone || !go || receivedInLevel < expectedInLevel) return;
+        assert(fifo.empty() && receivedInLevel == expectedInLevel);
+        fifo.assign(nextLevel.begin(), nextLevel.end());
+        nextLevel.clear();
+        ++level;
+        levelDone = false;
+        go = false;
+        expectedInLevel = 0;
+        receivedInLevel = 0;
+        std::fill(sentInLevel.begin(), sentInLevel.end(), 0);
+        for (auto& message : deferred) {
+            ++receivedInLevel;
+            StoreReceived(message);
+        }
+        deferred.clear();
+    }
+
     // Takes every message that has arrived; returns how many.
     int Poll() {
         int taken = 0;
@@ -554,9 +665,9 @@ struct CMpiGraph::SPart {
                     SendStatus();
                 if (end != kNoEnd) break;
             }
-            if (!halted && Waiting() > 0) {
+            if (!halted && Current() > 0) {
                 idle = 0;
-                for (uint32_t k = 0; k < kPollEvery && Waiting() > 0 && !halted; ++k) {
+                for (uint32_t k = 0; k < kPollEvery && Current() > 0 && !halted; ++k) {
                     uint32_t id;
                     if (depthFirst) {
                         id = stack.back();
@@ -578,9 +689,16 @@ struct CMpiGraph::SPart {
                 }
                 continue;
             }
-            // No work here: everything found goes out, then the token may move on.
+            // No work here: everything found goes out, then the token may move on, or the
+            // level ends.
             FlushAll();
-            if (haveToken && !halted) PassToken();
+            if (depthFirst) {
+                if (haveToken && !halted) PassToken();
+            } else if (!halted) {
+                if (!levelDone) EndLevel();
+                NextLevel();
+                if (Current() > 0) continue;
+            }
             if (taken > 0) idle = 0;
             if (++idle > kIdleProbes) std::this_thread::sleep_for(kIdleSleep);
         }
@@ -631,6 +749,8 @@ struct CMpiGraph::SPart {
             if (RankOf(hash, ranks) == me) {
                 Check(currentDiscrete.data(), current.data(), kNoState, -1);
                 ExtrapolateAndStore(currentDiscrete.data(), hash, current.data(), me, kNoState, -1);
+                fifo.assign(nextLevel.begin(), nextLevel.end());  // level 0
+                nextLevel.clear();
             }
             Loop(options);
         } else {

@@ -10,8 +10,18 @@
 // (discrete part, unextrapolated zone, parent rank and id, transition) into one outbox
 // per owner, sent as one non-blocking message when full or when the rank runs dry.
 //
-// Termination: Safra's token ring. Each rank counts state messages sent minus received
-// and turns black on receiving one; a rank passes the token (the sum of the counters so
+// Breadth-first, the ranks go level by level, so that the states of one discrete part
+// reach their owner in the order one search would store them and few stay live only to be
+// covered later: a rank expands its current level, stores what it owns and receives into
+// its next level, and ends its level once it expanded the current one and sent every state
+// found, telling rank 0 how many state messages it sent to each rank. With every rank's
+// end, rank 0 ends the search when no state was sent or stored for the next level, and
+// tells every rank how many state messages of the level to expect otherwise; a rank moves
+// on once all came. A state message carries its level's parity, so one sent by a rank
+// that already moved on waits until its owner moves on too.
+//
+// Depth-first, termination is Safra's token ring. Each rank counts state messages sent minus
+// received and turns black on receiving one; a rank passes the token (the sum of the counters so
 // far, black if any rank it passed was) to the next rank only while it has no work and no
 // unsent states; rank 0 ends the search when the token comes back white with a sum of
 // zero and rank 0 itself stayed white and idle, and starts a new round otherwise.
