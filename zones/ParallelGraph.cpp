@@ -34,13 +34,15 @@ int OwnerOf(uint64_t hash, int threads) {
 }  // namespace
 
 // What all threads share: the end of the search, the work count, the decisions.
+// Every thread reads end before each expansion, so it has a cache line of its own; so have
+// the counters that threads write often (a write would take the line from the readers).
 struct CParallelGraph::SShared {
-    std::atomic<int> end{kNoEnd};  // an ESearchEnd once the search must stop
+    alignas(64) std::atomic<int> end{kNoEnd};  // an ESearchEnd once the search must stop
     // Busy threads plus states handed off and not yet taken: zero exactly when no work
     // is left, and it never rises again from zero.
-    std::atomic<int64_t> pending{0};
-    std::unique_ptr<std::atomic<bool>[]> decided;  // per property
-    std::mutex hitLock;                            // hits, undecided, error
+    alignas(64) std::atomic<int64_t> pending{0};
+    alignas(64) std::unique_ptr<std::atomic<bool>[]> decided;  // per property
+    std::mutex hitLock;                                        // hits, undecided, error
     struct SHit {
         bool hit = false;
         int fromOwner = 0;
@@ -55,16 +57,16 @@ struct CParallelGraph::SShared {
     int running = 0;
     // Breadth-first: threads at the end of the current level, and the levels ended; the
     // last thread to arrive sets lastLevel before it moves the level on.
-    std::atomic<int> arrived{0};
-    std::atomic<uint32_t> levelsEnded{0};
+    alignas(64) std::atomic<int> arrived{0};
+    alignas(64) std::atomic<uint32_t> levelsEnded{0};
     bool lastLevel = false;
     // States of the current level handed by busy threads to threads that ran out (copies,
     // in the batch layout, with the owner and id as parent), and the chunks given and not
     // yet expanded and flushed: the level ends only when that is zero.
-    std::mutex helpLock;
+    alignas(64) std::mutex helpLock;
     std::vector<std::vector<int32_t>> help;
     std::atomic<int> helpQueued{0};
-    std::atomic<int> helpPending{0};
+    alignas(64) std::atomic<int> helpPending{0};
 
     bool Stopped() const { return end.load(std::memory_order_relaxed) != kNoEnd; }
     void Stop(ESearchEnd why) {
@@ -595,7 +597,8 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
         int spins = 0;
         while (shared.levelsEnded.load(std::memory_order_acquire) == ended) {
             int all = threads;
-            if (shared.helpPending.load(std::memory_order_acquire) == 0 &&
+            if (shared.arrived.load(std::memory_order_relaxed) == threads &&
+                shared.helpPending.load(std::memory_order_acquire) == 0 &&
                 shared.arrived.compare_exchange_strong(all, threads + 1,
                                                        std::memory_order_acq_rel)) {
                 uint64_t next = 0;
