@@ -520,7 +520,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
     // Breadth-first, a busy thread gives threads waiting at the end of the level copies
     // of its last states (those it would expand last) while it has plenty left. A copy
     // may be retired here meanwhile; expanding it as well is extra work, not a wrong one.
-    auto giveHelp = [&](SShard& s) {
+    auto giveHelp = [&](SShard& s, uint32_t depth) {
         const int waiting = shared.arrived.load(std::memory_order_relaxed);
         int chunks = waiting - shared.helpQueued.load(std::memory_order_relaxed);
         for (; chunks > 0 && s.level.size() - s.levelAt >= 2 * kHelpChunk; --chunks) {
@@ -540,7 +540,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
                 int32_t* tail = chunk.data() + at + s.dsize + s.cells;
                 tail[0] = s.me;
                 tail[1] = static_cast<int32_t>(id);
-                tail[2] = -1;
+                tail[2] = static_cast<int32_t>(depth);
             }
             if (chunk.empty()) continue;
             shared.helpPending.fetch_add(1, std::memory_order_relaxed);
@@ -549,14 +549,18 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
             shared.helpQueued.fetch_add(1, std::memory_order_relaxed);
         }
     };
-    // A thread at the end of the level expands one chunk given by another, if there is
-    // one; its successors are flushed before the chunk counts as done. True if it did.
-    auto takeHelp = [&](SShard& s) {
+    // A thread at the end of level depth expands one chunk of that level given by
+    // another, if there is one; its successors are flushed before the chunk counts as
+    // done. True if it did. (A thread that has not yet seen its level end must not take
+    // the next level's chunks: their successors would go to the wrong mailboxes.)
+    auto takeHelp = [&](SShard& s, uint32_t depth) {
         if (shared.helpQueued.load(std::memory_order_relaxed) == 0) return false;
         std::vector<int32_t> chunk;
         {
             std::lock_guard<std::mutex> lock(shared.helpLock);
             if (shared.help.empty()) return false;
+            const std::vector<int32_t>& last = shared.help.back();
+            if (last[s.dsize + s.cells + 2] != static_cast<int32_t>(depth)) return false;
             chunk = std::move(shared.help.back());
             shared.help.pop_back();
             shared.helpQueued.fetch_sub(1, std::memory_order_relaxed);
@@ -577,21 +581,14 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
         return true;
     };
 
-    // Breadth-first, level by level: every thread expands the states of its own of one
-    // level, while the successors (the next level) are stored at or handed to their
-    // owners; the threads meet at a barrier at the end of each level. So every state of
-    // a level is stored, and may retire the smaller ones, before any of them is expanded,
-    // as in the single-threaded search; with owners running freely, states reached late
-    // would be expanded ahead of the larger zones that retire them, and the list walks
-    // of subsumption grow with the zones left live. The last thread to arrive ends the
-    // search when no state was handed on or stored for the next level, or it was stopped.
     // The end of a level. A thread waiting for the others keeps taking its mail (states
-    // of the next level), so that what they still hand it does not pile up meanwhile.
-    // Every successor is counted in produced by the thread that found it, before it
-    // arrives: none counted means the next level is empty everywhere.
-    // The level ends when every thread has arrived and no given chunk is left; the one
-    // thread that sees it first (and claims it by moving arrived past the count) ends it.
-    auto endLevel = [&](SShard& s) {
+    // of the next level), so that what they still hand it does not pile up meanwhile, and
+    // expands chunks given by busy threads. The level ends when every thread has arrived
+    // and no given chunk is left; the thread that sees it first (and claims it by moving
+    // arrived past the count) ends it. Every successor is counted in produced by the
+    // thread that found it, before that thread arrives or its chunk is done: none counted
+    // means the next level is empty everywhere, and the search ends.
+    auto endLevel = [&](SShard& s, uint32_t depth) {
         const uint32_t ended = shared.levelsEnded.load(std::memory_order_acquire);
         shared.arrived.fetch_add(1, std::memory_order_acq_rel);
         int spins = 0;
@@ -611,7 +608,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
                 shared.levelsEnded.store(ended + 1, std::memory_order_release);
                 return;
             }
-            if (takeHelp(s) || receive(s) != 0) {
+            if (takeHelp(s, depth) || receive(s) != 0) {
                 spins = 0;
             } else if (++spins < kSpinsBeforeSleep) {
                 std::this_thread::yield();
@@ -620,11 +617,17 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
             }
         }
     };
+    // Breadth-first, level by level: every thread expands its own states of one level,
+    // while the successors (the next level) are stored at or handed to their owners, and
+    // the threads meet at the end of each level. So every state of a level is stored, and
+    // may retire the smaller zones of its discrete part, before any of them is expanded,
+    // as in the single-threaded search; with owners running freely, states that reached
+    // their owner late were expanded ahead of the larger zones that would retire them.
     auto workBreadthFirst = [&](SShard& s) {
         uint32_t sincePoll = 0;
         for (uint32_t depth = 0;; ++depth) {
             // The states of this level handed over by the others, all sent before the
-            // barrier; then successors go to the other parity's mailboxes.
+            // last level ended; then successors go to the other parity's mailboxes.
             s.parity = static_cast<int>(depth & 1);
             receive(s);
             s.level.swap(s.nextLevel);
@@ -636,7 +639,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
                     sincePoll = 0;
                     poll(s);
                     flushAll(s);
-                    giveHelp(s);
+                    giveHelp(s, depth);
                 }
                 const uint32_t id = s.level[s.levelAt++];
                 if (s.store.Record(id).retired) continue;
@@ -644,7 +647,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
             }
             flushAll(s);
             publish(s);
-            endLevel(s);
+            endLevel(s, depth);
             if (shared.lastLevel) break;
         }
     };
