@@ -1,7 +1,9 @@
 #include "check/CheckRun.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "check/PropertyChecker.h"
 #include "check/ResultWriter.h"
@@ -17,6 +19,18 @@ constexpr const char* kCannotOpenText = "Cannot open the compiled model file ";
 constexpr const char* kEchoSuffix = "--out.txt";
 constexpr const char* kStateSuffix = "--state.txt";
 constexpr const char* kCheckSuffix = "--check.txt";
+
+// The refusal of a construct only the zone graph decides, and the constructs' names in
+// the order of EZoneOnly.
+constexpr const char* kZoneOnlyRefusal =
+    "this model uses %s, which the delay-line generation cannot decide; check it with the zone "
+    "graph";
+constexpr const char* kZoneOnlyNames[] = {
+    "urgent channels",
+    "clocks shared by several processes",
+    "clocks compared with expressions over integer variables",
+};
+static_assert(std::size(kZoneOnlyNames) == static_cast<size_t>(EZoneOnly::Count));
 
 bool CanRead(const std::string& path) {
     std::error_code ec;
@@ -38,6 +52,17 @@ void MarkCoverage(const std::string& checkPath, bool partial) {
     FlushProfile(checkPath);
 }
 
+std::string DelayLineRefusal(const CSystem& system) {
+    std::string text;
+    for (int k = 0; k < static_cast<int>(EZoneOnly::Count); ++k) {
+        if (!system.zoneOnly.Uses(static_cast<EZoneOnly>(k))) continue;
+        char line[256];
+        std::snprintf(line, sizeof line, kZoneOnlyRefusal, kZoneOnlyNames[k]);
+        text += (text.empty() ? "" : "\n") + std::string(line);
+    }
+    return text;
+}
+
 std::string CompiledModelPath(const std::string& documentPath) {
     size_t dot = documentPath.rfind('.');
     std::string base = dot == std::string::npos ? std::string() : documentPath.substr(0, dot);
@@ -57,7 +82,11 @@ bool CCheckRun::ReadModel(const std::string& modelPath, SCheckRunResult& result)
     if (m_system.OutputSystem(echoPath)) result.filesWritten.push_back(echoPath);
     // The engine reads the model's references without checks of its own.
     result.modelInvalid = m_system.invalid;
-    return !m_system.invalid;
+    if (m_system.invalid) return false;
+    result.refusal = DelayLineRefusal(m_system);
+    if (result.refusal.empty()) return true;
+    InformationBox(result.refusal);
+    return false;
 }
 
 void CCheckRun::CheckProperties(const std::string& modelPath, SCheckRunResult& result) {

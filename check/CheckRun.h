@@ -31,16 +31,22 @@ void MarkCoverage(const std::string& checkPath, bool partial);
 
 // What a front end may report after a run.
 struct SCheckRunResult {
-    bool modelOpened = false;               // the compiled model file could be read
-    bool modelInvalid = false;              // the reader marked the model invalid; the run stopped
-    bool generated = false;                 // Generate ran to its end (not for RunCheckProperties)
-    bool stopped = false;                   // the generation was stopped (node limit, cancel)
-    int nodes = 0;                          // nodes in passed after the run
-    int genTime = 0;                        // GenTime; this run's time when stopped
+    bool modelOpened = false;   // the compiled model file could be read
+    bool modelInvalid = false;  // the reader marked the model invalid; the run stopped
+    std::string refusal;        // the model uses what only the zone graph decides; the run stopped
+    bool generated = false;     // Generate ran to its end (not for RunCheckProperties)
+    bool stopped = false;       // the generation was stopped (node limit, cancel)
+    int nodes = 0;              // nodes in passed after the run
+    int genTime = 0;            // GenTime; this run's time when stopped
     std::vector<std::string> repeats;       // "<text> shown once, N more times, ..."
     std::vector<int> verdicts;              // one per property checked
     std::vector<std::string> filesWritten;  // result files written, in the order written
 };
+
+// "" when the delay-line generation can decide system; otherwise one line per construct of
+// system.zoneOnly that it cannot ("this model uses urgent channels, which the delay-line
+// generation cannot decide; check it with the zone graph"), joined by newlines.
+std::string DelayLineRefusal(const CSystem& system);
 
 // B + ".obj", B the path before its last "." (empty without a ".").
 std::string CompiledModelPath(const std::string& documentPath);
@@ -56,9 +62,10 @@ class CCheckRun {
     // OutputStatistics into M + "--state.txt"), CheckAll, OutputCheckResult into
     // M + "--check.txt"; then the checked flag becomes 1.
     // When M cannot be read: "Cannot open the compiled model file <M>." and nothing else
-    // (no file touched, flag unchanged). When the reader marks the model invalid: the echo
-    // is written, then the run stops (no generation, no state or check file, flag
-    // unchanged).
+    // (no file touched, flag unchanged). When the reader marks the model invalid, or the
+    // model uses a construct only the zone graph decides (DelayLineRefusal, shown and kept
+    // in the result): the echo is written, then the run stops (no generation, no state or
+    // check file, flag unchanged).
     SCheckRunResult RunCheck(const std::string& documentPath);
     // The run without generation and without the question: read, echo, SetSystem,
     // CheckAll over the nodes the space still holds, OutputCheckResult. The checked flag

@@ -83,7 +83,7 @@ SCrossCheckResult CCrossCheck::Run(const CSystem& system, const SCheckRunResult&
                                    const SCrossCheckBudget& budget,
                                    const FProgress& progress) const {
     SCrossCheckResult result;
-    if (!run.modelOpened || run.modelInvalid) return result;
+    if (!run.modelOpened || run.modelInvalid || !run.refusal.empty()) return result;
     if (!run.generated || run.stopped) {
         result.note = CrossCheckText(ECrossCheckText::Incomplete);
         return result;

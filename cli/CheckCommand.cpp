@@ -64,7 +64,8 @@ constexpr const char* kUsage =
     "  2  usage error, or the compiled model file cannot be read\n"
     "  3  the model is invalid, or the generation failed or was stopped (the verdicts\n"
     "     then cover only the nodes found), or the compiled model is too large to read\n"
-    "     within --max-memory\n"
+    "     within --max-memory, or the delay-line check refuses a model that uses what\n"
+    "     only the zone graph decides\n"
     "  4  the delay-line run completed and the cross-check found a property on which\n"
     "     the zone graph decides otherwise\n";
 
@@ -117,7 +118,8 @@ CCrossCheck::FProgress ZoneProgress(CProgressLine& line, const char* label) {
 
 int CCheckCommand::ExitStatus(const SCheckRunResult& result) {
     if (!result.modelOpened) return kExitUsage;
-    if (result.modelInvalid || !result.generated || result.stopped) return kExitFailed;
+    if (result.modelInvalid || !result.refusal.empty() || !result.generated || result.stopped)
+        return kExitFailed;
     for (int verdict : result.verdicts)
         if (verdict != 1) return kExitSomeFalse;
     return kExitCompleted;
@@ -356,6 +358,8 @@ void CCheckCommand::PrintSummary(const SCheckRunResult& result, const SCrossChec
                                  const std::string& document) const {
     if (result.modelInvalid) {
         std::fputs("the model is invalid: no state space generated\n", m_err);
+    } else if (!result.refusal.empty()) {
+        std::fputs("no state space generated: check the model with --engine zones\n", m_err);
     } else {
         int falseCount = 0;
         for (int verdict : result.verdicts)

@@ -7,14 +7,11 @@ namespace tempa {
 
 void CDelayLineTree::Clear() {
     std::vector<uint32_t>().swap(m_table);
-    Pages<STreeNode>().swap(m_nodes);
-    Pages<SLeaf>().swap(m_leaves);
-    m_leafCount = 0;
+    m_nodes.clear();
+    m_leaves.clear();
     m_freeLeaf = kNone;
-    Pages<SEntry>().swap(m_entries);
-    m_nodeCount = 0;
+    m_entries.clear();
     m_rootCount = 0;
-    m_entryCount = 0;
     m_shift = 64;
 }
 
@@ -34,20 +31,19 @@ void CDelayLineTree::Grow() {
 }
 
 uint32_t CDelayLineTree::NewNode(uint32_t label) {
-    if ((m_nodeCount & (kPage - 1)) == 0) m_nodes.push_back(std::make_unique<STreeNode[]>(kPage));
-    const uint32_t t = m_nodeCount++;
-    At(t) = {label, -1, kNone, kNone};
+    const uint32_t t = static_cast<uint32_t>(m_nodes.size());
+    m_nodes.push_back({label, -1, kNone, kNone});
     return t;
 }
 
 uint32_t CDelayLineTree::NewLeaf(uint32_t label) {
     uint32_t t = m_freeLeaf;
-    if (t != kNone) {
-        m_freeLeaf = Leaf(t).sibling;
-    } else {
-        if ((m_leafCount & (kPage - 1)) == 0) m_leaves.push_back(std::make_unique<SLeaf[]>(kPage));
-        t = kLeaf | m_leafCount++;
+    if (t == kNone) {
+        t = kLeaf | static_cast<uint32_t>(m_leaves.size());
+        m_leaves.push_back({label, -1, kNone});
+        return t;
     }
+    m_freeLeaf = Leaf(t).sibling;
     Leaf(t) = {label, -1, kNone};
     return t;
 }
@@ -102,10 +98,8 @@ uint32_t CDelayLineTree::Child(uint32_t parent, uint32_t label, bool create, boo
 }
 
 int32_t CDelayLineTree::NewEntry(int32_t node, int32_t next) {
-    if ((static_cast<size_t>(m_entryCount) & (kPage - 1)) == 0)
-        m_entries.push_back(std::make_unique<SEntry[]>(kPage));
-    const int32_t e = m_entryCount++;
-    Entry(e) = {node, next};
+    const int32_t e = static_cast<int32_t>(m_entries.size());
+    m_entries.push_back({node, next});
     return e;
 }
 

@@ -8,8 +8,9 @@
 // lists are newest first; a list of one node keeps it in place of the head, without an entry.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
+
+#include "engine/PagedArray.h"
 
 namespace tempa {
 
@@ -57,44 +58,31 @@ class CDelayLineTree {
         int32_t node;
         int32_t next;
     };
-    // Tree nodes and entries live in fixed pages: they grow without copying and
-    // without the unused half a doubled array carries.
-    static constexpr int kPageBits = 12;
-    static constexpr size_t kPage = size_t{1} << kPageBits;
-    template <typename T>
-    using Pages = std::vector<std::unique_ptr<T[]>>;
+    // Tree nodes and entries live in paged arrays: they grow without copying and without
+    // the unused half a doubled array carries.
     size_t Slot(uint32_t label) const {
         const uint64_t k = (uint64_t{label} | uint64_t{label} << 32) * 0x9E3779B97F4A7C15ULL;
         return (k ^ (k >> 29)) * 0xBF58476D1CE4E5B9ULL >> m_shift;
     }
-    const STreeNode& At(uint32_t t) const { return m_nodes[t >> kPageBits][t & (kPage - 1)]; }
-    STreeNode& At(uint32_t t) { return m_nodes[t >> kPageBits][t & (kPage - 1)]; }
-    const SLeaf& Leaf(uint32_t t) const {
-        return m_leaves[(t & ~kLeaf) >> kPageBits][t & (kPage - 1)];
-    }
-    SLeaf& Leaf(uint32_t t) { return m_leaves[(t & ~kLeaf) >> kPageBits][t & (kPage - 1)]; }
+    const STreeNode& At(uint32_t t) const { return m_nodes[t]; }
+    STreeNode& At(uint32_t t) { return m_nodes[t]; }
+    const SLeaf& Leaf(uint32_t t) const { return m_leaves[t & ~kLeaf]; }
+    SLeaf& Leaf(uint32_t t) { return m_leaves[t & ~kLeaf]; }
     uint32_t& Sibling(uint32_t t) { return t & kLeaf ? Leaf(t).sibling : At(t).sibling; }
     uint32_t Sibling(uint32_t t) const { return t & kLeaf ? Leaf(t).sibling : At(t).sibling; }
     uint32_t Label(uint32_t t) const { return t & kLeaf ? Leaf(t).label : At(t).label; }
-    const SEntry& Entry(int32_t e) const {
-        return m_entries[static_cast<size_t>(e) >> kPageBits][e & (kPage - 1)];
-    }
-    SEntry& Entry(int32_t e) {
-        return m_entries[static_cast<size_t>(e) >> kPageBits][e & (kPage - 1)];
-    }
+    const SEntry& Entry(int32_t e) const { return m_entries[static_cast<size_t>(e)]; }
+    SEntry& Entry(int32_t e) { return m_entries[static_cast<size_t>(e)]; }
     uint32_t NewNode(uint32_t label);
     uint32_t NewLeaf(uint32_t label);
     int32_t NewEntry(int32_t node, int32_t next);
     void Grow();
     std::vector<uint32_t> m_table;  // root numbers, kNone: free
-    Pages<STreeNode> m_nodes;
-    Pages<SLeaf> m_leaves;
-    uint32_t m_leafCount = 0;
+    CPagedArray<STreeNode> m_nodes;
+    CPagedArray<SLeaf> m_leaves;
     uint32_t m_freeLeaf = kNone;  // leaves left by those that became tree nodes
-    Pages<SEntry> m_entries;
-    uint32_t m_nodeCount = 0;
+    CPagedArray<SEntry> m_entries;
     uint32_t m_rootCount = 0;
-    int32_t m_entryCount = 0;
     int m_shift = 64;
 };
 

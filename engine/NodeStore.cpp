@@ -13,7 +13,8 @@ CNodeStore::CNodeStore(std::initializer_list<CNode> nodes) {
     for (const CNode& node : nodes) push_back(node);
 }
 
-CNodeStore::CNodeStore(size_t narrowPages) : m_narrowPages(std::min(narrowPages, kNarrowPages)) {}
+CNodeStore::CNodeStore(size_t narrowPages)
+    : m_locations(std::clamp(narrowPages, size_t{1}, kNarrowPages) << kOffsetBits) {}
 
 CNodeStore::CNodeStore(const CNodeStore& other) {
     *this = other;
@@ -22,7 +23,7 @@ CNodeStore::CNodeStore(const CNodeStore& other) {
 CNodeStore& CNodeStore::operator=(const CNodeStore& other) {
     if (this == &other) return *this;
     clear();
-    m_narrowPages = other.m_narrowPages;
+    m_locations = CPagedArray<uint32_t, uint64_t>(other.m_locations.NarrowLimit());
     CNode node(kNoCount);
     for (size_t n = 0; n < other.size(); ++n) {
         other.Get(n, node);
@@ -37,14 +38,10 @@ CNodeStore::CNodeStore(CNodeStore&& other) noexcept {
 
 CNodeStore& CNodeStore::operator=(CNodeStore&& other) noexcept {
     if (this == &other) return *this;
-    m_index = std::move(other.m_index);
-    m_wideIndex = std::move(other.m_wideIndex);
-    m_wide = other.m_wide;
-    m_narrowPages = other.m_narrowPages;
+    m_locations = std::move(other.m_locations);
     m_pages = std::move(other.m_pages);
     m_used = other.m_used;
     m_capacity = other.m_capacity;
-    m_size = other.m_size;
     m_moved = other.m_moved;
     m_records = std::move(other.m_records);
     other.clear();
@@ -66,15 +63,8 @@ uint64_t CNodeStore::Append(const CNode& node) {
 }
 
 void CNodeStore::push_back(const CNode& node) {
-    if ((m_size & (kIndexPage - 1)) == 0) {
-        if (m_wide)
-            m_wideIndex.push_back(std::make_unique_for_overwrite<uint64_t[]>(kIndexPage));
-        else
-            m_index.push_back(std::make_unique_for_overwrite<uint32_t[]>(kIndexPage));
-    }
-    const uint64_t at = Append(node);
-    SetLocation(m_size++, at);
-    assert(Holds(m_size - 1, node));
+    m_locations.push_back(Append(node));
+    assert(Holds(size() - 1, node));
 }
 
 bool CNodeStore::Holds(size_t n, const CNode& node) const {
@@ -83,35 +73,11 @@ bool CNodeStore::Holds(size_t n, const CNode& node) const {
     return decoded == node;
 }
 
-void CNodeStore::SetLocation(size_t n, uint64_t at) {
-    if (!m_wide && (at >> kOffsetBits) >= m_narrowPages) Widen();
-    const size_t i = n & (kIndexPage - 1);
-    if (m_wide)
-        m_wideIndex[n >> kIndexBits][i] = at;
-    else
-        m_index[n >> kIndexBits][i] = static_cast<uint32_t>(at);
-}
-
-void CNodeStore::Widen() {
-    // One index page at a time, so that the old and new entries never coexist whole.
-    m_wideIndex.reserve(m_index.size());
-    for (std::unique_ptr<uint32_t[]>& page : m_index) {
-        m_wideIndex.push_back(std::make_unique_for_overwrite<uint64_t[]>(kIndexPage));
-        std::copy(page.get(), page.get() + kIndexPage, m_wideIndex.back().get());
-        page.reset();
-    }
-    m_index.clear();
-    m_wide = true;
-}
-
 void CNodeStore::clear() {
-    m_index.clear();
-    m_wideIndex.clear();
-    m_wide = false;
+    m_locations.clear();
     m_pages.clear();
     m_records.Clear();
     m_used = m_capacity = 0;
-    m_size = 0;
     m_moved = 0;
 }
 
@@ -134,7 +100,7 @@ void CNodeStore::Set(size_t n, const CNode& node) {
         std::memcpy(record, m_scratch.data(), size);
     } else {
         ++m_moved;
-        SetLocation(n, Append(node));
+        m_locations.Set(n, Append(node));
     }
     assert(Holds(n, node));
 }

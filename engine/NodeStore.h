@@ -1,8 +1,9 @@
 #pragma once
 // CNodeStore: the stored nodes (the passed list), numbered from 0, each kept as a packed
 // record (CNodeRecord) in a pool of byte pages, found through a per-node 4-byte location
-// (8 bytes once the pool outgrows 4 GiB). A CNode keeps room for eight entries of every
-// array inline (136 bytes); a record of the usual model takes some 15-25 bytes.
+// (8 bytes for the nodes of an index page that takes a location beyond 4 GiB). A CNode keeps room
+// for eight entries of every array inline (136 bytes); a record of the usual model takes some 15-25
+// bytes.
 //
 // Growing never moves or renumbers a node. Reading decodes: operator[] returns a copy,
 // and a reference to that copy is no reference into the store - it does not see later
@@ -18,6 +19,7 @@
 #include "engine/IndexIterator.h"
 #include "engine/Node.h"
 #include "engine/NodeRecord.h"
+#include "engine/PagedArray.h"
 
 namespace tempa {
 
@@ -27,8 +29,9 @@ class CNodeStore {
     static constexpr size_t kNarrowPages = size_t{1} << 16;
 
     CNodeStore() = default;
-    // A store whose 4-byte locations address only the first narrowPages pool pages (at
-    // most kNarrowPages): a small store then takes the path of a huge one.
+    // A store whose 4-byte locations address only the first narrowPages pool pages (1 ..
+    // kNarrowPages; others are taken as the nearest): a small store then takes the path
+    // of a huge one.
     explicit CNodeStore(size_t narrowPages);
     CNodeStore(std::initializer_list<CNode> nodes);
     CNodeStore(const CNodeStore& other);
@@ -37,8 +40,8 @@ class CNodeStore {
     CNodeStore& operator=(const CNodeStore& other);
     CNodeStore& operator=(CNodeStore&& other) noexcept;
 
-    size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
+    size_t size() const { return m_locations.size(); }
+    bool empty() const { return m_locations.empty(); }
     // Appends a copy of node as node size().
     void push_back(const CNode& node);
     // Forgets every node and releases the pool.
@@ -52,7 +55,7 @@ class CNodeStore {
     // would change nothing stored, does not compile.
     const CNode operator[](size_t n) const;
     const CNode front() const { return (*this)[0]; }
-    const CNode back() const { return (*this)[m_size - 1]; }
+    const CNode back() const { return (*this)[size() - 1]; }
     // Fields of node n read without decoding the rest.
     int Theta(size_t n) const { return CNodeRecord::Theta(Record(n)); }
     int NextAt(size_t n) const { return CNodeRecord::NextAt(Record(n)); }
@@ -70,32 +73,24 @@ class CNodeStore {
 
     // Records moved to the end of the pool by a change.
     size_t MovedRecords() const { return m_moved; }
-    // Whether the locations have outgrown 4-byte entries.
-    bool WideLocations() const { return m_wide; }
+    // Whether some locations have outgrown 4-byte entries.
+    bool WideLocations() const { return m_locations.WidePages() > 0; }
 
     // Reads the nodes in order, each decoded.
     using const_iterator = CIndexIterator<CNodeStore>;
     const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, m_size); }
+    const_iterator end() const { return const_iterator(this, size()); }
 
   private:
     // A node's location: its pool page << 16 | the offset of its record in the page (a
-    // record starts in the first 64 KiB of its page). Kept in fixed index pages of 4-byte
-    // entries while every page number is below m_narrowPages; the first location beyond
-    // widens the whole index to 8-byte entries for good, so that no store outgrows it.
-    static constexpr int kIndexBits = 12;
-    static constexpr size_t kIndexPage = size_t{1} << kIndexBits;
+    // record starts in the first 64 KiB of its page). Kept in a paged array of 4-byte
+    // cells while its page numbers are below the store's narrow pages; an index page
+    // that takes a location beyond widens to 8-byte cells for good, so that no store
+    // outgrows it.
     static constexpr size_t kPoolPage = size_t{1} << 16;
     static constexpr int kOffsetBits = 16;
 
-    uint64_t Location(size_t n) const {
-        const size_t i = n & (kIndexPage - 1);
-        if (m_wide) return m_wideIndex[n >> kIndexBits][i];
-        return m_index[n >> kIndexBits][i];
-    }
-    void SetLocation(size_t n, uint64_t at);
-    // Moves every location into 8-byte entries.
-    void Widen();
+    uint64_t Location(size_t n) const { return m_locations.Get(n); }
     uint8_t* Record(size_t n) const {
         const uint64_t at = Location(n);
         return m_pages[at >> kOffsetBits].get() + (at & ((uint64_t{1} << kOffsetBits) - 1));
@@ -103,14 +98,10 @@ class CNodeStore {
     // Writes node's record at the end of the pool; returns its location.
     uint64_t Append(const CNode& node);
 
-    std::vector<std::unique_ptr<uint32_t[]>> m_index;
-    std::vector<std::unique_ptr<uint64_t[]>> m_wideIndex;
-    bool m_wide = false;
-    size_t m_narrowPages = kNarrowPages;
+    CPagedArray<uint32_t, uint64_t> m_locations;
     std::vector<std::unique_ptr<uint8_t[]>> m_pages;
     size_t m_used = 0;      // bytes used in the last page
     size_t m_capacity = 0;  // bytes of the last page
-    size_t m_size = 0;
     size_t m_moved = 0;
     CNodeRecord m_records;           // the shapes of the records
     std::vector<uint8_t> m_scratch;  // a re-encoded record

@@ -206,10 +206,8 @@ void CRepeatDetector::End() {
     std::unordered_map<Digest, std::vector<SLook>, SDigestHash>().swap(m_seen);
     std::vector<SRange>().swap(m_rangeStore);
     std::vector<uint32_t>().swap(m_rangeOrder);
-    std::vector<std::unique_ptr<uint32_t[]>>().swap(m_where);
-    m_whereSize = 0;
+    m_where.clear();
     m_rangeBits = kFirstRangeBits;
-    std::unordered_map<size_t, SWhere>().swap(m_wideWhere);
     std::unordered_map<int64_t, size_t>().swap(m_entriesOf);
     std::vector<bool>().swap(m_stale);
     std::vector<int>().swap(m_staleNodes);
@@ -391,62 +389,40 @@ void CRepeatDetector::Place(uint32_t range, int n, const NodeStore& passed) {
     m_rangeStore[range].flags.push_back(flags);
 }
 
-CRepeatDetector::SWhere CRepeatDetector::WhereOf(size_t n) const {
-    const uint32_t kept = m_where[n >> kWherePageBits][n & (kWherePage - 1)];
-    if (kept == kNowhere) return {};
-    if (kept == kWide) {
-        const auto it = m_wideWhere.find(n);
-        return it == m_wideWhere.end() ? SWhere{} : it->second;
-    }
-    return {kept & ((uint32_t{1} << m_rangeBits) - 1), kept >> m_rangeBits};
+uint64_t CRepeatDetector::Pack(SWhere where, unsigned bits) {
+    if (where.range == kNowhere) return 0;
+    return (uint64_t{where.pos} << bits | where.range) + 1;
 }
 
-void CRepeatDetector::SetWhere(size_t n, SWhere where) {
-    uint32_t& kept = m_where[n >> kWherePageBits][n & (kWherePage - 1)];
-    if (kept == kWide) m_wideWhere.erase(n);
-    kept = Pack(where, m_rangeBits);
-    if (kept == kWide) m_wideWhere[n] = where;
-}
-
-uint32_t CRepeatDetector::Pack(SWhere where, unsigned bits) {
-    if (where.range == kNowhere) return kNowhere;
-    // The largest position that fits keeps the entry below kWide.
-    const uint32_t positions = (uint32_t{1} << (32 - bits)) - 1;
-    if ((where.range >> bits) != 0 || where.pos >= positions) return kWide;
-    return where.pos << bits | where.range;
+CRepeatDetector::SWhere CRepeatDetector::Unpack(uint64_t kept, unsigned bits) {
+    if (kept == 0) return {};
+    --kept;
+    return {static_cast<uint32_t>(kept & ((uint64_t{1} << bits) - 1)),
+            static_cast<uint32_t>(kept >> bits)};
 }
 
 void CRepeatDetector::WidenRanges(size_t count) {
     unsigned bits = m_rangeBits;
-    while (bits < 31 && ((count - 1) >> bits) != 0) ++bits;
+    while (bits < 32 && ((count - 1) >> bits) != 0) ++bits;
     if (bits == m_rangeBits) return;
-    for (size_t n = 0; n < m_whereSize; ++n) {
-        const SWhere where = WhereOf(n);
-        uint32_t& kept = m_where[n >> kWherePageBits][n & (kWherePage - 1)];
-        if (kept == kNowhere || kept == kWide) continue;
-        kept = Pack(where, bits);
-        if (kept == kWide) m_wideWhere[n] = where;
+    for (size_t n = 0; n < m_where.size(); ++n) {
+        const uint64_t kept = m_where.Get(n);
+        if (kept != 0) m_where.Set(n, Pack(Unpack(kept, m_rangeBits), bits));
     }
     m_rangeBits = bits;
 }
 
 void CRepeatDetector::CoverWhere(size_t size, bool clear) {
     if (clear) {
-        for (size_t page = 0; page < m_where.size(); ++page)
-            std::fill_n(m_where[page].get(), kWherePage, kNowhere);
-        m_wideWhere.clear();
+        m_where.clear();
         // The ranges are made anew as well.
         m_rangeBits = kFirstRangeBits;
     }
-    while (m_where.size() * kWherePage < size) {
-        m_where.push_back(std::make_unique<uint32_t[]>(kWherePage));
-        std::fill_n(m_where.back().get(), kWherePage, kNowhere);
-    }
-    m_whereSize = size;
+    m_where.Resize(size);
 }
 
 void CRepeatDetector::MirrorStore(const NodeStore& passed, const RepeatIndex& index) {
-    if (passed.size() < m_whereSize) {
+    if (passed.size() < m_where.size()) {
         // Not the list mirrored so far.
         m_rangeStore.clear();
         m_rangeOrder.clear();
@@ -578,7 +554,8 @@ void CRepeatDetector::Reduce(SRange& range, int64_t recent, const NodeStore& pas
         d.Add(hash.second);
         int target = kUnplaced;
         const int next = m_next[i];
-        if ((range.flags[i] & kHasTarget) && next >= 0 && static_cast<size_t>(next) < m_whereSize) {
+        if ((range.flags[i] & kHasTarget) && next >= 0 &&
+            static_cast<size_t>(next) < m_where.size()) {
             // Where the target stands, unless an odd index has mirrored it again elsewhere.
             const SWhere t = WhereOf(static_cast<size_t>(next));
             if (t.range != kNowhere && &m_rangeStore[t.range] == &range) target = m_kept[t.pos];

@@ -34,7 +34,6 @@
 #include <deque>
 #include <limits>
 #include <map>
-#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,6 +42,7 @@
 #include "engine/Node.h"
 #include "engine/NodeQueue.h"
 #include "engine/NodeStore.h"
+#include "engine/PagedArray.h"
 
 namespace tempa {
 
@@ -145,9 +145,6 @@ class CRepeatDetector {
         uint32_t range = kNowhere;
         uint32_t pos = 0;
     };
-    // A where-entry as kept: the position above the range number's bits while both fit,
-    // else kWide (the entry is in m_wideWhere), or kNowhere.
-    static constexpr uint32_t kWide = kNowhere - 1;
     static constexpr unsigned kFirstRangeBits = 2;
 
     // The digest of a byte string.
@@ -166,13 +163,14 @@ class CRepeatDetector {
     // the last look, and the entries of the nodes stored since.
     void MirrorStore(const NodeStore& passed, const RepeatIndex& index);
     // Where node n is mirrored (it must be below m_where's size).
-    SWhere WhereOf(size_t n) const;
+    SWhere WhereOf(size_t n) const { return Unpack(m_where.Get(n), m_rangeBits); }
     // Records where node n (below m_where's size) is mirrored.
-    void SetWhere(size_t n, SWhere where);
-    // The kept form of where with bits range bits (kWide when it does not fit).
-    static uint32_t Pack(SWhere where, unsigned bits);
-    // Makes the kept where-entries hold range numbers below count, packing them anew
-    // (those that no longer fit go to m_wideWhere).
+    void SetWhere(size_t n, SWhere where) { m_where.Set(n, Pack(where, m_rangeBits)); }
+    // The kept form of where with bits range bits: 0 for nowhere, else 1 + the position
+    // above the range number's bits. Unpack reads it back.
+    static uint64_t Pack(SWhere where, unsigned bits);
+    static SWhere Unpack(uint64_t kept, unsigned bits);
+    // Makes the kept where-entries hold range numbers below count, packing them anew.
     void WidenRanges(size_t count);
     // Makes m_where cover size nodes (new ones nowhere) or, with clear, resets it.
     void CoverWhere(size_t size, bool clear);
@@ -219,19 +217,15 @@ class CRepeatDetector {
 
     // Kept from the first look on, so that a look costs little more than a walk over
     // arrays: the index mirrored range by range (ranges in the order made, their order by
-    // key, where each node is, in fixed pages of 32-bit entries so that growing never copies
-    // and a node takes 4 bytes, the few entries too wide for that aside), the entries
+    // key, where each node is, in a paged array so that growing never copies and a node
+    // takes 4 bytes, 8 in the pages that take an entry too wide for that), the entries
     // mirrored per location vector and the size of passed when the mirror was last brought
     // up to date, and the nodes changed since the last look (flag and list), whose digests
     // are stale.
     std::vector<SRange> m_rangeStore;
     std::vector<uint32_t> m_rangeOrder;
-    static constexpr size_t kWherePageBits = 12;
-    static constexpr size_t kWherePage = size_t{1} << kWherePageBits;
-    std::vector<std::unique_ptr<uint32_t[]>> m_where;
-    size_t m_whereSize = 0;
+    CPagedArray<uint32_t, uint64_t> m_where;
     unsigned m_rangeBits = kFirstRangeBits;
-    std::unordered_map<size_t, SWhere> m_wideWhere;
     std::unordered_map<int64_t, size_t> m_entriesOf;
     size_t m_mirrored = 0;
     size_t m_mirrorEntries = 0;

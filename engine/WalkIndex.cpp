@@ -1,7 +1,6 @@
 #include "engine/WalkIndex.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 #include "engine/Hashing.h"
@@ -42,7 +41,6 @@ void CWalkIndex::Clear() {
     m_valueGroups.clear();
     m_periodGroups.clear();
     m_refs.clear();
-    m_wideRefs = false;
     m_trie.Clear();
     m_twinSetOf.clear();
     m_twinSets.clear();
@@ -158,40 +156,9 @@ uint32_t CWalkIndex::PeriodGroup(uint32_t bucket, const CState& s, int period, b
 }
 
 void CWalkIndex::SetRef(int32_t n, uint32_t ref) {
-    constexpr size_t kRefPage = size_t{1} << kRefPageBits;
-    const uint32_t number = ref == kNoRef ? 0 : ref & ~kInBucket;
-    if (!m_wideRefs && number >= kNarrowRefs) {
-        // The first reference too large for 15 bits: every page again in 4-byte cells.
-        for (auto& page : m_refs) {
-            auto wide = std::make_unique<uint8_t[]>(kRefPage * 4);
-            for (size_t i = 0; i < kRefPage; ++i) {
-                uint16_t narrow;
-                std::memcpy(&narrow, page.get() + i * 2, 2);
-                const uint32_t r = narrow == 0xFFFF  ? kNoRef
-                                   : narrow & 0x8000 ? kInBucket | (narrow & kNarrowRefs)
-                                                     : narrow;
-                std::memcpy(wide.get() + i * 4, &r, 4);
-            }
-            page.swap(wide);
-        }
-        m_wideRefs = true;
-    }
-    const size_t width = m_wideRefs ? 4 : 2;
-    const size_t page = static_cast<size_t>(n) >> kRefPageBits;
-    while (m_refs.size() <= page) {
-        // 0xFF bytes: kNoRef in either width.
-        m_refs.push_back(std::make_unique<uint8_t[]>(kRefPage * width));
-        std::memset(m_refs.back().get(), 0xFF, kRefPage * width);
-    }
-    uint8_t* cell = m_refs[page].get() + (static_cast<size_t>(n) & (kRefPage - 1)) * width;
-    if (m_wideRefs) {
-        std::memcpy(cell, &ref, 4);
-        return;
-    }
-    const uint16_t narrow = ref == kNoRef            ? uint16_t{0xFFFF}
-                            : (ref & kInBucket) != 0 ? static_cast<uint16_t>(0x8000 | number)
-                                                     : static_cast<uint16_t>(number);
-    std::memcpy(cell, &narrow, 2);
+    const size_t i = static_cast<size_t>(n);
+    if (i >= m_refs.size()) m_refs.Resize(i + 1);
+    m_refs.Set(i, PackRef(ref));
 }
 
 void CWalkIndex::File(int32_t n, uint32_t b, const CState& s) {

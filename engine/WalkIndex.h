@@ -37,9 +37,8 @@
 // not fit (unusual array sizes, unnormalised priorities, nodes with and without reset
 // clocks in one bucket) makes the walk go entry by entry or the node a candidate always.
 
+#include <cassert>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,6 +47,7 @@
 #include "engine/Hashing.h"
 #include "engine/Node.h"
 #include "engine/OffsetColumns.h"
+#include "engine/PagedArray.h"
 #include "model/State.h"
 #include "model/Variable.h"
 
@@ -155,25 +155,25 @@ class CWalkIndex {
     };
     static constexpr size_t kScanned = 8;  // more chains than this are merged in a heap
     // Per node number: its period group, or kInBucket | its bucket while it is in none,
-    // or kNoRef; in fixed pages of 2-byte cells (bit 15 for kInBucket, 0xFFFF for
-    // kNoRef) while every reference fits in 15 bits, of 4-byte cells from the first one
-    // that does not.
+    // or kNoRef; kept as cells of a paged array, 2 bytes wide while the numbers fit in
+    // 15 bits, 4 bytes wide in the pages that take a larger one.
     static constexpr uint32_t kNoRef = UINT32_MAX;
     static constexpr uint32_t kInBucket = 0x80000000u;
-    static constexpr int kRefPageBits = 12;
-    static constexpr uint32_t kNarrowRefs = 0x7FFF;  // narrow cells hold numbers below
+    // A reference as a cell: 0 for kNoRef, else 1 + its number doubled, plus one with
+    // kInBucket; so the cells of small numbers of either kind are small, and pages that
+    // Resize adds hold kNoRef.
+    static uint32_t PackRef(uint32_t ref) {
+        if (ref == kNoRef) return 0;
+        assert((ref & ~kInBucket) < 0x7FFFFFFFu);
+        return ((ref & ~kInBucket) << 1 | ref >> 31) + 1;
+    }
+    static uint32_t UnpackRef(uint32_t cell) {
+        if (cell == 0) return kNoRef;
+        return (cell - 1) >> 1 | (cell - 1) << 31;
+    }
     uint32_t Ref(int32_t n) const {
-        const size_t page = static_cast<size_t>(n) >> kRefPageBits;
-        if (page >= m_refs.size()) return kNoRef;
-        const size_t i = static_cast<size_t>(n) & ((size_t{1} << kRefPageBits) - 1);
-        if (m_wideRefs) {
-            uint32_t ref;
-            std::memcpy(&ref, m_refs[page].get() + i * 4, 4);
-            return ref;
-        }
-        uint16_t ref;
-        std::memcpy(&ref, m_refs[page].get() + i * 2, 2);
-        return ref == 0xFFFF ? kNoRef : ref & 0x8000 ? kInBucket | (ref & kNarrowRefs) : ref;
+        const size_t i = static_cast<size_t>(n);
+        return i < m_refs.size() ? UnpackRef(m_refs.Get(i)) : kNoRef;
     }
     void SetRef(int32_t n, uint32_t ref);
     uint32_t BucketOfRef(uint32_t ref) const {
@@ -224,8 +224,7 @@ class CWalkIndex {
     std::vector<SBucket> m_buckets;
     std::vector<SValueGroup> m_valueGroups;
     std::vector<SPeriodGroup> m_periodGroups;
-    std::vector<std::unique_ptr<uint8_t[]>> m_refs;
-    bool m_wideRefs = false;
+    CPagedArray<uint16_t, uint32_t> m_refs;
     CDelayLineTree m_trie;
     std::vector<uint32_t> m_scratchLabels;  // reused by every filing and plan
     std::vector<uint32_t> m_scratchStack;

@@ -11,6 +11,7 @@ void CSystem::ClearSystem() {
     PropNum = 0;
     VarNumber = 0;
     invalid = false;
+    zoneOnly.Clear();
 }
 
 }  // namespace tempa

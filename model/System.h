@@ -8,16 +8,18 @@
 #include "model/Process.h"
 #include "model/Property.h"
 #include "model/Variable.h"
+#include "model/ZoneOnly.h"
 
 namespace tempa {
 
 class CSystem {
   public:
     // Clears every process and removes all processes and variables; the four numbers
-    // become 0; invalid is reset. Properties are left to ReadProperties.
+    // become 0; invalid is reset; zoneOnly is emptied. Properties are left to ReadProperties.
     void ClearSystem();
     // Reads the model of the compiled model file path (sections "General", "Variable",
-    // "Process%d", "Location%d", "Jump%d", "Constraint%d"), then BuildMatches. Always 1.
+    // "Process%d", "Location%d", "Jump%d", "Constraint%d"), then BuildMatches, and the
+    // section "ZoneOnly" into zoneOnly (see CZoneOnly). Always 1.
     // A reference outside its list is reported ("Error.LoadSystem(). [<section>]
     // <key>=<value> is out of range.") and marks the model invalid; after 20 such reports
     // the rest are counted in one ("Error.LoadSystem(). <n> more references are out of
@@ -46,6 +48,8 @@ class CSystem {
     std::vector<CProcess> processes;
     std::vector<CVariable> variables;
     std::vector<CProperty> properties;
+    // What only the zone graph decides; the delay-line check refuses a model that uses it.
+    CZoneOnly zoneOnly;
 
     // Set by the reader when the file holds a reference outside its list; the check
     // run does not generate from an invalid model.

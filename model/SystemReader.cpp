@@ -284,6 +284,7 @@ int CSystem::ImportSystem(std::string path) {
     }
 
     BuildMatches();
+    zoneOnly.Read(path);
     if (g_outOfRange > kMaxReports)
         InformationBox(KeyName(kMoreOutOfRange, g_outOfRange - kMaxReports));
     return 1;

@@ -93,7 +93,7 @@ void CDeadlock::LivePart(const int32_t* discrete, const Bound* zone, CZoneUnion&
                     if (i != j && zone[i * m_dim + j] != kInfinity)
                         ok = dbm::Constrain(m_scratch.data(), m_dim, i, j, zone[i * m_dim + j]);
             if (!ok) continue;
-            dbm::Down(m_scratch.data(), m_dim);
+            if (m_semantics.DelayAllowed(discrete)) dbm::Down(m_scratch.data(), m_dim);
             std::memcpy(m_past.data(), zone, cells * sizeof(Bound));
             for (int i = 0; i < m_dim && ok; ++i)
                 for (int j = 0; j < m_dim && ok; ++j)

@@ -120,7 +120,7 @@ std::optional<STrace> CTraceBuilder::Build(int property, const std::vector<int>&
     std::vector<Bound> e(cells);
     for (size_t i = steps; i > 0; --i) {
         std::memcpy(e.data(), goal[i].data(), cells * sizeof(Bound));
-        dbm::Down(e.data(), n);
+        if (semantics.DelayAllowed(discrete[i].data())) dbm::Down(e.data(), n);
         Intersect(e.data(), entries[i].data(), n);
         if (dbm::IsEmpty(e.data())) return std::nullopt;
         const SStepOps& op = ops[i];

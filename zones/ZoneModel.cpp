@@ -20,6 +20,8 @@ constexpr const char* kClockInAssignment =
 constexpr const char* kBadTarget = " assigns to an id that names no variable or clock.";
 constexpr const char* kBadLocation = " leads to a location its process does not have.";
 constexpr const char* kBadInitial = " starts in a location it does not have.";
+constexpr const char* kUrgentClockGuard =
+    " synchronises on an urgent channel and has a guard that compares a clock.";
 
 int32_t Wrap(int64_t v) {
     return static_cast<int32_t>(static_cast<uint32_t>(v));
@@ -260,6 +262,7 @@ void CZoneModel::Prepare() {
     m_invariants.resize(static_cast<size_t>(base));
     m_active.resize(static_cast<size_t>(base));
     m_started.resize(static_cast<size_t>(base));
+    m_urgentStarted.resize(static_cast<size_t>(base));
 
     // Jumps first, so that transitions can name them by index.
     std::vector<std::vector<std::vector<int>>> jumpIndex(static_cast<size_t>(processes));
@@ -355,8 +358,27 @@ void CZoneModel::Prepare() {
             }
         }
     }
+    PrepareUrgent();
     PrepareProperties();
     ComputeBounds();
+}
+
+void CZoneModel::PrepareUrgent() {
+    const CZoneOnly& zoneOnly = m_system.zoneOnly;
+    if (zoneOnly.urgentChannels.empty()) return;
+    for (const SJumpInfo& info : m_jumps)
+        if (info.jump->Syn > 0 && zoneOnly.IsUrgent(info.jump->Syn) && !info.guard.zone.empty())
+            Refuse("jump " + std::to_string(info.jump->Index) + " of process " +
+                   m_system.processes[static_cast<size_t>(info.process)].Name + kUrgentClockGuard);
+    for (size_t k = 0; k < m_started.size(); ++k)
+        for (int t : m_started[k]) {
+            const SJumpInfo& first =
+                m_jumps[static_cast<size_t>(m_transitions[static_cast<size_t>(t)].jumps[0])];
+            if (first.jump->Syn > 0 && zoneOnly.IsUrgent(first.jump->Syn)) {
+                m_urgentStarted[k].push_back(t);
+                m_hasUrgent = true;
+            }
+        }
 }
 
 void CZoneModel::PrepareProperties() {

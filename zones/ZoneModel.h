@@ -144,6 +144,14 @@ class CZoneModel {
     const std::vector<int>& Started(int process, int location) const {
         return m_started[m_locationBase[process] + location];
     }
+    // The transitions of Started(process, location) on urgent channels: while one of them
+    // can be taken (partners in place, integer guards true; they have no clock guards),
+    // time cannot pass.
+    const std::vector<int>& UrgentStarted(int process, int location) const {
+        return m_urgentStarted[m_locationBase[process] + location];
+    }
+    // Whether any transition is on an urgent channel.
+    bool HasUrgent() const { return m_hasUrgent; }
     const std::vector<SJumpInfo>& Jumps() const { return m_jumps; }
     const std::vector<STransition>& Transitions() const { return m_transitions; }
     const std::vector<SPropertyInfo>& Properties() const { return m_properties; }
@@ -160,6 +168,7 @@ class CZoneModel {
     bool CompileUpdate(const CAssign& assign, SUpdate& out);
     void Refuse(const std::string& message);
     void Prepare();
+    void PrepareUrgent();
     void PrepareProperties();
     void ComputeBounds();
     void NoteBound(const SZoneAtom& atom, int32_t* L, int32_t* U);
@@ -168,6 +177,7 @@ class CZoneModel {
     const CSystem& m_system;
     std::string m_refusal;
     bool m_hasDiagonals = false;
+    bool m_hasUrgent = false;
     int m_dim = 1;
     int m_values = 0;
     int m_firstClockId = 1;
@@ -175,6 +185,7 @@ class CZoneModel {
     std::vector<SCondition> m_invariants;
     std::vector<std::vector<int>> m_active;
     std::vector<std::vector<int>> m_started;
+    std::vector<std::vector<int>> m_urgentStarted;
     std::vector<SJumpInfo> m_jumps;
     std::vector<STransition> m_transitions;
     std::vector<SPropertyInfo> m_properties;

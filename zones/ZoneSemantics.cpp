@@ -105,8 +105,26 @@ bool CZoneSemantics::Initial(int32_t* discrete, Bound* zone, Bound* entry) const
     }
     if (!ApplyInvariants(discrete, zone)) return false;
     if (entry) std::memcpy(entry, zone, sizeof(Bound) * static_cast<size_t>(m_dim * m_dim));
+    if (!DelayAllowed(discrete)) return true;
     dbm::Up(zone, m_dim);
     return ApplyInvariants(discrete, zone);
+}
+
+bool CZoneSemantics::DelayAllowed(const int32_t* discrete) const {
+    if (!m_model.HasUrgent()) return true;
+    const int processes = m_model.Processes();
+    const int32_t* values = discrete + processes;
+    const auto& jumps = m_model.Jumps();
+    for (int p = 0; p < processes; ++p)
+        for (int t : m_model.UrgentStarted(p, discrete[p] - 1)) {
+            if (!Enabled(discrete, t)) continue;
+            bool holds = true;
+            for (int j : m_model.Transitions()[static_cast<size_t>(t)].jumps)
+                for (const SIntCondition& c : jumps[static_cast<size_t>(j)].guard.ints)
+                    holds = holds && HoldsInt(c, values);
+            if (holds) return false;
+        }
+    return true;
 }
 
 bool CZoneSemantics::Enabled(const int32_t* discrete, int t) const {
@@ -180,6 +198,7 @@ bool CZoneSemantics::Successor(const int32_t* discrete, const Bound* zone, int t
         }
     if (!ApplyInvariants(outDiscrete, outZone)) return false;
     if (entry) std::memcpy(entry, outZone, cells * sizeof(Bound));
+    if (!DelayAllowed(outDiscrete)) return true;
     dbm::Up(outZone, m_dim);
     return ApplyInvariants(outDiscrete, outZone);
 }

@@ -33,6 +33,11 @@ class CZoneSemantics {
     bool Initial(int32_t* discrete, Bound* zone, Bound* entry = nullptr) const;
     // Whether the partners of transition t are in the locations it needs (discrete read).
     bool Enabled(const int32_t* discrete, int t) const;
+    // Whether time may pass in the discrete state: false while a transition on an urgent
+    // channel can be taken (partners in place, every integer guard true). Initial and
+    // Successor let time elapse only where it may; every other computation of delays
+    // (deadlocks, witness traces) asks this too.
+    bool DelayAllowed(const int32_t* discrete) const;
     // The successor of (discrete, zone) by transition t into (outDiscrete, outZone); false
     // when it has none. entry receives the zone before time elapses, ops the clock
     // operations. Sets Error() (and returns false) when a clock would get a negative value.

@@ -16,10 +16,14 @@ class CPass {
   public:
     CPass(CNetwork& net, CDiagnostics& diags) : m_net(net), m_diags(diags) {
         m_users.assign(net.variables.size(), -1);
+        m_sharers.assign(net.variables.size(), {});
+        net.sharedClocks = false;
+        net.clockVariableBounds = false;
         for (size_t v = 0; v < net.variables.size(); ++v) {
             CNetVariable& var = net.variables[v];
             if (var.kind == EVarKind::Clock) {
                 m_users[v] = var.owner;
+                if (var.owner >= 0) m_sharers[v].insert(var.owner);
                 var.clockMax = 0;
             }
         }
@@ -41,18 +45,20 @@ class CPass {
         if (!Fits32(v)) Error(pos, EMessage::ConstantTooLarge, {std::to_string(v)});
     }
 
-    // Records that process p reads or resets clock var at pos.
+    // Records that process p reads or resets clock var at pos. A clock used by a second
+    // process becomes shared (warned of once per pair): one clock, active wherever one of
+    // its processes is, which only the zone graph decides.
     void UseClock(int var, int p, CSourcePos pos) {
         int& user = m_users[var];
-        if (user < 0) {
-            user = p;
-            return;
-        }
-        if (user == p) return;
+        if (user < 0) user = p;
+        if (!m_sharers[var].insert(p).second || user == p) return;
+        m_net.sharedClocks = true;
         const CNetVariable& clock = m_net.variables[var];
-        Error(pos, EMessage::ClockShared,
-              {clock.name, m_net.processes[user].name, m_net.processes[p].name});
+        Warning(pos, EMessage::ClockShared,
+                {clock.name, m_net.processes[user].name, m_net.processes[p].name});
     }
+
+    bool IsShared(int var) const { return m_sharers[var].size() > 1; }
 
     // Checks and normalises one comparison of process p. Returns false when it is a
     // constant, with its truth in holds.
@@ -72,8 +78,7 @@ class CPass {
             return true;
         }
         if (c.terms.size() > 1) {
-            Error(c.pos, EMessage::ClocksAndVariablesMixed, {text});
-            return true;
+            return ClockVariableBound(c, p, text);
         }
         CTerm& t = c.terms[0];
         if (t.coef != 1 && t.coef != -1) {
@@ -92,6 +97,40 @@ class CPass {
         UseClock(t.var, p, c.pos);
         CNetVariable& clock = m_net.variables[t.var];
         if (Fits32(c.bound)) clock.clockMax = std::max(clock.clockMax, static_cast<int>(c.bound));
+        return true;
+    }
+
+    // A guard or invariant comparing one clock with an expression over integer variables,
+    // x rel bound - sum(coef * v): kept as it is for the zone graph, which evaluates the
+    // bound in every discrete state (the delay-line check refuses the model). Normalised
+    // to coefficient 1 on the clock; the clock's largest constant is the bound's largest
+    // value over the variables' declared ranges.
+    bool ClockVariableBound(CComparison& c, int p, const std::string& text) {
+        auto clock = std::find_if(c.terms.begin(), c.terms.end(),
+                                  [&](const CTerm& t) { return IsClock(t.var); });
+        if (clock->coef != 1 && clock->coef != -1) {
+            Error(c.pos, EMessage::ClockCoefficient, {text});
+            return true;
+        }
+        if (c.rel == ERel::Ne) {
+            Error(c.pos, EMessage::ClockNotEqual, {m_net.variables[clock->var].name});
+            return true;
+        }
+        if (clock->coef == -1) {
+            for (CTerm& t : c.terms) t.coef = -t.coef;
+            c.bound = -c.bound;
+            c.rel = Swapped(c.rel);
+        }
+        std::rotate(c.terms.begin(), clock, clock + 1);  // the clock first
+        UseClock(c.terms[0].var, p, c.pos);
+        m_net.clockVariableBounds = true;
+        int64_t high = c.bound;
+        for (size_t k = 1; k < c.terms.size(); ++k) {
+            const CNetVariable& v = m_net.variables[c.terms[k].var];
+            high -= std::min(c.terms[k].coef * v.min, c.terms[k].coef * v.max);
+        }
+        CNetVariable& x = m_net.variables[c.terms[0].var];
+        if (Fits32(high)) x.clockMax = std::max(x.clockMax, static_cast<int>(high));
         return true;
     }
 
@@ -196,6 +235,21 @@ class CPass {
         e.updates = std::move(kept);
     }
 
+    // Whether a jump on an urgent channel can be taken must not depend on clocks, so
+    // that the zone graph decides "no delay" on the discrete state alone.
+    void UrgentGuard(const CNetEdge& e) {
+        if (e.channel < 0 || e.channel >= static_cast<int>(m_net.channels.size()) ||
+            !m_net.channels[e.channel].urgent)
+            return;
+        for (const CComparison& c : e.guard)
+            for (const CTerm& t : c.terms)
+                if (IsClock(t.var)) {
+                    Error(c.pos, EMessage::UrgentClockGuard,
+                          {m_net.channels[e.channel].name, CAnalysis::ComparisonText(m_net, c)});
+                    return;
+                }
+    }
+
     void Process(int p) {
         CNetProcess& proc = m_net.processes[p];
         if (proc.locations.empty()) {
@@ -222,6 +276,7 @@ class CPass {
                 continue;
             }
             Updates(e, p);
+            UrgentGuard(e);
             if (e.channel >= static_cast<int>(m_net.channels.size()) ||
                 (e.channel < 0 && e.dir != ESyncDir::None)) {
                 Error(e.pos, EMessage::UnknownChannelNumber, {std::to_string(e.channel)});
@@ -238,9 +293,14 @@ class CPass {
 
     void ActiveClocks(int p, bool reduce) {
         CNetProcess& proc = m_net.processes[p];
-        std::vector<int> own;
-        for (size_t v = 0; v < m_net.variables.size(); ++v)
-            if (IsClock(static_cast<int>(v)) && m_users[v] == p) own.push_back(static_cast<int>(v));
+        std::vector<int> own, shared;
+        for (size_t v = 0; v < m_net.variables.size(); ++v) {
+            if (!IsClock(static_cast<int>(v))) continue;
+            if (IsShared(static_cast<int>(v)) && m_sharers[v].count(p))
+                shared.push_back(static_cast<int>(v));
+            else if (m_users[v] == p)
+                own.push_back(static_cast<int>(v));
+        }
         // Clocks are listed by their id in the file, which keeps declaration order.
         std::vector<std::set<int>> active(proc.locations.size());
         if (!reduce) {
@@ -266,6 +326,9 @@ class CPass {
                 }
             }
         }
+        // A shared clock stays active in every location of each process that uses it:
+        // another process may read it whatever this one does.
+        for (auto& a : active) a.insert(shared.begin(), shared.end());
         // Clocks that only properties read stay active everywhere, even when reducing.
         for (int c : m_unowned)
             if (m_users[c] == p)
@@ -346,8 +409,9 @@ class CPass {
   private:
     CNetwork& m_net;
     CDiagnostics& m_diags;
-    std::vector<int> m_users;    // per variable: the process that uses the clock, -1 none
-    std::vector<int> m_unowned;  // clocks that no process reads, given to the first
+    std::vector<int> m_users;              // per variable: the process that uses the clock, -1 none
+    std::vector<std::set<int>> m_sharers;  // per clock: every process that uses it
+    std::vector<int> m_unowned;            // clocks that no process reads, given to the first
 };
 
 }  // namespace

@@ -20,11 +20,14 @@ class CAnalysis {
     //    nothing else is checked);
     //  - the network has processes, each with locations and an initial location;
     //    integer bounds hold their initial value;
-    //  - every clock is read or reset by one process only (that process becomes its
-    //    owner); an unused clock is a warning;
+    //  - a clock read or reset by several processes is warned of and marks the network
+    //    (`sharedClocks`): it stays active in every location of each of them; the first
+    //    becomes its owner; an unused clock is a warning;
     //  - a comparison over a clock compares that one clock (coefficient 1 or -1) with a
-    //    constant, never with "!=": two clocks, clocks mixed with integer variables,
-    //    other coefficients are errors; -x rel k is turned into x rel' -k;
+    //    constant or with an expression over integer variables (kept, the clock first,
+    //    marking `clockVariableBounds`), never with "!=": two clocks and other
+    //    coefficients are errors; -x rel k is turned into x rel' -k;
+    //  - a guard on an urgent channel compares no clock;
     //  - a clock is reset to a non-negative constant; an integer assignment reads no
     //    clock; of several resets of one clock on one edge only the last is kept;
     //  - no process receives on one broadcast channel on more than one edge;

@@ -54,7 +54,11 @@ constexpr CMessageRow kMessages[] = {
     {EMessage::ClockResetNegative, "clock '%s' is reset to the negative constant %s"},
     {EMessage::AssignmentReadsClock, "assignment to '%s' reads clock '%s'"},
     {EMessage::ClockShared,
-     "clock '%s' is used by processes '%s' and '%s'; a clock belongs to one process"},
+     "clock '%s' is used by processes '%s' and '%s'; only the zone graph checks a model with a "
+     "clock shared by processes"},
+    {EMessage::UrgentClockGuard,
+     "a transition on urgent channel '%s' has the clock guard '%s'; a guard on an urgent channel "
+     "compares no clocks"},
     {EMessage::ClockUnused,
      "clock '%s' is used by no process; it is tracked in the first process so that properties can "
      "read it"},
@@ -111,6 +115,8 @@ constexpr CMessageRow kMessages[] = {
     {EMessage::LocationNotValue, "'%s' is a location, not a value"},
     {EMessage::UnclosedComment, "unterminated comment '/*'"},
     {EMessage::NotSupportedInProperty, "'%s' is not supported in properties"},
+    {EMessage::IndexNotConstant,
+     "index '%s' of '%s' is not a constant; a property names array elements by constant indices"},
     // XML
     {EMessage::NotWellFormed, "not a well-formed XML document: %s"},
     {EMessage::RootNotNta, "the root element is '%s', not 'nta'"},

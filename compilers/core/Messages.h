@@ -42,6 +42,7 @@ enum class EMessage {
     ClockResetNegative,
     AssignmentReadsClock,
     ClockShared,
+    UrgentClockGuard,
     ClockUnused,
     BroadcastReceivedTwice,
     ConstantTooLarge,
@@ -90,6 +91,7 @@ enum class EMessage {
     LocationNotValue,
     UnclosedComment,
     NotSupportedInProperty,
+    IndexNotConstant,
     // XML
     NotWellFormed,
     RootNotNta,

@@ -128,6 +128,7 @@ struct CNetChannel {
     std::string name;
     bool broadcast = false;
     CSourcePos pos;
+    bool urgent = false;  // no delay while a jump on it can be taken (the zone graph only)
 };
 
 enum class ESyncDir { None, Send, Receive };
@@ -174,6 +175,11 @@ struct CNetwork {
     std::vector<CNetRange> ranges;
     std::vector<CNetChannel> channels;
     std::vector<CNetProcess> processes;
+    // Set by the analysis: a clock read or reset by several processes; a guard or an
+    // invariant comparing a clock with an expression over integer variables. Both, like urgent
+    // channels, are written for the zone graph alone (the writer's "ZoneOnly" section).
+    bool sharedClocks = false;
+    bool clockVariableBounds = false;
 
     // Index of the named entry, or -1.
     int FindVariable(std::string_view name) const;

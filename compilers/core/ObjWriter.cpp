@@ -9,6 +9,7 @@
 #include "compilers/core/Analysis.h"
 #include "compilers/core/ObjKeys.h"
 #include "model/Profile.h"
+#include "model/ZoneOnly.h"
 
 namespace tempa::compiler {
 
@@ -32,6 +33,7 @@ class CModelWriter {
         Names();
         for (size_t p = 0; p < m_net.processes.size(); ++p) Process(static_cast<int>(p));
         Constraints();
+        ZoneOnly();
     }
 
   private:
@@ -151,6 +153,21 @@ class CModelWriter {
                 }
             }
         }
+    }
+
+    // The constructs only the zone graph decides (CZoneOnly), when the model uses any.
+    void ZoneOnly() {
+        bool uses[static_cast<int>(EZoneOnly::Count)] = {};
+        int urgent = 0;
+        for (size_t i = 0; i < m_net.channels.size(); ++i) {
+            if (!m_net.channels[i].urgent) continue;
+            uses[static_cast<int>(EZoneOnly::UrgentChannels)] = true;
+            Int(CZoneOnly::kSection, Key(CZoneOnly::kUrgentKey, ++urgent), static_cast<int>(i) + 1);
+        }
+        uses[static_cast<int>(EZoneOnly::SharedClocks)] = m_net.sharedClocks;
+        uses[static_cast<int>(EZoneOnly::ClockVariableBounds)] = m_net.clockVariableBounds;
+        for (int k = 0; k < static_cast<int>(EZoneOnly::Count); ++k)
+            if (uses[k]) Int(CZoneOnly::kSection, CZoneOnly::kConstructKeys[k], 1);
     }
 
     const CNetwork& m_net;

@@ -105,6 +105,8 @@ class CFormula {
             case EExprKind::Name:
             case EExprKind::Member:
                 return Reference(e, neg);
+            case EExprKind::Index:
+                return VariableTruth(e, neg);
             case EExprKind::Cond:
                 Error(e.pos, EMessage::ConditionalInProperty);
                 return CDnf::False();
@@ -206,9 +208,69 @@ class CFormula {
             }
             return r;
         }
+        if (e.kind == EExprKind::Index) return Element(e);
         r.kind = CResolved::Rejected;
         r.message = CMessage{EMessage::NotSupportedInProperty, {ExprText(e)}};
         return r;
+    }
+
+    // An array element a[1], a[0][2], P.a[i], P(1).a[2]: the model compiler makes one
+    // variable per element, named by its array with the indices ("P.a[2]"), so the
+    // indices must fold to constants (bound variables and model constants included).
+    CResolved Element(const CExpr& e) {
+        CResolved r;
+        r.kind = CResolved::Rejected;
+        std::vector<const CExpr*> indices;
+        const CExpr* base = &e;
+        while (base->kind == EExprKind::Index) {
+            for (size_t i = base->kids.size(); i-- > 1;) indices.push_back(&base->kids[i]);
+            base = &base->kids[0];
+        }
+        std::string name;
+        if (base->kind == EExprKind::Name) {
+            name = base->name;
+        } else if (base->kind == EExprKind::Member) {
+            if (!ProcessName(base->kids[0], name)) {
+                r.message = CMessage{EMessage::NotSupportedInProperty, {ExprText(e)}};
+                return r;
+            }
+            name += "." + base->name;
+        } else {
+            r.message = CMessage{EMessage::NotArray, {ExprText(*base)}};
+            return r;
+        }
+        const std::string array = name;
+        for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
+            int64_t v = 0;
+            if (!IndexValue(**it, v)) {
+                r.message = CMessage{EMessage::IndexNotConstant, {ExprText(**it), ExprText(e)}};
+                return r;
+            }
+            name += "[" + std::to_string(v) + "]";
+        }
+        if (const int id = m_names.FindVariable(name)) {
+            r.kind = CResolved::Variable;
+            r.var = id - 1;
+            return r;
+        }
+        const std::string prefix = array + "[";
+        const bool isArray = std::any_of(
+            m_names.variables.begin(), m_names.variables.end(),
+            [&](const auto& v) { return v.name.compare(0, prefix.size(), prefix) == 0; });
+        r.message = isArray ? CMessage{EMessage::IndexRange, {name.substr(array.size()), array}}
+                            : CMessage{EMessage::NotArray, {array}};
+        return r;
+    }
+
+    // x folded to a constant without reporting: an index that does not fold is reported
+    // once, as such, by the caller.
+    bool IndexValue(const CExpr& x, int64_t& out) {
+        CDiagnostics scratch;
+        CLinearizer lin(m_file, scratch, [this](const CExpr& y) { return Resolve(y); });
+        CLinearExpr value;
+        if (!lin.ToLinear(x, value) || !value.terms.empty()) return false;
+        out = value.constant;
+        return true;
     }
 
     CLinearizer Linearizer() {

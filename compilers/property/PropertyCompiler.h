@@ -12,9 +12,11 @@
 // (any location carrying it), v op k for an integer variable and x op k for a clock,
 // op one of == != < <= > >=, k a constant expression over numbers, model constants and
 // bound variables; an integer variable alone stands for v != 0. Process names may be
-// written P(1) or P(i) with i bound; a variable local to a process is Process.name.
+// written P(1) or P(i) with i bound; a variable local to a process is Process.name. An
+// array element a[k], a[k][m], Process.a[k] is the model's variable of that element
+// (named so in the compiled file), its indices constant expressions as above.
 // Rejected, naming the construct: 'deadlock' outside E<> and A[], a second '-->', a
-// comparison over two variables, conditionals.
+// comparison over two variables, conditionals, an array index that is not constant.
 
 #include <map>
 #include <string>

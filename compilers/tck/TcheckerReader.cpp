@@ -378,6 +378,27 @@ class CParse {
         for (const CExpr& k : e.kids) SplitCandidates(k, out);
     }
 
+    // The integer variables of every comparison in e that also names a clock: a clock
+    // bound over variables is split over their values, so that each copy compares the
+    // clock with a constant.
+    void ClockBoundCandidates(const CExpr& e, std::vector<int>& out) const {
+        static const std::set<std::string> kRelations = {"<", "<=", "==", ">=", ">", "!="};
+        if (e.kind == EExprKind::Binary && kRelations.count(e.op)) {
+            if (NamesClock(e)) Variables(e, out);
+            return;
+        }
+        for (const CExpr& k : e.kids) ClockBoundCandidates(k, out);
+    }
+
+    bool NamesClock(const CExpr& e) const {
+        if (e.kind == EExprKind::Name) {
+            const int v = m_net.FindVariable(e.name);
+            if (v >= 0 && m_net.variables[v].kind == EVarKind::Clock) return true;
+        }
+        return std::any_of(e.kids.begin(), e.kids.end(),
+                           [&](const CExpr& k) { return NamesClock(k); });
+    }
+
     bool Parse(const CField& value, CExpr& out) {
         CExprParser parser(CLexer::Tokenize(value.text, {m_line, value.column}), m_path, m_diags);
         return parser.ParseWhole(out);
@@ -509,6 +530,7 @@ class CParse {
         // non-linear operation: one copy per combination, guarded by "v == value".
         std::vector<int> split;
         for (const CExpr& g : guard) SplitCandidates(g, split);
+        for (const CExpr& g : guard) ClockBoundCandidates(g, split);
         for (const CExpr& u : updates) SplitCandidates(u, split);
         int64_t copies = 1;
         for (int v : split) {

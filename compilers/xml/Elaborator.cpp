@@ -35,6 +35,21 @@ CComparison Equality(int var, int64_t value, CSourcePos pos) {
     return c;
 }
 
+// "a - b <= 0" for the difference a - b that a split decides.
+std::string DifferenceText(const CNetwork& net, const CLinearExpr& d) {
+    std::string out;
+    for (const CTerm& t : d.terms) {
+        const int64_t mag = t.coef < 0 ? -t.coef : t.coef;
+        out += out.empty() ? (t.coef < 0 ? "-" : "") : (t.coef < 0 ? " - " : " + ");
+        if (mag != 1) out += std::to_string(mag) + "*";
+        out += net.variables[static_cast<std::size_t>(t.var)].name;
+    }
+    if (d.constant != 0)
+        out += (d.constant < 0 ? " - " : " + ") +
+               std::to_string(d.constant < 0 ? -d.constant : d.constant);
+    return out + " <= 0";
+}
+
 std::string Join(const std::vector<int64_t>& values, const char* open, const char* sep,
                  const char* close) {
     std::string s = open;
@@ -367,10 +382,6 @@ void CElaborator::DeclareIntArray(const CResolvedType& t, const CDeclarator& d, 
 
 void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                                   const std::string& prefix) {
-    if (type.urgent) {
-        m_reporter.Unsupported(d.pos, EConstruct::UrgentChannels, d.name);
-        return AddInvalid(scope, d.name);
-    }
     CSymbol s;
     s.kind = ESymbol::Channel;
     s.broadcast = type.broadcast;
@@ -389,6 +400,7 @@ void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& 
         CNetChannel c;
         c.name = prefix + d.name + (at.empty() ? std::string() : Join(at, "[", "][", "]"));
         c.broadcast = type.broadcast;
+        c.urgent = type.urgent;
         c.pos = d.pos;
         m_net.channels.push_back(std::move(c));
         // The next index tuple, the last dimension running fastest.
@@ -420,16 +432,35 @@ void CElaborator::System(const CModelSyntax& model) {
                     m_reporter.Error(st.templatePos, EMessage::NotTemplate, {st.templateName});
                     break;
                 }
+                if (m_systemScope.Find(st.name) || m_instances.count(st.name) ||
+                    m_partials.count(st.name)) {
+                    m_reporter.Error(st.pos, EMessage::Redeclared, {st.name});
+                    break;
+                }
+                const CTemplateSyntax& templ = model.templates[t->index];
+                if (!st.parameters.empty() || st.args.size() < templ.parameters.size()) {
+                    // Partly bound: the parameters left open, its own or the template's
+                    // last ones, take their values when the system line lists it.
+                    CPartial partial{t->index, st.parameters, st.args};
+                    if (st.parameters.empty()) {
+                        for (std::size_t i = st.args.size(); i < templ.parameters.size(); ++i) {
+                            const CParameter& open = templ.parameters[i];
+                            partial.params.push_back(open);
+                            CExpr arg;
+                            arg.op = EOp::Name;
+                            arg.name = open.declarator.name;
+                            arg.pos = arg.opPos = st.pos;
+                            partial.args.push_back(std::move(arg));
+                        }
+                    }
+                    m_partials.emplace(st.name, std::move(partial));
+                    break;
+                }
                 CPlan plan;
                 plan.name = st.name;
                 plan.templ = t->index;
                 plan.pos = st.pos;
-                const bool bound = Bind(model.templates[t->index], st.args, st.pos, plan.args);
-                if (m_systemScope.Find(st.name) || m_instances.count(st.name)) {
-                    m_reporter.Error(st.pos, EMessage::Redeclared, {st.name});
-                    break;
-                }
-                if (bound)
+                if (Bind(templ, st.args, st.pos, m_systemScope, plan.args))
                     m_instances.emplace(st.name, std::move(plan));
                 else
                     m_failed.insert(st.name);
@@ -441,13 +472,17 @@ void CElaborator::System(const CModelSyntax& model) {
                     const std::string& name = st.processes[i];
                     const CSourcePos pos = st.processPos[i];
                     auto inst = m_instances.find(name);
+                    auto partial = m_partials.find(name);
                     const CSymbol* t = m_systemScope.Find(name);
                     if (inst != m_instances.end()) {
                         CPlan plan = inst->second;
                         plan.pos = pos;
                         AddProcess(std::move(plan));
+                    } else if (partial != m_partials.end()) {
+                        const CPartial& q = partial->second;
+                        Expand(name, q.params, q.templ, &q.args, pos);
                     } else if (t && t->kind == ESymbol::Template) {
-                        Expand(t->index, pos);
+                        Expand(name, model.templates[t->index].parameters, t->index, nullptr, pos);
                     } else if (!m_failed.count(name)) {
                         m_reporter.Error(pos, EMessage::NotTemplateOrProcess, {name});
                     }
@@ -467,7 +502,7 @@ void CElaborator::AddProcess(CPlan plan) {
 }
 
 bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args, CSourcePos pos,
-                       std::vector<CSymbol>& out) {
+                       const CScope& scope, std::vector<CSymbol>& out) {
     if (args.size() != t.parameters.size()) {
         m_reporter.Error(
             pos, EMessage::ArgumentCount,
@@ -492,11 +527,10 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
             ok = false;
         } else if (type.base == EBaseType::Chan) {
             int channel = -1;
-            m_eval.Begin(m_systemScope, EMode::Constant);
-            if (type.urgent) {
-                m_reporter.Unsupported(p.type.pos, EConstruct::UrgentChannels, name);
-                ok = false;
-            } else if (m_eval.Channel(arg, channel) != EEval::Ok) {
+            m_eval.Begin(scope, EMode::Constant);
+            // An urgent reference names any channel of its kind: urgency belongs to the
+            // channel's own declaration.
+            if (m_eval.Channel(arg, channel) != EEval::Ok) {
                 ok = false;
             } else if (m_net.channels[channel].broadcast != type.broadcast) {
                 m_reporter.Error(arg.pos, EMessage::ArgumentChannelKind, {name});
@@ -507,7 +541,7 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
                 s.broadcast = type.broadcast;
             }
         } else if (type.base == EBaseType::Clock) {
-            const CSymbol* a = arg.op == EOp::Name ? m_systemScope.Find(arg.name) : nullptr;
+            const CSymbol* a = arg.op == EOp::Name ? scope.Find(arg.name) : nullptr;
             if (a && a->kind == ESymbol::Clock) {
                 s = *a;
             } else {
@@ -515,7 +549,7 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
                 ok = false;
             }
         } else {
-            const CSymbol* a = arg.op == EOp::Name ? m_systemScope.Find(arg.name) : nullptr;
+            const CSymbol* a = arg.op == EOp::Name ? scope.Find(arg.name) : nullptr;
             if (p.declarator.isReference && a && a->kind == ESymbol::IntVar) {
                 s = *a;
             } else if (p.declarator.isReference && !type.isConst) {
@@ -524,7 +558,7 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
                 ok = false;
             } else {
                 int64_t value = 0;
-                m_eval.Begin(m_systemScope, EMode::Constant);
+                m_eval.Begin(scope, EMode::Constant);
                 if (m_eval.Constant(arg, value) != EEval::Ok) {
                     ok = false;
                 } else if (value < type.min || value > type.max) {
@@ -545,22 +579,23 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
     return ok;
 }
 
-void CElaborator::Expand(int templ, CSourcePos pos) {
+void CElaborator::Expand(const std::string& name, const std::vector<CParameter>& params, int templ,
+                         const std::vector<CExpr>* args, CSourcePos pos) {
     const CTemplateSyntax& t = m_model->templates[templ];
     std::vector<CResolvedType> types;
     int64_t count = 1;
-    for (const CParameter& p : t.parameters) {
+    for (const CParameter& p : params) {
         CResolvedType type;
-        if (!ResolveType(p.type, m_global, type)) return;
+        if (!ResolveType(p.type, args ? m_systemScope : m_global, type)) return;
         if (p.declarator.isReference || type.base != EBaseType::Int || !type.bounded ||
             !p.declarator.dims.empty()) {
-            m_reporter.Error(pos, EMessage::ImplicitParameter, {t.name, p.declarator.name});
+            m_reporter.Error(pos, EMessage::ImplicitParameter, {name, p.declarator.name});
             return;
         }
         count *= type.max - type.min + 1;
         if (count > kMaxProcesses) {
             m_reporter.Error(pos, EMessage::TooManyProcesses,
-                             {t.name, std::to_string(kMaxProcesses)});
+                             {name, std::to_string(kMaxProcesses)});
             return;
         }
         types.push_back(type);
@@ -569,9 +604,10 @@ void CElaborator::Expand(int templ, CSourcePos pos) {
     for (const auto& type : types) at.push_back(type.min);
     for (int64_t n = 0; n < count; ++n) {
         CPlan plan;
-        plan.name = at.empty() ? t.name : t.name + Join(at, "(", ",", ")");
+        plan.name = at.empty() ? name : name + Join(at, "(", ",", ")");
         plan.templ = templ;
         plan.pos = pos;
+        CScope values(&m_systemScope);
         for (std::size_t i = 0; i < at.size(); ++i) {
             CSymbol s;
             s.kind = ESymbol::Constant;
@@ -579,9 +615,13 @@ void CElaborator::Expand(int templ, CSourcePos pos) {
             s.parameter = true;
             s.min = types[i].min;
             s.max = types[i].max;
-            s.pos = t.parameters[i].declarator.pos;
-            plan.args.push_back(s);
+            s.pos = params[i].declarator.pos;
+            if (args)
+                values.Add(params[i].declarator.name, s);
+            else
+                plan.args.push_back(s);
         }
+        if (args && !Bind(t, *args, pos, values, plan.args)) return;
         AddProcess(std::move(plan));
         for (std::size_t k = at.size(); k-- > 0;) {
             if (++at[k] <= types[k].max) break;
@@ -727,8 +767,25 @@ EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& sc
         return EEval::Ok;
     }
     if (r != EEval::Split) return r;
-    const int var = m_eval.SplitVariable();
     const CSourcePos pos = m_eval.SplitPos();
+    if (m_eval.SplitOnDifference()) {
+        if (copies * 2 > kMaxCopies) {
+            m_reporter.Error(
+                pos, EMessage::SplitTooLarge,
+                {DifferenceText(m_net, m_eval.SplitDifference()), std::to_string(kMaxCopies)});
+            return EEval::Error;
+        }
+        const CLinearExpr d = m_eval.SplitDifference();
+        for (const int64_t holds : {1, 0}) {
+            splits.push_back({-1, holds, pos, d});
+            const EEval sub =
+                SplitTransition(tr, scope, from, to, splits, copies * 2, out, skipped);
+            splits.pop_back();
+            if (sub != EEval::Ok) return sub;
+        }
+        return EEval::Ok;
+    }
+    const int var = m_eval.SplitVariable();
     const CNetVariable& v = m_net.variables[var];
     const int64_t values = static_cast<int64_t>(v.max) - v.min + 1;
     if (copies * values > kMaxCopies) {
@@ -738,7 +795,7 @@ EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& sc
     const int64_t min = v.min;
     const int64_t max = v.max;
     for (int64_t value = min; value <= max; ++value) {
-        splits.push_back({var, value, pos});
+        splits.push_back({var, value, pos, {}});
         const EEval sub =
             SplitTransition(tr, scope, from, to, splits, copies * values, out, skipped);
         splits.pop_back();
@@ -747,11 +804,29 @@ EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& sc
     return EEval::Ok;
 }
 
+bool CElaborator::IsBroadcast(const CExpr& channel, const CScope& scope) {
+    const CExpr* base = &channel;
+    while (base->op == EOp::Index) base = &base->args[0];
+    if (base->op != EOp::Name) return false;
+    const CSymbol* s = scope.Find(base->name);
+    return s && s->kind == ESymbol::Channel && s->broadcast;
+}
+
 EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& scope, int from,
                                   int to, const std::vector<CSplit>& splits,
                                   std::vector<CNetEdge>& out) {
     m_eval.Begin(scope, EMode::Edge);
-    for (const CSplit& s : splits) m_eval.SetKnown(s.var, s.value);
+    for (const CSplit& s : splits) {
+        if (s.var >= 0)
+            m_eval.SetKnown(s.var, s.value);
+        else
+            m_eval.SetDecided(s.difference, s.value != 0);
+    }
+    // A process takes part in a broadcast with one receiving edge per channel, so copies of
+    // a receiving edge split over a clock bound's variables would be refused: the bound is
+    // kept for the zone graph instead.
+    if (!tr.channel.empty() && !tr.send && IsBroadcast(tr.channel.front(), scope))
+        m_eval.KeepClockBounds();
     EEval r = EEval::Ok;
     CDnf guard(1);
     if (!tr.guard.empty() && (r = m_eval.Condition(tr.guard.front(), guard)) != EEval::Ok) return r;
@@ -769,7 +844,11 @@ EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& sco
         e.to = to;
         e.pos = tr.pos;
         e.splitCopy = !splits.empty();
-        for (const CSplit& s : splits) e.guard.push_back(Equality(s.var, s.value, s.pos));
+        for (const CSplit& s : splits)
+            e.guard.push_back(s.var >= 0
+                                  ? Equality(s.var, s.value, s.pos)
+                                  : MakeComparison(s.difference, s.value ? ERel::Le : ERel::Gt,
+                                                   CLinearExpr(), s.pos));
         for (auto& c : conjunction) e.guard.push_back(std::move(c));
         e.updates = updates;
         e.channel = channel;

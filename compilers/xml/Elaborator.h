@@ -7,7 +7,10 @@
 // line without parameters is named after the template; "system T;" for a template
 // whose parameters all have bounded types makes one process per combination of
 // values, named "T(1)", "T(2)" (with several parameters "T(1,2)", the last parameter
-// running fastest). Variables and clocks local to a process are named
+// running fastest). A partial instantiation "Q(const id_t j) = T(1, j);" (or "Q =
+// T(1);" for a T with further parameters, which are then Q's) listed as "system Q;"
+// makes one process per combination of values of Q's parameters, named "Q(0)", "Q(1)",
+// each binding T's arguments with those values. Variables and clocks local to a process are named
 // "<process>.<name>", channel array elements "c[1]", "c[0][2]". A location without a
 // name is named "_" followed by its id ("_id5").
 //
@@ -18,7 +21,9 @@
 // clock reset value needs the value of a bounded integer variable is written once per
 // value of that variable (see Evaluator.h), each copy guarded by "v == value"; a
 // copy whose guard folds to false is left out, and so is a copy whose channel index
-// then lies outside its array (with a warning).
+// then lies outside its array (with a warning). A minimum or maximum over variables
+// ("a <? b") splits the transition into two copies, guarded by "a - b <= 0" and
+// "a - b > 0".
 
 #include <map>
 #include <set>
@@ -63,10 +68,13 @@ class CElaborator {
         std::vector<CSymbol> args;
         CSourcePos pos;
     };
+    // One choice a copy of a transition stands for: var == value, or (var -1) whether
+    // difference <= 0 (value 1) or > 0 (value 0).
     struct CSplit {
         int var = 0;
         int64_t value = 0;
         CSourcePos pos;
+        CLinearExpr difference;
     };
 
     bool ResolveType(const CType& type, const CScope& scope, CResolvedType& out);
@@ -91,9 +99,23 @@ class CElaborator {
                     int owner, CSourcePos pos);
 
     void System(const CModelSyntax& model);
+    // An instantiation whose parameters are left open: params (all by value and bounded)
+    // take every combination of values, and args are T's arguments over them.
+    struct CPartial {
+        int templ = -1;
+        std::vector<CParameter> params;
+        std::vector<CExpr> args;
+    };
+
+    // The arguments args (names found in scope) bound to the parameters of t into out.
     bool Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args, CSourcePos pos,
-              std::vector<CSymbol>& out);
-    void Expand(int templ, CSourcePos pos);
+              const CScope& scope, std::vector<CSymbol>& out);
+    // One process of template templ per combination of values of params (bounded value
+    // parameters), named name(v1,v2). Without args the values are the arguments (params
+    // are templ's own); with args these are bound in a scope where params hold the
+    // values, stopping at the first combination whose binding reports an error.
+    void Expand(const std::string& name, const std::vector<CParameter>& params, int templ,
+                const std::vector<CExpr>* args, CSourcePos pos);
     void AddProcess(CPlan plan);
 
     void BuildProcess(const CPlan& plan);
@@ -104,6 +126,8 @@ class CElaborator {
                           std::string& skipped);
     EEval TransitionOnce(const CTransitionSyntax& tr, const CScope& scope, int from, int to,
                          const std::vector<CSplit>& splits, std::vector<CNetEdge>& out);
+    // Whether channel (a name, or a channel array with indices) names a broadcast channel.
+    static bool IsBroadcast(const CExpr& channel, const CScope& scope);
 
     CNetwork& m_net;
     CReporter& m_reporter;
@@ -113,6 +137,7 @@ class CElaborator {
     const CModelSyntax* m_model = nullptr;
     std::vector<std::set<std::string>> m_assignedNames;  // per template
     std::map<std::string, CPlan> m_instances;
+    std::map<std::string, CPartial> m_partials;
     std::vector<CPlan> m_plans;
     std::set<std::string> m_processNames;
     std::set<std::string> m_failed;  // instantiations whose arguments had errors

@@ -1,5 +1,6 @@
 #include "compilers/xml/Evaluator.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -88,12 +89,69 @@ void CEvaluator::Begin(const CScope& scope, EMode mode) {
     m_known.clear();
     m_assigned.clear();
     m_usedKnown = false;
+    m_keepClockBounds = false;
     m_splitVar = -1;
+    m_splitOnDifference = false;
+    m_decided.clear();
     m_skipped.clear();
 }
 
 void CEvaluator::SetKnown(int var, int64_t value) {
     m_known[var] = value;
+}
+
+void CEvaluator::SetDecided(const CLinearExpr& d, bool holds) {
+    m_decided.emplace_back(d, holds);
+}
+
+namespace {
+bool SameLinear(const CLinearExpr& a, const CLinearExpr& b) {
+    if (a.constant != b.constant || a.terms.size() != b.terms.size()) return false;
+    for (const CTerm& t : a.terms) {
+        const bool found = std::any_of(b.terms.begin(), b.terms.end(), [&](const CTerm& u) {
+            return u.var == t.var && u.coef == t.coef;
+        });
+        if (!found) return false;
+    }
+    return true;
+}
+}  // namespace
+
+EEval CEvaluator::Decide(const CLinearExpr& d, CSourcePos pos, bool& holds) {
+    if (d.IsConstant()) {
+        holds = d.constant <= 0;
+        return EEval::Ok;
+    }
+    for (const auto& [known, value] : m_decided)
+        if (SameLinear(known, d)) {
+            m_usedKnown = true;
+            holds = value;
+            return EEval::Ok;
+        }
+    for (const CTerm& t : d.terms) {
+        if (IsClock(t.var)) {
+            m_reporter.Error(pos, EMessage::ClockInValue, {m_network.variables[t.var].name});
+            return EEval::Error;
+        }
+    }
+    if (m_mode != EMode::Edge) {
+        m_reporter.Error(pos, EMessage::NotLinear);
+        return EEval::Error;
+    }
+    // The guard of a copy reads the values before the jump: a difference over a
+    // variable that an earlier assignment of the jump changed cannot stand in it.
+    for (const CTerm& t : d.terms) {
+        if (m_assigned.count(t.var)) {
+            m_reporter.Error(pos, EMessage::ValueAfterAssignment,
+                             {m_network.variables[t.var].name});
+            return EEval::Error;
+        }
+    }
+    m_splitVar = -1;
+    m_splitOnDifference = true;
+    m_splitDifference = d;
+    m_splitPos = pos;
+    return EEval::Split;
 }
 
 bool CEvaluator::IsClock(int var) const {
@@ -130,6 +188,7 @@ EEval CEvaluator::RequestSplit(int var, CSourcePos pos) {
         return EEval::Error;
     }
     m_splitVar = var;
+    m_splitOnDifference = false;
     m_splitPos = pos;
     return EEval::Split;
 }
@@ -285,6 +344,19 @@ EEval CEvaluator::Linear(const CExpr& e, CLinearExpr& out) {
             bool c = false;
             if ((r = Truth(e.args[0], c)) != EEval::Ok) return r;
             return Linear(e.args[c ? 1 : 2], out);
+        }
+        case EOp::Min:
+        case EOp::Max: {
+            CLinearExpr a;
+            CLinearExpr b;
+            if ((r = Linear(e.args[0], a)) != EEval::Ok) return r;
+            if ((r = Linear(e.args[1], b)) != EEval::Ok) return r;
+            CLinearExpr d = a;
+            if (!AddScaled(d, b, -1)) return Overflow(e.opPos);
+            bool aNotAbove = false;
+            if ((r = Decide(d, e.opPos, aNotAbove)) != EEval::Ok) return r;
+            out = (e.op == EOp::Min) == aNotAbove ? std::move(a) : std::move(b);
+            return EEval::Ok;
         }
         case EOp::Index: {
             const CExpr* base = &e;
@@ -524,15 +596,11 @@ EEval CEvaluator::Compare(const CExpr& e, bool negate, CDnf& out) {
         else if (integer < 0)
             integer = t.var;
     }
-    if (clock && integer >= 0) {
-        // A clock against an expression over variables: split on the variables.
-        if (m_mode == EMode::Invariant) {
-            m_reporter.Error(e.pos, EMessage::InvariantClockVariable,
-                             {m_network.variables[integer].name});
-            return EEval::Error;
-        }
+    // A clock against an expression over variables: a guard is split on the variables
+    // unless told otherwise; an invariant keeps the comparison, which the zone graph
+    // evaluates in every state.
+    if (clock && integer >= 0 && m_mode != EMode::Invariant && !m_keepClockBounds)
         return RequestSplit(integer, e.pos);
-    }
     if (c.terms.empty()) {
         if (ConstantHolds(c)) out.emplace_back();
         return EEval::Ok;

@@ -13,6 +13,13 @@
 // assignments of the transition have already changed to a non-constant value cannot
 // be split on; that is an error.
 //
+// Splitting on a difference. "a <? b" (the minimum) and "a >? b" (the maximum) need to
+// know whether a <= b. When a - b is not constant the evaluator answers Split with
+// SplitOnDifference() true and SplitDifference() = a - b; the caller evaluates the
+// transition twice, after SetDecided(d, true) with the guard "d <= 0" and after
+// SetDecided(d, false) with the guard "d > 0", so two copies stand for the two cases
+// whatever the variables' ranges.
+//
 // Every error is reported (through the reporter) at the position of the construct;
 // an operation that answers Error has reported it, except for names whose declaration
 // already failed (Invalid symbols), which stay silent.
@@ -61,6 +68,11 @@ class CEvaluator {
     void Begin(const CScope& scope, EMode mode);
     // From now on integer variable var has value (a split copy).
     void SetKnown(int var, int64_t value);
+    // Until the next Begin, a guard comparing a clock with an expression over variables
+    // is kept as that comparison instead of asking for a split.
+    void KeepClockBounds() { m_keepClockBounds = true; }
+    // From now on whether d <= 0 is known to be holds (a split copy).
+    void SetDecided(const CLinearExpr& d, bool holds);
 
     // e folded to a number.
     EEval Constant(const CExpr& e, int64_t& out);
@@ -76,6 +88,8 @@ class CEvaluator {
     EEval Update(const CExpr& e, std::vector<CUpdate>& out);
 
     int SplitVariable() const { return m_splitVar; }
+    bool SplitOnDifference() const { return m_splitOnDifference; }
+    const CLinearExpr& SplitDifference() const { return m_splitDifference; }
     CSourcePos SplitPos() const { return m_splitPos; }
     // The channel array that a Skip answer indexed outside its bounds.
     const std::string& SkippedArray() const { return m_skipped; }
@@ -86,6 +100,8 @@ class CEvaluator {
     bool HasClock(const CLinearExpr& e) const;
     EEval NeedValue(const CLinearExpr& e, CSourcePos pos);
     EEval RequestSplit(int var, CSourcePos pos);
+    // Whether d <= 0: folded, decided by a split, or a split requested at pos.
+    EEval Decide(const CLinearExpr& d, CSourcePos pos, bool& holds);
     EEval Arith(EOp op, const CLinearExpr& a, const CLinearExpr& b, CSourcePos pos,
                 CLinearExpr& out);
     EEval Truth(const CExpr& e, bool& out);
@@ -108,7 +124,11 @@ class CEvaluator {
     std::map<int, int64_t> m_known;
     std::set<int> m_assigned;
     bool m_usedKnown = false;
+    bool m_keepClockBounds = false;
     int m_splitVar = -1;
+    bool m_splitOnDifference = false;
+    CLinearExpr m_splitDifference;
+    std::vector<std::pair<CLinearExpr, bool>> m_decided;
     CSourcePos m_splitPos;
     std::string m_skipped;
 };

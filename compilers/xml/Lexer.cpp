@@ -23,6 +23,12 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The closing quote of the string that opens at text[at], on the same line; npos if none.
+std::size_t QuoteEnd(std::string_view text, std::size_t at) {
+    const std::size_t end = text.find_first_of("\"\n", at + 1);
+    return end != std::string_view::npos && text[end] == '"' ? end : std::string_view::npos;
+}
+
 }  // namespace
 
 bool CLexer::Tokenize(const CText& source, CReporter& reporter, std::vector<CToken>& out) {
@@ -68,6 +74,10 @@ bool CLexer::Tokenize(const CText& source, CReporter& reporter, std::vector<CTok
             }
             out.push_back(t);
             i = j;
+        } else if (c == '"' && QuoteEnd(text, i) != std::string_view::npos) {
+            const std::size_t end = QuoteEnd(text, i);
+            out.push_back({EToken::String, text.substr(i, end + 1 - i), 0, i});
+            i = end + 1;
         } else {
             std::string_view op;
             for (std::string_view candidate : kOperators) {

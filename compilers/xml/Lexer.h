@@ -1,7 +1,7 @@
 #pragma once
-// Splits the text of a declaration or a label into tokens: names, decimal numbers and
-// operators (longest first), skipping blanks and "//" and "/* */" comments. Every
-// token keeps its byte index in the text, so the parser can report its position.
+// Splits the text of a declaration or a label into tokens: names, decimal numbers,
+// quoted strings and operators (longest first), skipping blanks and "//" and "/* */" comments.
+// Every token keeps its byte index in the text, so the parser can report its position.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,9 @@
 
 namespace tempa::compiler::xml {
 
-enum class EToken { Name, Number, Operator, End };
+// String: a quoted text ("lib.so"), which only an import names; the parser rejects it
+// wherever it stands, so that the construct around it is what gets named.
+enum class EToken { Name, Number, Operator, String, End };
 
 struct CToken {
     EToken kind = EToken::End;

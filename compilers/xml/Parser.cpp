@@ -24,13 +24,14 @@ constexpr CBinaryOp kKeywordOps[] = {
     {"and", EOp::And, 2},
 };
 // Between "?:" and the unary operators, C precedence from "||" (level 0) up to "*"
-// (level 9).
+// (level 10); the minimum and maximum "<?" and ">?" (two tokens each) bind between the
+// comparisons and the shifts.
 constexpr CBinaryOp kOperatorOps[] = {
     {"||", EOp::Or, 0},    {"&&", EOp::And, 1}, {"|", EOp::BitOr, 2}, {"^", EOp::BitXor, 3},
     {"&", EOp::BitAnd, 4}, {"==", EOp::Eq, 5},  {"!=", EOp::Ne, 5},   {"<", EOp::Lt, 6},
-    {"<=", EOp::Le, 6},    {">=", EOp::Ge, 6},  {">", EOp::Gt, 6},    {"<<", EOp::Shl, 7},
-    {">>", EOp::Shr, 7},   {"+", EOp::Add, 8},  {"-", EOp::Sub, 8},   {"*", EOp::Mul, 9},
-    {"/", EOp::Div, 9},    {"%", EOp::Mod, 9},
+    {"<=", EOp::Le, 6},    {">=", EOp::Ge, 6},  {">", EOp::Gt, 6},    {"<?", EOp::Min, 7},
+    {">?", EOp::Max, 7},   {"<<", EOp::Shl, 8}, {">>", EOp::Shr, 8},  {"+", EOp::Add, 9},
+    {"-", EOp::Sub, 9},    {"*", EOp::Mul, 10}, {"/", EOp::Div, 10},  {"%", EOp::Mod, 10},
 };
 
 constexpr struct {
@@ -195,15 +196,11 @@ bool CParser::Statement(std::vector<CStatement>& out, bool systemText) {
         out.push_back(std::move(st));
         return true;
     }
-    if (systemText && IsName() && (Is("=", 1) || Is(":=", 1))) {
+    if (systemText && IsName() && (Is("=", 1) || Is(":=", 1) || Is("(", 1))) {
         st.kind = EStatement::Instantiation;
         if (!Instantiation(st)) return false;
         out.push_back(std::move(st));
         return true;
-    }
-    if (systemText && IsName() && Is("(", 1)) {
-        m_reporter.Unsupported(st.pos, EConstruct::PartialInstantiations, std::string(Peek().text));
-        return false;
     }
     if (Accept("typedef")) {
         st.kind = EStatement::Typedef;
@@ -253,7 +250,19 @@ bool CParser::SystemLine(CStatement& st) {
 
 bool CParser::Instantiation(CStatement& st) {
     st.name = std::string(Peek().text);
-    m_at += 2;  // name and "=" or ":="
+    ++m_at;
+    // "Q(const id_t j) = T(1, j);": parameters of its own, given values when the system
+    // line lists it.
+    if (Accept("(") && !Accept(")")) {
+        for (;;) {
+            CParameter p;
+            if (!Type(p.type) || !Declarator(p.declarator, false)) return false;
+            st.parameters.push_back(std::move(p));
+            if (Accept(")")) break;
+            if (!Expect(",")) return false;
+        }
+    }
+    if (!Accept(":=") && !Expect("=")) return false;
     if (!ExpectName(st.templateName, st.templatePos)) return false;
     if (Accept("(") && !Accept(")")) {
         for (;;) {
@@ -309,8 +318,19 @@ bool CParser::Type(CType& type) {
         if (Is("{")) SkipBalanced();
         return false;
     } else if (word == "scalar") {
-        m_reporter.Unsupported(pos, EConstruct::Scalars);
-        return false;
+        // scalar[N]: N values that only equality and assignment tell apart, compiled as
+        // the integers 0..N-1.
+        type.base = EBaseType::Int;
+        type.range.resize(2);
+        type.range[0] = Node(EOp::Number, pos, pos);
+        CExpr size;
+        if (!Expect("[") || !Imply(size) || !Expect("]")) return false;
+        CExpr one = Node(EOp::Number, size.pos, size.pos);
+        one.value = 1;
+        type.range[1] = Node(EOp::Sub, size.pos, size.pos);
+        type.range[1].args.push_back(std::move(size));
+        type.range[1].args.push_back(std::move(one));
+        if (!Deep(type.range[1])) return false;
     } else if (word == "double") {
         m_reporter.Unsupported(pos, EConstruct::Doubles);
         return false;
@@ -469,23 +489,22 @@ bool CParser::Binary(CExpr& e, std::span<const CBinaryOp> table, int minLevel, O
     const CSourcePos start = Here();
     if (!(this->*operand)(e)) return false;
     for (;;) {
-        // Operators of the language that the compiled network has no form for: named
-        // here, so that they do not end the expression with a generic complaint.
-        if ((Is("<") || Is(">")) && Is("?", 1)) {
-            m_reporter.Unsupported(Here(), EConstruct::MinMaxOperators,
-                                   std::string(Peek().text) + "?");
-            return false;
-        }
+        // An operator of the language that the compiled network has no form for: named
+        // here, so that it does not end the expression with a generic complaint.
         if (Is("*") && Is("*", 1)) {
             m_reporter.Unsupported(Here(), EConstruct::PowerOperators, "**");
             return false;
         }
+        // "<?" and ">?" arrive as two tokens.
+        const bool twoTokens = (Is("<") || Is(">")) && Is("?", 1);
         const CBinaryOp* found = nullptr;
         for (const CBinaryOp& b : table)
-            if (Is(b.text)) found = &b;
+            if (twoTokens ? b.text.size() == 2 && b.text[0] == Peek().text[0] && b.text[1] == '?'
+                          : Is(b.text))
+                found = &b;
         if (!found || found->level < minLevel) return true;
         CExpr node = Node(found->op, start, Here());
-        ++m_at;
+        m_at += twoTokens ? 2 : 1;
         node.args.push_back(std::move(e));
         node.args.emplace_back();
         if (!Binary(node.args.back(), table, found->level + 1, operand)) return false;

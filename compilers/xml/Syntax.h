@@ -35,6 +35,8 @@ enum class EOp {
     Ne,
     Ge,
     Gt,
+    Min,  // a <? b
+    Max,  // a >? b
     BitAnd,
     BitXor,
     BitOr,
@@ -103,6 +105,11 @@ struct CDeclarator {
 // One statement of a declaration or system text.
 enum class EStatement { Variables, Typedef, Instantiation, System };
 
+struct CParameter {
+    CType type;
+    CDeclarator declarator;
+};
+
 struct CStatement {
     EStatement kind = EStatement::Variables;
     CType type;                          // Variables, Typedef
@@ -110,15 +117,11 @@ struct CStatement {
     std::string name;                    // Instantiation: the new process name
     std::string templateName;            // Instantiation
     std::vector<CExpr> args;             // Instantiation: the arguments
+    std::vector<CParameter> parameters;  // Instantiation: "Q(const id_t j) = T(1, j);"
     std::vector<std::string> processes;  // System: the listed names
     std::vector<CSourcePos> processPos;  // System: their positions
     CSourcePos pos;
     CSourcePos templatePos;
-};
-
-struct CParameter {
-    CType type;
-    CDeclarator declarator;
 };
 
 struct CLocationSyntax {

@@ -61,7 +61,7 @@ TEST(Analysis, AcceptsOneBroadcastReceiverPerProcess) {
     EXPECT_TRUE(CAnalysis::Run(net, {}, diags)) << Printed(diags);
 }
 
-TEST(Analysis, ClockOwnedByAnXmlProcessCannotBeUsedByAnother) {
+TEST(Analysis, ClockUsedByTwoProcessesIsSharedAndActiveInBoth) {
     CNetwork net = BroadcastNetwork();
     net.processes.push_back(net.processes[0]);
     net.processes[1].name = "Q";
@@ -76,12 +76,18 @@ TEST(Analysis, ClockOwnedByAnXmlProcessCannotBeUsedByAnother) {
     CNetEdge e;
     e.updates.push_back(reset);
     net.processes[1].edges.push_back(e);
+    net.processes[0].edges.push_back(e);
     CDiagnostics diags;
-    EXPECT_FALSE(CAnalysis::Run(net, {}, diags));
-    ASSERT_FALSE(diags.Items().empty());
+    EXPECT_TRUE(CAnalysis::Run(net, {true}, diags)) << Printed(diags);
+    ASSERT_EQ(diags.Items().size(), 1u);
+    EXPECT_EQ(diags.Items()[0].kind, ESeverity::Warning);
     EXPECT_EQ(diags.Items()[0].line, 9);
     EXPECT_EQ(diags.Items()[0].id, EMessage::ClockShared);
     EXPECT_EQ(diags.Items()[0].args, (std::vector<std::string>{"P.x", "P", "Q"}));
+    EXPECT_TRUE(net.sharedClocks);
+    // Active everywhere in both, even when reducing: the other process may read it.
+    for (const CNetProcess& p : net.processes)
+        for (const CNetLocation& l : p.locations) EXPECT_EQ(l.activeClocks, std::vector<int>{0});
 }
 
 TEST(Analysis, ReportsReferencesOutsideTheirLists) {

@@ -15,7 +15,8 @@ namespace {
 using test::Printed;
 
 // P (a labelled cs, b); Q(1) and Q(2) (idle, cs labelled crit); v, w integers; x a clock
-// with Max 10; Q(1).t a clock local to Q(1); constant N = 2; range id_t = 1..2.
+// with Max 10; Q(1).t a clock local to Q(1); constant N = 2; range id_t = 1..2; arrays
+// a[3], m[2][2] and Q(1).b[2], one variable per element.
 CModelNames Names() {
     CModelNames n;
     n.processes.push_back({"P", {{"a", {"cs"}}, {"b", {}}}});
@@ -25,6 +26,9 @@ CModelNames Names() {
     n.variables.push_back({"w", false, 5, 5});
     n.variables.push_back({"x", true, 10, 10});
     n.variables.push_back({"Q(1).t", true, 3, 3});
+    for (const char* e : {"a[0]", "a[1]", "a[2]", "m[0][0]", "m[0][1]", "m[1][0]", "m[1][1]",
+                          "Q(1).b[0]", "Q(1).b[1]"})
+        n.variables.push_back({e, false, 3, 3});
     n.constants.push_back({"N", 2});
     n.ranges.push_back({"id_t", 1, 2, {}});
     return n;
@@ -112,6 +116,15 @@ TEST(PropertyCompiler, BringsFormulasIntoDisjunctiveNormalForm) {
         {"E<> x >= N + 1", 0, "x>=3"},
         {"E<> Q(1).t > 5", 0, "Q(1).t>5"},
         {"E<> Q(1 ).idle", 0, "Q(1).idle"},
+        // array elements by constant indices, bound variables included
+        {"E<> a[1] > 0", 0, "a[1]>0"},
+        {"E<> a[N]", 0, "a[2]!=0"},
+        {"E<> m[1][0] + 1 == 2", 0, "m[1][0]==1"},
+        {"E<> Q(1).b[N-1] == 1", 0, "Q(1).b[1]==1"},
+        {"E<> exists (i : int[0,2]) a[i] == i", 0, "a[0]==0 | a[1]==1 | a[2]==2"},
+        {"A[] forall (i : int[0,1]) forall (j : int[0,1]) m[i][j] <= i + j", 1,
+         "m[0][0]<=0&m[0][1]<=1&m[1][0]<=1&m[1][1]<=2"},
+        {"E<> forall (i : int[1,1]) Q(i).b[i] > 0 && Q(i).cs", 0, "Q(1).b[1]>0&Q(1).cs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -185,6 +198,10 @@ TEST(PropertyCompiler, ReportsRejectedConstructsAtTheirPosition) {
         {"E P.a", "E", EMessage::NoQuantifier, {}},
         {"E<> (v == 1", "", EMessage::SyntaxUnexpectedEnd, {}},
         {"E<> v == 1 &", "&", EMessage::OperatorUnsupported, {"&"}},
+        {"E<> a[v] == 1", "a", EMessage::IndexNotConstant, {"v", "a[v]"}},
+        {"E<> exists (i : int[0,3]) a[i] == 1", "a", EMessage::IndexRange, {"[3]", "a"}},
+        {"E<> Q(1).b[2]", "Q", EMessage::IndexRange, {"[2]", "Q(1).b"}},
+        {"E<> v[0] == 1", "v", EMessage::NotArray, {"v"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

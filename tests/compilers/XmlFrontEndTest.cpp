@@ -407,6 +407,152 @@ TEST(XmlFrontEnd, CompilesArraysElementByElement) {
                                     }));
 }
 
+TEST(XmlFrontEnd, PropertiesNameArrayElementsAndQuantifyOverProcesses) {
+    // Each process of "system F;" writes its own element of a global array and of a local
+    // one; the properties reach them by constant indices, through bound variables and
+    // model constants. Reading a[i] as another element turns the third verdict.
+    const std::string decl =
+        "const int N = 2;\nconst int PERIOD = 3;\ntypedef int[0,N-1] id_t;\nint[0,3] g[N];\n";
+    const std::string f = Tmpl("F", "const id_t id", "clock t; int[0,3] c[2];",
+                               Loc("a", "a", "t &lt;= PERIOD") + Loc("b", "b") +
+                                   Tr("a", "b", "t == PERIOD", "", "g[id] = id + 1, c[1] = 1"),
+                               "a");
+    const std::string pro =
+        "E<> forall (i : int[0,N-1]) F(i).t == PERIOD\n"
+        "E<> g[1] == 2 && g[0] == 1\n"
+        "E<> g[0] == 2\n"
+        "A[] forall (i : id_t) F(i).c[0] == 0 && (F(i).b imply F(i).c[1] == 1)\n"
+        "E<> exists (i : id_t) F(i).c[1] == 1 && F(1 - i).a\n";
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta(decl, f, "system F;"), pro);
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(test::DelayLineVerdicts(run.obj), "TTFTT");
+    EXPECT_EQ(test::ZoneVerdicts(run.system), "TTFTT");
+}
+
+TEST(XmlFrontEnd, SplitsMinimumAndMaximumIntoTwoCopies) {
+    // "<?" and ">?" fold over constants; over variables the transition is written twice,
+    // guarded by the two signs of the difference, whatever the variables' ranges. They
+    // bind tighter than the comparisons and looser than "+".
+    struct Case {
+        const char* guard;
+        const char* update;
+        std::vector<std::string> jumps;
+    };
+    const Case cases[] = {
+        {"", "v = a &lt;? b", {"a -> a [a - b <= 0] {v := a}", "a -> a [a - b > 0] {v := b}"}},
+        {"", "v = a &gt;? b", {"a -> a [a - b <= 0] {v := b}", "a -> a [a - b > 0] {v := a}"}},
+        {"", "v = K &lt;? 3 &gt;? 1", {"a -> a {v := 2}"}},
+        {"",
+         "v = (a &lt;? b) + (a &gt;? b)",
+         {"a -> a [a - b <= 0] {v := a + b}", "a -> a [a - b > 0] {v := b + a}"}},
+        {"",
+         "v = a + 1 &lt;? b",
+         {"a -> a [a - b <= -1] {v := a + 1}", "a -> a [a - b > -1] {v := b}"}},
+        {"(a &lt;? K) == 1", "", {"a -> a [a <= 2 && a == 1]"}},
+        {"a &lt;? b &lt; 1", "", {"a -> a [a - b <= 0 && a < 1]", "a -> a [a - b > 0 && b < 1]"}},
+        {"",
+         "v = a &gt;? (b + 0 * a)",
+         {"a -> a [a - b <= 0] {v := b}", "a -> a [a - b > 0] {v := a}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.guard) + " / " + c.update);
+        const std::string p =
+            Tmpl("P", "", "", Loc("a", "a") + Tr("a", "a", c.guard, "", c.update), "a");
+        tempa::test::CTempDir dir;
+        const auto run =
+            CompileXml(dir, Nta("int[0,3] a, b, v;\nconst int K = 2;\n", p, "system P;"));
+        ASSERT_TRUE(run.ok) << Printed(run.diags);
+        EXPECT_EQ(Jumps(run.system, run.obj, 1), c.jumps);
+    }
+}
+
+TEST(XmlFrontEnd, MinimumAndMaximumKeepTheirVerdicts) {
+    // Taking the other operand in either copy turns a verdict: v reaches 1 and 3 only.
+    const std::string p =
+        Tmpl("P", "", "",
+             Loc("a", "a") + Loc("b", "b") + Loc("c", "c") + Tr("a", "b", "", "", "v = a &lt;? b") +
+                 Tr("b", "c", "", "", "w = (v &gt;? b) - (v &lt;? a)"),
+             "a");
+    const std::string pro = "E<> P.b && v == 1\nE<> v == 3\nE<> P.c && w == 2\nE<> P.c && w == 0\n";
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta("int[0,3] a = 1, b = 3, v, w;\n", p, "system P;"), pro);
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(test::DelayLineVerdicts(run.obj), "TFTF");
+    EXPECT_EQ(test::ZoneVerdicts(run.system), "TFTF");
+}
+
+TEST(XmlFrontEnd, InstantiatesPartlyBoundTemplatesOncePerOpenValue) {
+    // The parameters left open, the instantiation's own or the template's last ones,
+    // take every value of their bounded types; each process binds the template's
+    // arguments with them.
+    struct Case {
+        const char* system;
+        std::vector<std::string> names;
+        int process;  // whose jumps follow
+        const char* jump;
+    };
+    const Case cases[] = {
+        {"Q = T(1);\nsystem Q;", {"Q(0)", "Q(1)", "Q(2)"}, 3, "a -> a {Q(2).v := 5}"},
+        {"Q(const id_t j) = T(j, 2);\nsystem Q;", {"Q(0)", "Q(1)"}, 1, "a -> a {Q(0).v := 2}"},
+        {"Q(const int[0,1] i, const int[1,2] k) := T(1 - i, k);\nsystem Q;",
+         {"Q(0,1)", "Q(0,2)", "Q(1,1)", "Q(1,2)"},
+         2,
+         "a -> a {Q(0,2).v := 5}"},
+        {"Q = T(0);\nR = T(1, 1);\nsystem R, Q;",
+         {"R", "Q(0)", "Q(1)", "Q(2)"},
+         1,
+         "a -> a {R.v := 4}"},
+    };
+    const std::string t = Tmpl("T", "const id_t a, const int[0,2] b", "int[0,9] v;",
+                               Loc("a", "a") + Tr("a", "a", "", "", "v = a * 3 + b"), "a");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        tempa::test::CTempDir dir;
+        const auto run = CompileXml(dir, Nta("typedef int[0,1] id_t;\n", t, c.system));
+        ASSERT_TRUE(run.ok) << Printed(run.diags);
+        std::vector<std::string> names;
+        for (const CProcess& proc : run.system.processes) names.push_back(proc.Name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(Jumps(run.system, run.obj, c.process), std::vector<std::string>({c.jump}));
+    }
+}
+
+TEST(XmlFrontEnd, CompilesScalarsAsTheIntegersBelowTheirSize) {
+    // scalar[N] and its typedefs are 0..N-1: variables, array and channel indices,
+    // parameters expanded by "system P;", quantifiers in properties.
+    const std::string decl =
+        "const int N = 3;\ntypedef scalar[N] pid_t;\npid_t owner;\nscalar[2] side;\n"
+        "bool done[pid_t];\nchan go[pid_t];\n";
+    const std::string p =
+        Tmpl("P", "const pid_t i", "",
+             Loc("a", "a") + Loc("b", "b") +
+                 Tr("a", "b", "owner == i", "go[i]!", "done[i] = 1, owner = N - 1 - i"),
+             "a");
+    const std::string r =
+        Tmpl("R", "", "", Loc("r", "r") + Tr("r", "r", "", "go[owner]?", "side = 1 - side"), "r");
+    const std::string pro =
+        "E<> forall (k : pid_t) done[k]\nE<> P(1).b && owner == 1\nA[] side == 1 imply P(0).b\n";
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, Nta(decl, p + r, "system P, R;"), pro);
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    const CSystem& s = run.system;
+    std::vector<std::string> names;
+    for (const CProcess& proc : s.processes) names.push_back(proc.Name);
+    EXPECT_EQ(names, std::vector<std::string>({"P(0)", "P(1)", "P(2)", "R"}));
+    ASSERT_GE(s.variables.size(), 5u);
+    EXPECT_EQ(s.variables[0].Name, "owner");
+    EXPECT_EQ(s.variables[0].Max, 2);
+    EXPECT_EQ(s.variables[1].Name, "side");
+    EXPECT_EQ(s.variables[1].Max, 1);
+    EXPECT_EQ(s.variables[4].Name, "done[2]");
+    EXPECT_EQ(Jumps(s, run.obj, 2),
+              std::vector<std::string>({"a -> b [owner == 1] go[1]! {done[1] := 1; owner := 1}"}));
+    // P(0) goes first, hands over to P(2), which hands back to P(0): P(1) never moves.
+    EXPECT_EQ(test::DelayLineVerdicts(run.obj), "FFT");
+    EXPECT_EQ(test::ZoneVerdicts(run.system), "FFT");
+}
+
 TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
     // A value parameter the template assigns becomes a variable of the process; clocks
     // and channels passed by reference are the global ones.
@@ -461,9 +607,6 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {one("", "system P;", "", "urgent chan @u;"),
-         EMessage::UnsupportedNamed,
-         {"urgent channels", "u"}},
         {one("", "system P;", "", "void @f() { v = 1; }"),
          EMessage::UnsupportedNamed,
          {"functions", "f"}},
@@ -499,19 +642,21 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          EMessage::NotType,
          {"int"}},
         {one("@<branchpoint id=\"bp\"/>"), EMessage::Unsupported, {"branchpoints"}},
-        {one("", "@Q(const int i) = P();\nsystem P;"),
-         EMessage::UnsupportedNamed,
-         {"partial instantiations", "Q"}},
+        {one("", "Q(const int i) = P(i);\nsystem @Q;", "const int n"),
+         EMessage::ImplicitParameter,
+         {"Q", "i"}},
+        {one("", "Q(const int[0,4] i) = P(@i);\nsystem Q;", "const int[0,3] n"),
+         EMessage::ArgumentRange,
+         {"4", "n"}},
         {one(Tr("a", "a", "", "", "v @|= 1")),
          EMessage::Unsupported,
          {"bit operations on variables"}},
         {one(Loc("b", "b", "x@' == 0")), EMessage::UnsupportedNamed, {"clock rates", "x'"}},
-        {one(Tr("a", "a", "", "", "v = v @&lt;? w")),
-         EMessage::UnsupportedNamed,
-         {"minimum and maximum operators", "<?"}},
-        {one(Tr("a", "a", "", "", "v = v @>? w")),
-         EMessage::UnsupportedNamed,
-         {"minimum and maximum operators", ">?"}},
+        {one(Tr("a", "a", "", "", "v = v @&lt;? x")), EMessage::ClockInValue, {"P.x"}},
+        {one(Tr("a", "a", "", "", "w = w + v, v = w @>? v")),
+         EMessage::ValueAfterAssignment,
+         {"w"}},
+        {one(Loc("b", "b", "x &lt;= (v @&lt;? w)")), EMessage::NotLinear, {}},
         {one(Tr("a", "a", "", "", "v = v @** w")),
          EMessage::UnsupportedNamed,
          {"power operators", "**"}},
@@ -526,7 +671,6 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          EMessage::UnsupportedNamed,
          {"LSC templates", "L"}},
         {one(Loc("b", "b", "@x &lt;= 1 || v == 0")), EMessage::InvariantDisjunction, {}},
-        {one(Loc("b", "b", "@x &lt;= v")), EMessage::InvariantClockVariable, {"v"}},
         {one(Loc("b", "b", "v @* w == 1")), EMessage::NotLinear, {}},
         {one(Tr("a", "a", "x &gt;= 1 &amp;&amp; @zz == 1")), EMessage::Undeclared, {"zz"}},
         {one(Tr("a", "a", "<![CDATA[x >= 1 && @zz == 1]]>")), EMessage::Undeclared, {"zz"}},
@@ -570,6 +714,7 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          {"r", "variable"}},
         {one("", "system @P;", "const int n"), EMessage::ImplicitParameter, {"P", "n"}},
         {one("", "system P, @P;"), EMessage::ProcessTwice, {"P"}},
+        {one("", "system P;", "", "@scalar[0] none;"), EMessage::EmptyRange, {"0", "-1"}},
         {one("", "system P;", "", "int[0,3] big = @7;"),
          EMessage::InitOutOfRange,
          {"7", "big", "0", "3"}},
@@ -592,16 +737,19 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
 }
 
 TEST(XmlFrontEnd, ReportsEveryRejectedConstructAndWritesNothing) {
-    // Two constructs in one file: both are reported, no compiled file appears, and an
-    // older one stays as it was.
+    // Three constructs in one file: each is reported once, by name (the import's quoted
+    // file name is no stray character), no compiled file appears, and an older one stays
+    // as it was.
     const std::string xml =
-        Nta("urgent chan u;\ndouble d;\n",
+        Nta("chan u;\nhybrid clock h;\ndouble d;\nimport \"lib.so\" { int f(); };\n",
             Tmpl("P", "", "", Loc("a", "a", "") + Tr("a", "a", "", "u!"), "a"), "system P;");
     tempa::test::CTempDir dir;
     tempa::test::WriteFile(dir.File("m.obj"), "[General]\nProcessNumber=0\n");
     const auto run = CompileXml(dir, xml);
     EXPECT_FALSE(run.ok);
-    EXPECT_EQ(run.diags.ErrorCount(), 2) << Printed(run.diags);
+    EXPECT_EQ(run.diags.ErrorCount(), 3) << Printed(run.diags);
+    EXPECT_TRUE(test::HasError(run.diags, 0, 0, EMessage::Unsupported, {"imports"}))
+        << Printed(run.diags);
     EXPECT_EQ(tempa::test::ReadFile(dir.File("m.obj")), "[General]\nProcessNumber=0\n");
 }
 

@@ -65,11 +65,7 @@ TEST(XmlModels, CompilesEveryModelThatFitsAndNamesWhatTheOthersLack) {
         {"uppaal-models/bridge.xml", EMessage::Count, {}},
         {"uppaal-models/updown.xml", EMessage::Count, {}},
         {"ticktac-benchmarks/fddi.xml", EMessage::Count, {}},
-        {"uppaal-models/firefly-sync/firefly-sync-W2-H1-N3.xml",
-         EMessage::InvariantClockVariable,
-         {"Firefly(0).offset"},
-         31,
-         46},
+        {"uppaal-models/firefly-sync/firefly-sync-W2-H1-N3.xml", EMessage::Count, {}},
         {"uppaal-models/interrupt.xml",
          EMessage::UnsupportedNamed,
          {"functions", "count_up"},
@@ -79,7 +75,7 @@ TEST(XmlModels, CompilesEveryModelThatFitsAndNamesWhatTheOthersLack) {
         {"ticktac-benchmarks/scheduler.xml",
          EMessage::UnsupportedNamed,
          {"functions", "initialize"}},
-        {"uppaal-models/2doors.xml", EMessage::UnsupportedNamed, {"urgent channels", "pushed"}},
+        {"uppaal-models/2doors.xml", EMessage::Count, {}},
         {"uppaal-models/train-gate.xml", EMessage::UnsupportedNamed, {"functions", "enqueue"}},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,7 @@
 // The corpus models whose sources state a verdict, compiled by the model compiler and
 // decided on the zone graph. Models the compiler refuses are skipped; they are listed
-// here: interrupt.xml (functions), train_gate_2.tck (arrays, committed locations),
-// firefly-sync-W2-H1-N3.xml (an invariant over a variable; its A<> is no property type
-// either).
+// here: interrupt.xml (functions), train_gate_2.tck (arrays, committed locations).
+// firefly-sync-W2-H1-N3.xml compiles, but its stated verdict is of an A<> with clock atoms.
 
 #include <gtest/gtest.h>
 

@@ -258,6 +258,39 @@ class CReplay {
         return false;
     }
 
+    // "" when time may pass in s; else the urgent jump that can be taken there (its
+    // partners in place and every guard true; urgent guards compare no clock).
+    std::string UrgentEnabled(const SState& s) {
+        const SQ zero = m_q.From(0);
+        for (size_t p = 0; p < s.locations.size(); ++p) {
+            const auto& jumps = Location(s, p).jumps;
+            for (size_t q = 0; q < jumps.size(); ++q) {
+                const CJump& sender = jumps[q];
+                if (sender.SynType != 1 || !m_s.zoneOnly.IsUrgent(sender.Syn) ||
+                    Failing(sender.guard, s, zero))
+                    continue;
+                auto partnerReady = [&](const CMatch& m, int position) {
+                    const size_t r = static_cast<size_t>(m.process - 1);
+                    return s.locations[r] == m.location - 1 &&
+                           !Failing(Location(s, r).jumps[static_cast<size_t>(position)].guard, s,
+                                    zero);
+                };
+                bool all = true, any = false;
+                for (const CMatch& m : sender.matches) {
+                    bool ready = false;
+                    for (int position : m.positions) ready = ready || partnerReady(m, position);
+                    all = all && !m.positions.empty() && partnerReady(m, m.positions[0]);
+                    any = any || ready;
+                }
+                if (sender.Broadcast != 0 ? all : any)
+                    return "the urgent " +
+                           JumpName({static_cast<int>(p), s.locations[p], static_cast<int>(q)}) +
+                           " can be taken";
+            }
+        }
+        return "";
+    }
+
     // The jumps of step in the order their assignments run, or a message.
     std::string Synchronisation(const std::vector<zones::STraceJump>& jumps, const SState& s,
                                 std::vector<zones::STraceJump>& ordered);
@@ -418,6 +451,9 @@ std::string CReplay::Run() {
                 return at + "no jumps (only the last step may be a delay alone)";
             if (std::string e = Invariants(s, delay, "during the delay " + Text(delay)); !e.empty())
                 return at + e;
+            if (CArithmetic::Sign(delay) > 0)
+                if (std::string e = UrgentEnabled(s); !e.empty())
+                    return at + "the delay " + Text(delay) + " passes while " + e;
             for (SQ& c : s.clocks) c = m_q.Add(c, delay);
             if (!step.jumps.empty()) {
                 std::vector<zones::STraceJump> ordered;

@@ -8,7 +8,8 @@
 //   location, every integer at its initial value, every clock at 0, every invariant true;
 // - every later step lets a delay >= 0 pass, during which every invariant of the current
 //   locations stays true, then takes its jumps together; only the last step may have no
-//   jumps (a delay alone);
+//   jumps (a delay alone); a delay > 0 never starts where a jump on an urgent channel can
+//   be taken (its partners in place, its guards true);
 // - the jumps of a step are one unsynchronised jump (Syn -1); or a binary sender followed
 //   by a partner from one of its match records whose process is in the record's location;
 //   or a broadcast sender followed by the receivers of all its match records (in any
