@@ -3,7 +3,13 @@
 
     bench/models.py FAMILY N OUTDIR   writes the model of size N into OUTDIR and prints
                                       its path
+    bench/models.py FAMILY N OUTDIR --query K
+                                      the same as FAMILY_N_qK with the family's query K
+                                      (1-based, see --queries) in a .pro beside it, which
+                                      the model compiler reads with the model
     bench/models.py --list            prints the families, one a line: NAME KIND
+    bench/models.py --queries FAMILY  prints the family's queries (deadlock and liveness
+                                      forms, for the zone engine), one a line
 
 Families of kind "tck" are TChecker text sources that the model compiler (modc.tab.exe)
 turns into compiled models; families of kind "obj" are written as compiled models
@@ -281,20 +287,55 @@ FAMILIES = {
 }
 
 
+# The zone engine's queries per tck family: A[] not deadlock, a leads-to, A<>, E[] (the
+# first process of each kind; the names are those of every size).
+QUERIES = {
+    "fischer": [
+        "A[] !deadlock",
+        "P1.req --> P1.wait",
+        "A<> P1.cs",
+        "E[] !P1.cs",
+        "A<> x1 > 10",
+    ],
+    "critical": [
+        "A[] !deadlock",
+        "prodcell1.requesting --> prodcell1.critical",
+        "A<> prodcell1.safe || prodcell1.error",
+        "E[] !prodcell1.error",
+    ],
+}
+
+
 def main(argv):
     if len(argv) == 2 and argv[1] == "--list":
         for name, (kind, _) in FAMILIES.items():
             print(name, kind)
         return 0
-    if len(argv) != 4 or argv[1] not in FAMILIES:
+    if len(argv) == 3 and argv[1] == "--queries":
+        for q in QUERIES.get(argv[2], []):
+            print(q)
+        return 0
+    query = None
+    if len(argv) == 6 and argv[4] == "--query" and argv[1] in QUERIES:
+        k = int(argv[5])
+        if not 1 <= k <= len(QUERIES[argv[1]]):
+            sys.stderr.write(__doc__)
+            return 2
+        query = k
+    elif len(argv) != 4 or argv[1] not in FAMILIES:
         sys.stderr.write(__doc__)
         return 2
     family, n, outdir = argv[1], int(argv[2]), argv[3]
     kind, make = FAMILIES[family]
     os.makedirs(outdir, exist_ok=True)
-    path = os.path.join(outdir, "%s_%d.%s" % (family, n, kind))
+    name = "%s_%d" % (family, n) + ("_q%d" % query if query else "")
+    path = os.path.join(outdir, "%s.%s" % (name, kind))
     with open(path, "w", encoding="ascii", newline="\n") as f:
         f.write(make(n))
+    if query:
+        with open(os.path.join(outdir, name + ".pro"), "w", encoding="ascii",
+                  newline="\n") as f:
+            f.write(QUERIES[family][query - 1] + "\n")
     print(path)
     return 0
 

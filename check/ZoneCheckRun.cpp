@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <type_traits>
 
 #include "check/CheckRun.h"
 #include "check/ResultWriter.h"
@@ -12,6 +14,7 @@
 #include "engine/StateSpace.h"
 #include "platform/MessageBox.h"
 #include "zones/Dbm.h"
+#include "zones/MpiGraph.h"
 #include "zones/ParallelGraph.h"
 #include "zones/TraceBuilder.h"
 #include "zones/ZoneModel.h"
@@ -36,6 +39,10 @@ constexpr const char* kStatKeys[] = {"visited",         "stored",  "covered",   
 constexpr const char* kOutcomeKey = "outcome";
 // Written after the outcome when more than one thread searched.
 constexpr const char* kThreadsKey = "threads";
+// Written after the outcome when the ranks of an MPI job searched: how many, and the bytes
+// of the states they sent each other.
+constexpr const char* kRanksKey = "ranks";
+constexpr const char* kSentBytesKey = "sent-bytes";
 constexpr const char* kOutcomeText[] = {"complete",
                                         "all properties decided",
                                         "stopped at the state limit",
@@ -133,14 +140,17 @@ struct CZoneCheckRun::SImpl {
     CSystem system;
     std::unique_ptr<zones::CZoneModel> model;
     std::unique_ptr<zones::CParallelGraph> graph;
+    std::unique_ptr<zones::CMpiGraph> mpiGraph;  // instead of graph with options.mpi
     bool hasGraph = false;
 };
 
 namespace {
 
 // Runs the search on model and fills result's outcome, verdicts (with traces) and stats.
-void Decide(const zones::CZoneModel& model, zones::CParallelGraph& graph,
-            const SZoneRunOptions& options, SZoneRunResult& result) {
+// Graph: CParallelGraph or CMpiGraph.
+template <class Graph>
+void Decide(const zones::CZoneModel& model, Graph& graph, const SZoneRunOptions& options,
+            SZoneRunResult& result) {
     zones::SSearchOptions search;
     search.depthFirst = options.depthFirst;
     search.maxStates = options.maxStates;
@@ -163,7 +173,7 @@ void Decide(const zones::CZoneModel& model, zones::CParallelGraph& graph,
             v.decided = true;
             v.holds = type == 0;
             std::vector<int> path;
-            if (hit.from != zones::CParallelGraph::kNoState) {
+            if (hit.from != Graph::kNoState) {
                 path = graph.PathTo(hit.from);
                 path.push_back(hit.transition);
             }
@@ -176,9 +186,29 @@ void Decide(const zones::CZoneModel& model, zones::CParallelGraph& graph,
     const zones::SSearchStatistics& s = graph.Statistics();
     result.stats = {s.visited,    s.stored, s.covered,         s.retired,
                     s.maxWaiting, s.timeMs, s.peakMemoryBytes, graph.Threads()};
+    if constexpr (std::is_same_v<Graph, zones::CMpiGraph>) {
+        result.stats.ranks = graph.Ranks();
+        result.stats.sentBytes = graph.SentBytes();
+    }
 }
 
-std::string StateFileText(const zones::CZoneModel& model, const zones::CParallelGraph& graph,
+using FStateVisitor = std::function<void(const int32_t* discrete, const Bound* zone)>;
+
+// Visits the discrete part and zone of every live state of graph.
+void VisitStates(const zones::CParallelGraph& graph, int dim, const FStateVisitor& visit) {
+    std::vector<Bound> zone(static_cast<size_t>(dim * dim));
+    for (uint32_t id = 0; id < graph.StateCount(); ++id) {
+        if (graph.IsRetired(id)) continue;
+        graph.LoadZone(id, zone.data());
+        visit(graph.Discrete(id), zone.data());
+    }
+}
+void VisitStates(const zones::CMpiGraph& graph, int, const FStateVisitor& visit) {
+    graph.VisitStates(visit);
+}
+
+template <class Graph>
+std::string StateFileText(const zones::CZoneModel& model, const Graph& graph,
                           const SZoneRunResult& result, bool whole) {
     std::ostringstream out;
     const SZoneStatistics& s = result.stats;
@@ -190,21 +220,19 @@ std::string StateFileText(const zones::CZoneModel& model, const zones::CParallel
     for (int k = kVisited; k <= kPeakMemory; ++k) out << kStatKeys[k] << "=" << values[k] << "\n";
     out << kOutcomeKey << "=" << kOutcomeText[static_cast<int>(result.outcome)] << "\n";
     if (s.threads > 1) out << kThreadsKey << "=" << s.threads << "\n";
+    if (s.ranks > 0)
+        out << kRanksKey << "=" << s.ranks << "\n" << kSentBytesKey << "=" << s.sentBytes << "\n";
     if (!whole) return out.str();
     const int processes = model.Processes();
-    std::vector<Bound> zone(static_cast<size_t>(model.Dim() * model.Dim()));
     uint32_t number = 0;
-    for (uint32_t id = 0; id < graph.StateCount(); ++id) {
-        if (graph.IsRetired(id)) continue;
-        const int32_t* d = graph.Discrete(id);
+    VisitStates(graph, model.Dim(), [&](const int32_t* d, const Bound* zone) {
         out << "\n[State" << number++ << "]\nlocation=(";
         for (int p = 0; p < processes; ++p) out << " " << d[p];
         out << " )\n";
         for (int v = 0; v < model.Values(); ++v)
             out << "+  " << model.ValueName(v) << "=" << d[processes + v] << "\n";
-        graph.LoadZone(id, zone.data());
-        out << "zone=" << ZoneText(model, zone.data()) << "\n";
-    }
+        out << "zone=" << ZoneText(model, zone) << "\n";
+    });
     return out.str();
 }
 
@@ -249,7 +277,12 @@ std::string TraceFileText(const zones::CZoneModel& model, const SZoneRunResult& 
 
 }  // namespace
 
-SZoneRunResult DecideOnZoneGraph(const CSystem& system, const SZoneRunOptions& options) {
+namespace {
+
+// Decides every property of system, over the MPI ranks (which read modelText) when
+// options.mpi, else on options.threads threads.
+SZoneRunResult DecideSystem(const CSystem& system, const std::string& modelText,
+                            const SZoneRunOptions& options) {
     SZoneRunResult result;
     result.modelOpened = true;
     result.modelInvalid = system.invalid;
@@ -264,9 +297,29 @@ SZoneRunResult DecideOnZoneGraph(const CSystem& system, const SZoneRunOptions& o
         result.refusal = model.Refusal();
         return result;
     }
+    if (options.mpi) {
+        zones::CMpiGraph graph(model, modelText);
+        Decide(model, graph, options, result);
+        return result;
+    }
     zones::CParallelGraph graph(model, options.threads);
     Decide(model, graph, options, result);
     return result;
+}
+
+}  // namespace
+
+SZoneRunResult DecideOnZoneGraph(const CSystem& system, const SZoneRunOptions& options) {
+    SZoneRunOptions threads = options;
+    threads.mpi = false;
+    return DecideSystem(system, std::string(), threads);
+}
+
+SZoneRunResult DecideOnMpiRanks(const CSystem& system, const std::string& modelText,
+                                const SZoneRunOptions& options) {
+    SZoneRunOptions ranks = options;
+    ranks.mpi = true;
+    return DecideSystem(system, modelText, ranks);
 }
 
 CZoneCheckRun::CZoneCheckRun() : m_impl(std::make_unique<SImpl>()) {}
@@ -310,11 +363,20 @@ bool ReadAndEcho(const std::string& modelPath, const CZoneQueryRun& queries, CSy
     return false;
 }
 
+// The whole text of the file at path ("" when it cannot be read).
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Prepares the zone model of system into model and, unless it is refused (said and kept
-// in result), searches a new graph and decides the properties and queries on it.
+// in result), searches a new graph (with options.mpi over the ranks, which read the
+// compiled model file modelPath's text) and decides the properties and queries on it.
 bool BuildAndDecide(const CSystem& system, const CZoneQueryRun& queries,
-                    const SZoneRunOptions& options, std::unique_ptr<zones::CZoneModel>& model,
-                    std::unique_ptr<zones::CParallelGraph>& graph, SZoneRunResult& result) {
+                    const SZoneRunOptions& options, const std::string& modelPath,
+                    std::unique_ptr<zones::CZoneModel>& model,
+                    std::unique_ptr<zones::CParallelGraph>& graph,
+                    std::unique_ptr<zones::CMpiGraph>& mpiGraph, SZoneRunResult& result) {
     model = std::make_unique<zones::CZoneModel>(system);
     if (!model->Refusal().empty()) {
         result.outcome = EZoneOutcome::Refused;
@@ -322,8 +384,15 @@ bool BuildAndDecide(const CSystem& system, const CZoneQueryRun& queries,
         InformationBox(result.refusal);
         return false;
     }
-    graph = std::make_unique<zones::CParallelGraph>(*model, options.threads);
-    Decide(*model, *graph, options, result);
+    graph.reset();
+    mpiGraph.reset();
+    if (options.mpi) {
+        mpiGraph = std::make_unique<zones::CMpiGraph>(*model, ReadText(modelPath));
+        Decide(*model, *mpiGraph, options, result);
+    } else {
+        graph = std::make_unique<zones::CParallelGraph>(*model, options.threads);
+        Decide(*model, *graph, options, result);
+    }
     queries.Decide(system, options, result);
     return true;
 }
@@ -358,20 +427,24 @@ SZoneRunResult CZoneCheckRun::RunCheck(const std::string& documentPath,
     const std::string modelPath = CompiledModelPath(documentPath);
     if (!CanOpen(modelPath, result)) return result;
     impl.graph.reset();
+    impl.mpiGraph.reset();
     impl.model.reset();
     impl.hasGraph = false;
     impl.system = CSystem();
     const CZoneQueryRun queries(modelPath);
     if (!ReadAndEcho(modelPath, queries, impl.system, result)) return result;
-    if (!BuildAndDecide(impl.system, queries, options, impl.model, impl.graph, result))
+    if (!BuildAndDecide(impl.system, queries, options, modelPath, impl.model, impl.graph,
+                        impl.mpiGraph, result))
         return result;
     impl.hasGraph = true;
     if (!result.refusal.empty()) InformationBox(result.refusal);
 
     const bool whole = QuestionBox(kWholeSpaceQuestion) == EAnswer::Yes;
     const std::string statePath = modelPath + kStateSuffix;
-    if (ReplaceFile(statePath, StateFileText(*impl.model, *impl.graph, result, whole)))
-        result.filesWritten.push_back(statePath);
+    const std::string stateText = impl.mpiGraph
+                                      ? StateFileText(*impl.model, *impl.mpiGraph, result, whole)
+                                      : StateFileText(*impl.model, *impl.graph, result, whole);
+    if (ReplaceFile(statePath, stateText)) result.filesWritten.push_back(statePath);
     ShowVerdicts(result);
     WriteCheckAndTrace(impl.system, *impl.model, queries, modelPath, result);
     return result;
@@ -392,8 +465,10 @@ SZoneRunResult CZoneCheckRun::RunCheckProperties(const std::string& documentPath
     impl.system.properties = fresh.properties;
     impl.system.PropNum = fresh.PropNum;
     impl.graph.reset();
+    impl.mpiGraph.reset();
     // The bounds depend on the properties' constants, so the graph is searched again.
-    if (!BuildAndDecide(impl.system, queries, options, impl.model, impl.graph, result))
+    if (!BuildAndDecide(impl.system, queries, options, modelPath, impl.model, impl.graph,
+                        impl.mpiGraph, result))
         return result;
     if (!result.refusal.empty()) InformationBox(result.refusal);
     ShowVerdicts(result);

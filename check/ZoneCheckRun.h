@@ -25,6 +25,10 @@ struct SZoneRunOptions {
     // Threads of the search: 1 is the single-threaded search; more give the same verdicts,
     // with stored counts that depend on the order of subsumption (the state file says so).
     int threads = 1;
+    // Search over the ranks of the MPI job (zones/MpiGraph.h) instead, on rank 0 after
+    // CMpiGraph::Start, the other ranks serving; the queries are decided on rank 0 with
+    // threads threads. The same verdicts; the state file says "ranks".
+    bool mpi = false;
     // Called now and then during the search (at least every few hundred milliseconds of
     // work); returning false cancels the search.
     std::function<bool(uint64_t stored, uint64_t waiting)> progress;
@@ -38,7 +42,9 @@ struct SZoneStatistics {
     uint64_t maxWaiting = 0;  // largest waiting list
     double timeMs = 0;        // search time
     uint64_t peakMemoryBytes = 0;
-    int threads = 1;  // threads that searched
+    int threads = 1;         // threads that searched
+    int ranks = 0;           // MPI ranks that searched (0: no MPI search)
+    uint64_t sentBytes = 0;  // state messages between the ranks
 };
 
 enum class EZoneOutcome {
@@ -74,6 +80,10 @@ struct SZoneRunResult {
 // Decides every property of system on the zone graph: writes nothing and shows no box.
 // For the cross-check and for tests.
 SZoneRunResult DecideOnZoneGraph(const CSystem& system, const SZoneRunOptions& options);
+// The same over the ranks of the MPI job (options.mpi): system is read from the compiled
+// model file text modelText, which the other ranks read too.
+SZoneRunResult DecideOnMpiRanks(const CSystem& system, const std::string& modelText,
+                                const SZoneRunOptions& options);
 
 class CZoneCheckRun {
   public:

@@ -90,10 +90,14 @@ void CZoneQueryRun::Decide(const CSystem& system, const SZoneRunOptions& options
                 o.decided = hit[q] || (complete && deadlock.Error().empty());
                 o.holds = hit[q] == (m_queries[q].type == zones::kQueryReachDeadlock);
                 if (!hit[q]) continue;
+                // The run ends where the term holds: in a deadlocked (or live) valuation
+                // when the term has a deadlock atom.
                 const zones::SDeadlockGoal& g = goals[static_cast<size_t>(goal[q])];
-                // The builder ends where the term's other atoms hold; that this is a
-                // deadlocked valuation too is only sure without a deadlock atom.
-                if (g.polarity == 0) o.trace = builder.Build(g.property, paths[q]);
+                o.trace = builder.BuildTo(
+                    g.property, paths[q],
+                    [&](const int32_t* d, const zones::Bound* z, zones::Bound* piece) {
+                        return deadlock.GoalHolds(g, d, z, piece);
+                    });
             }
         }
     }

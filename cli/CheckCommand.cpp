@@ -14,6 +14,7 @@
 #include "cli/MemoryGuard.h"
 #include "cli/ProgressLine.h"
 #include "platform/Ticks.h"
+#include "zones/MpiGraph.h"
 #include "zones/ParallelGraph.h"
 
 namespace tempa {
@@ -43,6 +44,11 @@ constexpr const char* kUsage =
     "  --threads N          (--engine zones) search on N threads (default: the\n"
     "                       machine's cores; 1: the single-threaded search); the\n"
     "                       verdicts are the same, the stored counts may differ\n"
+    "  --mpi                (--engine zones; a build with MPI) search over the ranks\n"
+    "                       of an MPI job:\n"
+    "                       mpirun -np K tempa-check --engine zones --mpi DOCUMENT;\n"
+    "                       rank 0 reads the model and writes every file, the state\n"
+    "                       file says ranks=K; --max-memory holds for each rank\n"
     "  --no-cross-check     no cross-check after the delay-line check\n"
     "  --cross-check-states N\n"
     "                       the cross-check's limit of stored zone-graph states\n"
@@ -168,6 +174,10 @@ CCheckCommand::EParse CCheckCommand::Parse(const std::vector<std::string>& args,
             options.depthFirst = true;
             continue;
         }
+        if (arg == "--mpi") {
+            options.mpi = true;
+            continue;
+        }
         if (arg == "--no-cross-check") {
             options.crossCheck = false;
             continue;
@@ -228,6 +238,19 @@ CCheckCommand::EParse CCheckCommand::Parse(const std::vector<std::string>& args,
     if (options.threads != 0 && options.engine != EEngine::Zones) {
         error = "--threads needs --engine zones";
         return EParse::Error;
+    }
+    if (options.mpi) {
+        if (options.engine != EEngine::Zones)
+            error = "--mpi needs --engine zones";
+        else if (options.threads != 0)
+            error = "--mpi searches one thread per rank: no --threads";
+        else if (!zones::CMpiGraph::Available())
+            error =
+                "--mpi: this tempa-check was built without MPI (install libopenmpi-dev, "
+                "as scripts/setup does, and build again)";
+        else if (!zones::CMpiGraph::Started())
+            error = "--mpi: MPI did not start";
+        if (!error.empty()) return EParse::Error;
     }
     return EParse::Run;
 }
@@ -326,6 +349,8 @@ int CCheckCommand::CheckZones(const SCheckOptions& options) {
     zone.depthFirst = options.depthFirst;
     zone.maxStates = static_cast<uint64_t>(options.maxNodes);
     zone.threads = options.threads > 0 ? options.threads : zones::CParallelGraph::DefaultThreads();
+    zone.mpi = options.mpi;
+    if (zone.mpi) zone.threads = 1;
     std::unique_ptr<CMemoryGuard> guard;
     if (options.maxMemoryMb > 0) {
         // The guard's pre-check of the model's size holds for both engines; the zone

@@ -37,6 +37,7 @@ struct SCheckOptions {
     EEngine engine = EEngine::DelayLines;
     bool depthFirst = false;  // zones only
     int threads = 0;          // zones only; 0: the machine's cores
+    bool mpi = false;         // zones only: over the MPI job's ranks (after CMpiGraph::Start)
     bool crossCheck = true;   // delay lines only
     uint64_t crossCheckStates = kCrossCheckMaxStates;
     bool wholeStateSpace = false;

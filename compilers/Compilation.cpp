@@ -11,6 +11,7 @@
 #include "compilers/core/SourceFiles.h"
 #include "compilers/core/UrgencyEncoding.h"
 #include "compilers/property/PropertyCompiler.h"
+#include "compilers/xml/Document.h"
 #include "model/Profile.h"
 
 namespace tempa::compiler {
@@ -18,6 +19,34 @@ namespace tempa::compiler {
 namespace {
 
 const char* const kUsage = "usage: modc.tab.exe [--reduce-clocks] [--dot FILE] [--] MODEL";
+
+// The queries of an XML model without a property source beside it, each compiled on its
+// own: a query this compiler cannot read (the model language has forms it has not, e.g.
+// sup, inf, probabilities) is left out with a warning at its line, so that the model and
+// the other queries still compile.
+bool CompileXmlQueries(const std::string& source, const std::string& text, const CModelNames& names,
+                       std::vector<CCompiledProperty>& properties, CDiagnostics& diags) {
+    std::vector<xml::CDocument::SQuery> queries;
+    if (!xml::CDocument::Queries(text, queries)) return false;
+    for (const xml::CDocument::SQuery& q : queries) {
+        CDiagnostics own;
+        std::vector<CCompiledProperty> compiled;
+        CPropertyCompiler compiler(names, source, own);
+        if (compiler.Compile(q.formula, compiled) && !own.HasErrors()) {
+            properties.insert(properties.end(), compiled.begin(), compiled.end());
+            continue;
+        }
+        std::string why;
+        for (const CDiagnostic& d : own.Items()) {
+            if (d.kind == ESeverity::Error) {
+                why = d.message;
+                break;
+            }
+        }
+        diags.Warning(source, q.pos, EMessage::QueryNotCompiled, {q.formula, why});
+    }
+    return !queries.empty();
+}
 
 }  // namespace
 
@@ -61,6 +90,11 @@ bool CompileModelFile(const std::string& source, const CModelCompileOptions& opt
         CPropertyCompiler compiler(names, pro, diags);
         if (!compiler.Compile(proText, properties)) return false;
         maxima = CPropertyCompiler::ClockMaxima(names, properties);
+    } else if (Extension(source) == ".xml") {
+        std::string text;
+        const CModelNames names = CModelNames::FromNetwork(network);
+        if (ReadWhole(source, text) && CompileXmlQueries(source, text, names, properties, diags))
+            maxima = CPropertyCompiler::ClockMaxima(names, properties);
     }
     if (diags.ErrorCount() != before) return false;
     const std::string obj = SiblingPath(source, ".obj");

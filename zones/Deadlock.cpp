@@ -112,15 +112,15 @@ void CDeadlock::DeadlockedPart(const int32_t* discrete, const Bound* zone, CZone
     for (size_t k = 0; k < live.Size() && !out.Empty(); ++k) out.Subtract(live.Zone(k));
 }
 
-bool CDeadlock::GoalHolds(const SDeadlockGoal& goal, const int32_t* discrete,
-                          const Bound* zone) const {
-    if (goal.polarity == 0) return m_semantics.Hit(goal.property, discrete, zone);
+bool CDeadlock::GoalHolds(const SDeadlockGoal& goal, const int32_t* discrete, const Bound* zone,
+                          Bound* piece) const {
+    if (goal.polarity == 0) return m_semantics.Hit(goal.property, discrete, zone, piece);
     if (goal.polarity > 0)
         DeadlockedPart(discrete, zone, m_union);
     else
         LivePart(discrete, zone, m_union);
     for (size_t k = 0; k < m_union.Size(); ++k)
-        if (m_semantics.Hit(goal.property, discrete, m_union.Zone(k))) return true;
+        if (m_semantics.Hit(goal.property, discrete, m_union.Zone(k), piece)) return true;
     return false;
 }
 

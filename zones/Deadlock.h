@@ -54,9 +54,14 @@ class CDeadlock {
                 SQueryStatistics& stats);
     const std::string& Error() const { return m_semantics.Error(); }
 
-  private:
-    bool GoalHolds(const SDeadlockGoal& goal, const int32_t* discrete, const Bound* zone) const;
+    // Whether goal holds somewhere in the time-closed canonical zone: its property in the
+    // deadlocked part (polarity 1), in the part with a jump still to come (-1) or anywhere
+    // (0). piece, when given, receives a non-empty subzone where it holds (for a witness
+    // trace, which then ends in a deadlocked valuation, or in a live one).
+    bool GoalHolds(const SDeadlockGoal& goal, const int32_t* discrete, const Bound* zone,
+                   Bound* piece = nullptr) const;
 
+  private:
     const CZoneModel& m_model;
     CZoneSemantics m_semantics;
     int m_dim;

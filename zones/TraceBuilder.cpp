@@ -92,6 +92,23 @@ void Intersect(Bound* a, const Bound* b, int n) {
 }  // namespace
 
 std::optional<STrace> CTraceBuilder::Build(int property, const std::vector<int>& path) const {
+    const CZoneSemantics semantics(m_model);
+    return BuildTo(property, path, [&](const int32_t* discrete, const Bound* zone, Bound* piece) {
+        return semantics.Hit(property, discrete, zone, piece);
+    });
+}
+
+std::optional<STrace> CTraceBuilder::BuildTo(int property, const std::vector<int>& path,
+                                             const CTarget& target) const {
+    std::vector<SPathStep> steps(path.size());
+    for (size_t i = 0; i < path.size(); ++i) steps[i].transition = path[i];
+    return BuildAlong(property, {}, steps, target);
+}
+
+std::optional<STrace> CTraceBuilder::BuildAlong(int property, const SPathStep& start,
+                                                const std::vector<SPathStep>& path,
+                                                const CTarget& target,
+                                                std::vector<int>* stepOf) const {
     const int n = m_model.Dim();
     const size_t cells = static_cast<size_t>(n * n);
     const int dsize = m_model.DiscreteSize();
@@ -104,18 +121,54 @@ std::optional<STrace> CTraceBuilder::Build(int property, const std::vector<int>&
     std::vector<std::vector<Bound>> zones(steps + 1, std::vector<Bound>(cells));
     std::vector<std::vector<Bound>> entries(steps + 1, std::vector<Bound>(cells));
     std::vector<SStepOps> ops(steps + 1);
+    // full: the time-closed zone of the state a piece lies in (its invariants applied).
+    std::vector<Bound> full(cells);
+    // Restricts zones[i] (full in it) to the step's cell: entries[i] too when direct.
+    auto restrict = [&](size_t i, const SPathStep& step) {
+        if (step.cell.empty()) return true;
+        Bound* z = zones[i].data();
+        Bound* e = entries[i].data();
+        if (step.direct) {
+            for (const SClockCut& c : step.cell)
+                if (!dbm::Constrain(e, n, c.i, c.j, c.b)) return false;
+            std::memcpy(z, e, cells * sizeof(Bound));
+            if (semantics.DelayAllowed(discrete[i].data())) dbm::Up(z, n);
+            Intersect(z, full.data(), n);
+        }
+        for (const SClockCut& c : step.cell)
+            if (!dbm::Constrain(z, n, c.i, c.j, c.b)) return false;
+        return true;
+    };
     if (!semantics.Initial(discrete[0].data(), zones[0].data(), entries[0].data()))
         return std::nullopt;
+    full = zones[0];
+    if (!restrict(0, start)) return std::nullopt;
     for (size_t i = 0; i < steps; ++i) {
-        if (!semantics.Enabled(discrete[i].data(), path[i]) ||
-            !semantics.Successor(discrete[i].data(), zones[i].data(), path[i],
-                                 discrete[i + 1].data(), zones[i + 1].data(), entries[i + 1].data(),
-                                 &ops[i + 1]))
+        const int t = path[i].transition;
+        if (t < 0) {
+            // A delay: the piece's future within its state, in the next cell.
+            discrete[i + 1] = discrete[i];
+            if (!semantics.DelayAllowed(discrete[i].data())) return std::nullopt;
+            entries[i + 1] = zones[i];
+            zones[i + 1] = zones[i];
+            dbm::Up(zones[i + 1].data(), n);
+            Intersect(zones[i + 1].data(), full.data(), n);
+            if (dbm::IsEmpty(zones[i + 1].data())) return std::nullopt;
+            SPathStep direct = path[i];
+            direct.direct = false;
+            if (!restrict(i + 1, direct)) return std::nullopt;
+            continue;
+        }
+        if (!semantics.Enabled(discrete[i].data(), t) ||
+            !semantics.Successor(discrete[i].data(), zones[i].data(), t, discrete[i + 1].data(),
+                                 zones[i + 1].data(), entries[i + 1].data(), &ops[i + 1]))
             return std::nullopt;
+        full = zones[i + 1];
+        if (!restrict(i + 1, path[i])) return std::nullopt;
     }
     // Backward: goal[i] is the part of zones[i] from which the rest is reachable.
     std::vector<std::vector<Bound>> goal(steps + 1, std::vector<Bound>(cells));
-    if (!semantics.Hit(property, discrete[steps].data(), zones[steps].data(), goal[steps].data()))
+    if (!target(discrete[steps].data(), zones[steps].data(), goal[steps].data()))
         return std::nullopt;
     std::vector<Bound> e(cells);
     for (size_t i = steps; i > 0; --i) {
@@ -123,6 +176,10 @@ std::optional<STrace> CTraceBuilder::Build(int property, const std::vector<int>&
         if (semantics.DelayAllowed(discrete[i].data())) dbm::Down(e.data(), n);
         Intersect(e.data(), entries[i].data(), n);
         if (dbm::IsEmpty(e.data())) return std::nullopt;
+        if (path[i - 1].transition < 0) {
+            goal[i - 1] = e;  // the points of the piece from which the delay gets there
+            continue;
+        }
         const SStepOps& op = ops[i];
         for (auto it = op.sets.rbegin(); it != op.sets.rend(); ++it) {
             const auto [clock, value] = *it;
@@ -134,7 +191,7 @@ std::optional<STrace> CTraceBuilder::Build(int property, const std::vector<int>&
         }
         Intersect(e.data(), zones[i - 1].data(), n);
         const int32_t* values = discrete[i - 1].data() + processes;
-        const STransition& tr = m_model.Transitions()[static_cast<size_t>(path[i - 1])];
+        const STransition& tr = m_model.Transitions()[static_cast<size_t>(path[i - 1].transition)];
         bool ok = !dbm::IsEmpty(e.data());
         for (int j : tr.jumps)
             for (const SZoneAtom& a : m_model.Jumps()[static_cast<size_t>(j)].guard.zone)
@@ -186,27 +243,44 @@ std::optional<STrace> CTraceBuilder::Build(int property, const std::vector<int>&
         return PickDelay(lo, loStrict, hasHi, hi, hiStrict, delay);
     };
     record(Int(0), {}, 0);
-    for (size_t i = 0; i < steps; ++i) {
+    // Delays of delay steps are carried into the next step with jumps.
+    SRational pending;
+    std::vector<size_t> openDelays;
+    if (stepOf) stepOf->assign(steps, 0);
+    auto wait = [&](const std::vector<Bound>& g) {
         SRational delay;
-        if (!delayInto(goal[i], delay)) return std::nullopt;
+        if (!delayInto(g, delay)) return false;
         for (int k = 1; k < n; ++k)
             clocks[static_cast<size_t>(k)] = Add(clocks[static_cast<size_t>(k)], delay);
+        pending = Add(pending, delay);
+        return true;
+    };
+    auto close = [&]() {
+        if (stepOf)
+            for (size_t d : openDelays) (*stepOf)[d] = static_cast<int>(trace.steps.size()) - 1;
+        openDelays.clear();
+    };
+    for (size_t i = 0; i < steps; ++i) {
+        if (!wait(goal[i])) return std::nullopt;
+        if (path[i].transition < 0) {
+            openDelays.push_back(i);
+            continue;
+        }
         for (const auto& [clock, value] : ops[i + 1].sets)
             clocks[static_cast<size_t>(clock)] = Int(value);
         std::vector<STraceJump> jumps;
-        for (int j : m_model.Transitions()[static_cast<size_t>(path[i])].jumps) {
+        for (int j : m_model.Transitions()[static_cast<size_t>(path[i].transition)].jumps) {
             const SJumpInfo& info = m_model.Jumps()[static_cast<size_t>(j)];
             jumps.push_back({info.process, info.location, info.position});
         }
-        record(delay, std::move(jumps), i + 1);
+        record(pending, std::move(jumps), i + 1);
+        pending = SRational{};
+        openDelays.push_back(i);
+        close();
     }
-    SRational last;
-    if (!delayInto(goal[steps], last)) return std::nullopt;
-    if (last.num != 0) {
-        for (int k = 1; k < n; ++k)
-            clocks[static_cast<size_t>(k)] = Add(clocks[static_cast<size_t>(k)], last);
-        record(last, {}, steps);
-    }
+    if (!wait(goal[steps])) return std::nullopt;
+    if (pending.num != 0) record(pending, {}, steps);
+    close();
     return trace;
 }
 

@@ -177,6 +177,19 @@ constexpr CMessageRow kMessages[] = {
     {EMessage::TooMany, "more than %s %s"},
     {EMessage::TooDeep, "expression nested more than %s deep"},
     {EMessage::LocationNameTwice, "location name '%s' is used twice"},
+    {EMessage::SplitJumpTooLarge,
+     "splitting the transition %s over the values of '%s' gives %s copies, more than %s"},
+    {EMessage::NotFunction, "'%s' is not a function"},
+    {EMessage::FunctionRecursive, "function '%s' calls itself; recursion is not supported"},
+    {EMessage::FunctionArgumentCount, "function '%s' takes %s arguments, %s given"},
+    {EMessage::FunctionNoReturn, "function '%s' ends without returning a value"},
+    {EMessage::FunctionNoValue, "function '%s' returns no value"},
+    {EMessage::LoopBound, "this loop does not end within %s rounds"},
+    {EMessage::StepsTooMany, "the functions of this transition take more than %s steps"},
+    {EMessage::ReadOnlyAssignment,
+     "'%s' is assigned where only reading is allowed (a guard, an invariant, a synchronisation)"},
+    {EMessage::OutsideLoop, "'%s' outside a loop"},
+    {EMessage::NotStruct, "'%s' is not a struct"},
     // Reading and writing files
     {EMessage::CannotRead, "cannot read the file"},
     {EMessage::UnknownFormat,
@@ -187,6 +200,7 @@ constexpr CMessageRow kMessages[] = {
     {EMessage::ModelSourceNotProperty,
      "this is a model source, not a property source; compile it with the model compiler and write "
      "its properties in '%s'"},
+    {EMessage::QueryNotCompiled, "query '%s' of the model is left out: %s"},
 };
 
 constexpr bool InOrder() {

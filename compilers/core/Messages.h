@@ -148,6 +148,17 @@ enum class EMessage {
     TooMany,
     TooDeep,
     LocationNameTwice,
+    SplitJumpTooLarge,
+    NotFunction,
+    FunctionRecursive,
+    FunctionArgumentCount,
+    FunctionNoReturn,
+    FunctionNoValue,
+    LoopBound,
+    StepsTooMany,
+    ReadOnlyAssignment,
+    OutsideLoop,
+    NotStruct,
     // Reading and writing files
     CannotRead,
     UnknownFormat,
@@ -155,6 +166,7 @@ enum class EMessage {
     CannotWritePicture,
     NoCompiledModel,
     ModelSourceNotProperty,
+    QueryNotCompiled,
     Count
 };
 

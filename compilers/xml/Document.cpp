@@ -209,4 +209,24 @@ bool CDocument::Read(std::string_view text, CReporter& reporter, CModelSyntax& o
     return CReader(text, reporter).Read(out);
 }
 
+bool CDocument::Queries(std::string_view text, std::vector<SQuery>& out) {
+    out.clear();
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default)) return false;
+    const pugi::xml_node root = doc.document_element();
+    if (std::string_view(root.name()) != "nta") return false;
+    const CSourceMap map(text);
+    for (const pugi::xml_node& query : root.child("queries").children("query")) {
+        const pugi::xml_node formula = query.child("formula");
+        std::istringstream words(formula.text().get());
+        SQuery q;
+        for (std::string w; words >> w;) q.formula += (q.formula.empty() ? "" : " ") + w;
+        if (q.formula.empty()) continue;
+        const std::ptrdiff_t off = formula.offset_debug();
+        if (off > 0) q.pos = map.Pos(static_cast<std::size_t>(off - 1));
+        out.push_back(std::move(q));
+    }
+    return true;
+}
+
 }  // namespace tempa::compiler::xml

@@ -9,7 +9,9 @@
 // with their source offsets, so that every diagnostic names its line and column in the
 // file.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "compilers/xml/Reporter.h"
 #include "compilers/xml/Syntax.h"
@@ -22,6 +24,16 @@ class CDocument {
     // Returns false when the text is not a well-formed document with root "nta" (out
     // is then unusable); true otherwise, even when texts had errors.
     static bool Read(std::string_view text, CReporter& reporter, CModelSyntax& out);
+
+    // One query of the document's "queries" block: its formula with every run of
+    // white space made one space, and the position of its "formula" element.
+    struct SQuery {
+        CSourcePos pos;
+        std::string formula;
+    };
+    // The non-empty formulas of the "queries" block of text, in document order. Returns
+    // false (out empty) when text is not a well-formed document with root "nta".
+    static bool Queries(std::string_view text, std::vector<SQuery>& out);
 };
 
 }  // namespace tempa::compiler::xml

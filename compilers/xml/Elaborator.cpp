@@ -1,5 +1,6 @@
 #include "compilers/xml/Elaborator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -15,13 +16,26 @@ bool Fits32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-// The names a template's assignment labels assign to.
+void AssignedIn(const CExpr& e, std::set<std::string>& names) {
+    if (IsAssignmentOp(e.op) && e.args[0].op == EOp::Name) names.insert(e.args[0].name);
+    for (const CExpr& a : e.args) AssignedIn(a, names);
+}
+
+void AssignedIn(const CStmt& s, std::set<std::string>& names) {
+    for (const CExpr& e : s.exprs) AssignedIn(e, names);
+    for (const CStmt& k : s.kids) AssignedIn(k, names);
+}
+
+// The names a template's assignment labels and functions assign to.
 std::set<std::string> AssignedNames(const CTemplateSyntax& t) {
     std::set<std::string> names;
     for (const auto& tr : t.transitions) {
         for (const auto& u : tr.updates) {
             if (IsAssignmentOp(u.op) && u.args[0].op == EOp::Name) names.insert(u.args[0].name);
         }
+    }
+    for (const CStatement& st : t.declarations) {
+        if (st.kind == EStatement::Function) AssignedIn(st.function->body, names);
     }
     return names;
 }
@@ -67,6 +81,7 @@ CElaborator::CElaborator(CNetwork& network, CReporter& reporter)
 
 bool CElaborator::Run(const CModelSyntax& model) {
     m_model = &model;
+    if (!m_probe) Narrow(model);
     Declare(model.declarations, m_global, -1, "", true);
     for (std::size_t i = 0; i < model.templates.size(); ++i) {
         const CTemplateSyntax& t = model.templates[i];
@@ -128,6 +143,10 @@ bool CElaborator::ResolveType(const CType& type, const CScope& scope, CResolvedT
         case EBaseType::Chan:
             out.base = type.base;
             return true;
+        case EBaseType::Struct:
+            out.base = type.base;
+            out.fields = type.fields;
+            return true;
         case EBaseType::Named: {
             const CSymbol* s = scope.Find(type.name);
             if (!s) {
@@ -135,6 +154,11 @@ bool CElaborator::ResolveType(const CType& type, const CScope& scope, CResolvedT
                 return false;
             }
             if (s->kind == ESymbol::Invalid) return false;
+            if (s->kind == ESymbol::StructType) {
+                out.base = EBaseType::Struct;
+                out.fields = s->fields;
+                return true;
+            }
             if (s->kind != ESymbol::Type) {
                 m_reporter.Error(type.pos, EMessage::NotType, {type.name});
                 return false;
@@ -161,7 +185,7 @@ void CElaborator::AddInvalid(CScope& scope, const std::string& name) {
 }
 
 int CElaborator::AddVariable(const std::string& name, EVarKind kind, int64_t min, int64_t max,
-                             int64_t init, int owner, CSourcePos pos) {
+                             int64_t init, int owner, CSourcePos pos, bool plain) {
     if (m_net.variables.size() >= kMaxEntries) {
         m_reporter.Error(pos, EMessage::TooMany,
                          {std::to_string(kMaxEntries), Word(EWord::VariablesAndClocks)});
@@ -175,6 +199,14 @@ int CElaborator::AddVariable(const std::string& name, EVarKind kind, int64_t min
     v.init = static_cast<int>(init);
     v.owner = kind == EVarKind::Int ? owner : -1;
     v.pos = pos;
+    if (plain) {
+        m_plain.push_back(static_cast<int>(m_net.variables.size()));
+        auto narrowed = m_narrowed.find(name);
+        if (narrowed != m_narrowed.end()) {
+            v.min = static_cast<int>(narrowed->second.first);
+            v.max = static_cast<int>(narrowed->second.second);
+        }
+    }
     m_net.variables.push_back(std::move(v));
     return static_cast<int>(m_net.variables.size()) - 1;
 }
@@ -186,13 +218,30 @@ void CElaborator::Declare(const std::vector<CStatement>& statements, CScope& sco
             DeclareVariables(st, scope, owner, prefix, global);
         else if (st.kind == EStatement::Typedef)
             DeclareTypedef(st, scope, global);
+        else if (st.kind == EStatement::Function)
+            DeclareFunction(*st.function, scope);
     }
+}
+
+void CElaborator::DeclareFunction(const CFunctionSyntax& f, CScope& scope) {
+    CSymbol s;
+    s.kind = ESymbol::Function;
+    s.index = m_eval.AddFunction(f, scope);
+    s.pos = f.pos;
+    AddSymbol(scope, f.name, s);
 }
 
 void CElaborator::DeclareTypedef(const CStatement& st, CScope& scope, bool global) {
     const CDeclarator& d = st.names.front();
     CResolvedType t;
     if (!ResolveType(st.type, scope, t)) return AddInvalid(scope, d.name);
+    if (t.base == EBaseType::Struct && d.dims.empty()) {
+        CSymbol s;
+        s.kind = ESymbol::StructType;
+        s.fields = t.fields;
+        s.pos = d.pos;
+        return AddSymbol(scope, d.name, s);
+    }
     if (t.base != EBaseType::Int) {
         m_reporter.Error(st.type.pos, EMessage::NotInteger, {d.name});
         return AddInvalid(scope, d.name);
@@ -228,6 +277,10 @@ void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owne
     for (const CDeclarator& d : st.names) {
         if (t.base == EBaseType::Chan) {
             DeclareChannels(t, d, scope, prefix);
+            continue;
+        }
+        if (t.base == EBaseType::Struct) {
+            DeclareStruct(t, d, scope, owner, prefix);
             continue;
         }
         if (!d.dims.empty()) {
@@ -291,7 +344,8 @@ void CElaborator::DeclareVariables(const CStatement& st, CScope& scope, int owne
             continue;
         }
         s.kind = ESymbol::IntVar;
-        s.index = AddVariable(prefix + d.name, EVarKind::Int, t.min, t.max, value, owner, d.pos);
+        s.index = AddVariable(prefix + d.name, EVarKind::Int, t.min, t.max, value, owner, d.pos,
+                              !t.bounded);
         if (s.index < 0) s.kind = ESymbol::Invalid;
         AddSymbol(scope, d.name, s);
     }
@@ -367,8 +421,9 @@ void CElaborator::DeclareIntArray(const CResolvedType& t, const CDeclarator& d, 
     s.kind = ESymbol::IntArray;
     std::vector<int64_t> at(s.dimLow);
     for (int64_t n = 0; n < total; ++n) {
-        const int v = AddVariable(prefix + d.name + Join(at, "[", "][", "]"), EVarKind::Int, t.min,
-                                  t.max, values[static_cast<std::size_t>(n)], owner, d.pos);
+        const int v =
+            AddVariable(prefix + d.name + Join(at, "[", "][", "]"), EVarKind::Int, t.min, t.max,
+                        values[static_cast<std::size_t>(n)], owner, d.pos, !t.bounded);
         if (v < 0) return AddInvalid(scope, d.name);
         if (n == 0) s.index = v;
         // The next index tuple, the last dimension running fastest.
@@ -378,6 +433,101 @@ void CElaborator::DeclareIntArray(const CResolvedType& t, const CDeclarator& d, 
         }
     }
     AddSymbol(scope, d.name, s);
+}
+
+void CElaborator::DeclareStruct(const CResolvedType& t, const CDeclarator& d, CScope& scope,
+                                int owner, const std::string& prefix) {
+    if (m_structDepth >= kMaxStructDepth) {
+        // Also a struct type that contains itself ends here.
+        m_reporter.Error(d.pos, EMessage::TooDeep, {std::to_string(kMaxStructDepth)});
+        return AddInvalid(scope, d.name);
+    }
+    CSymbol s;
+    s.kind = ESymbol::Struct;
+    s.fields = t.fields;
+    s.pos = d.pos;
+    int64_t total = 1;
+    if (!ArrayShape(d, scope, kMaxEntries, EWord::VariablesAndClocks, s, total))
+        return AddInvalid(scope, d.name);
+    // The initialiser, its nested braces flattened, gives the fields' values in order.
+    std::vector<int64_t> leaves;
+    if (!d.init.empty()) {
+        int64_t all = 0;
+        for (const CStructField& f : *t.fields) {
+            int64_t count = 0;
+            if (!Leaves(f, scope, m_structDepth, count)) return AddInvalid(scope, d.name);
+            leaves.push_back(count);
+            all += count;
+        }
+        if (!d.initIsList || all * total != static_cast<int64_t>(d.init.size())) {
+            m_reporter.Error(d.init.front().pos, EMessage::ArrayInitialiserSize,
+                             {d.name, std::to_string(all * total), std::to_string(d.init.size())});
+            return AddInvalid(scope, d.name);
+        }
+    }
+    AddSymbol(scope, d.name, s);
+    // Every element's every field becomes a declaration of its own, named
+    // "d.field" or "d[1][0].field", so that nested structs and arrays flatten alike.
+    std::vector<int64_t> at(s.dimLow);
+    std::size_t next = 0;  // the initialiser's next value
+    for (int64_t n = 0; n < total; ++n) {
+        const std::string path = d.name + (at.empty() ? std::string() : Join(at, "[", "][", "]"));
+        for (std::size_t i = 0; i < t.fields->size(); ++i) {
+            const CStructField& f = (*t.fields)[i];
+            CStatement field;
+            field.kind = EStatement::Variables;
+            field.type = f.type;
+            field.type.isConst = field.type.isConst || t.isConst;
+            field.names.push_back(f.declarator);
+            CDeclarator& fd = field.names.back();
+            fd.name = path + "." + f.declarator.name;
+            if (!leaves.empty()) {
+                const auto first = d.init.begin() + static_cast<std::ptrdiff_t>(next);
+                fd.init.assign(first, first + static_cast<std::ptrdiff_t>(leaves[i]));
+                fd.initIsList = !f.declarator.dims.empty() || leaves[i] != 1 ||
+                                f.type.base == EBaseType::Struct ||
+                                (f.type.base == EBaseType::Named && scope.Find(f.type.name) &&
+                                 scope.Find(f.type.name)->kind == ESymbol::StructType);
+                next += static_cast<std::size_t>(leaves[i]);
+            }
+            field.pos = f.declarator.pos;
+            ++m_structDepth;
+            DeclareVariables(field, scope, owner, prefix, false);
+            --m_structDepth;
+        }
+        for (std::size_t k = at.size(); k-- > 0;) {
+            if (++at[k] < s.dimLow[k] + s.dimSize[k]) break;
+            at[k] = s.dimLow[k];
+        }
+        if (m_net.variables.size() >= kMaxEntries) break;
+    }
+}
+
+bool CElaborator::Leaves(const CStructField& f, const CScope& scope, int depth, int64_t& out) {
+    if (depth >= kMaxStructDepth) {
+        m_reporter.Error(f.declarator.pos, EMessage::TooDeep, {std::to_string(kMaxStructDepth)});
+        return false;
+    }
+    CResolvedType t;
+    if (!ResolveType(f.type, scope, t)) return false;
+    CSymbol shape;
+    int64_t elements = 1;
+    if (!ArrayShape(f.declarator, scope, kMaxEntries, EWord::VariablesAndClocks, shape, elements))
+        return false;
+    int64_t each = 1;
+    if (t.base == EBaseType::Struct) {
+        each = 0;
+        for (const CStructField& inner : *t.fields) {
+            int64_t count = 0;
+            if (!Leaves(inner, scope, depth + 1, count)) return false;
+            each += count;
+        }
+    }
+    out = elements * each;
+    if (out <= static_cast<int64_t>(kMaxEntries)) return true;
+    m_reporter.Error(f.declarator.pos, EMessage::TooMany,
+                     {std::to_string(kMaxEntries), Word(EWord::VariablesAndClocks)});
+    return false;
 }
 
 void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
@@ -420,6 +570,7 @@ void CElaborator::System(const CModelSyntax& model) {
         switch (st.kind) {
             case EStatement::Variables:
             case EStatement::Typedef:
+            case EStatement::Function:
                 Declare({st}, m_systemScope, -1, "", true);
                 break;
             case EStatement::Instantiation: {
@@ -522,7 +673,10 @@ bool CElaborator::Bind(const CTemplateSyntax& t, const std::vector<CExpr>& args,
             out.push_back(s);
             continue;
         }
-        if (!p.declarator.dims.empty()) {
+        if (type.base == EBaseType::Struct) {
+            m_reporter.Unsupported(p.declarator.pos, EConstruct::StructParameters, name);
+            ok = false;
+        } else if (!p.declarator.dims.empty()) {
             m_reporter.Unsupported(p.declarator.pos, EConstruct::ReferenceParametersToArrays, name);
             ok = false;
         } else if (type.base == EBaseType::Chan) {
@@ -641,6 +795,7 @@ void CElaborator::BuildProcess(const CPlan& plan) {
     const std::string prefix = plan.name + ".";
 
     CScope scope(&m_global);
+    const std::size_t globalFunctions = m_eval.FunctionCount();
     for (std::size_t i = 0; i < t.parameters.size() && i < plan.args.size(); ++i) {
         const CDeclarator& d = t.parameters[i].declarator;
         CSymbol s = plan.args[i];
@@ -666,6 +821,7 @@ void CElaborator::BuildProcess(const CPlan& plan) {
         l.urgent = loc.urgent;
         if (!loc.invariant.empty()) {
             CDnf dnf;
+            m_eval.ResetSteps();
             m_eval.Begin(scope, EMode::Invariant);
             if (m_eval.Condition(loc.invariant.front(), dnf) == EEval::Ok) {
                 if (dnf.size() > 1) {
@@ -706,6 +862,8 @@ void CElaborator::BuildProcess(const CPlan& plan) {
         }
         BuildTransition(tr, scope, from->second, to->second, m_net.processes[pi]);
     }
+    // The template's functions see this process's scope, which ends here.
+    m_eval.DropFunctions(globalFunctions);
 }
 
 void CElaborator::BuildTransition(const CTransitionSyntax& tr, const CScope& scope, int from,
@@ -753,7 +911,11 @@ void CElaborator::BuildTransition(const CTransitionSyntax& tr, const CScope& sco
     std::vector<CSplit> splits;
     std::vector<CNetEdge> edges;
     std::string skipped;
-    if (SplitTransition(tr, scope, from, to, splits, 1, edges, skipped) != EEval::Ok) return;
+    m_eval.ResetSteps();
+    if (SplitTransition(tr, scope, from, to, splits, 1, edges, skipped) != EEval::Ok) {
+        if (m_probe) Unknown(tr, scope);
+        return;
+    }
     if (!skipped.empty()) m_reporter.Warning(tr.pos, EMessage::IndexCopiesDropped, {skipped});
     for (auto& e : edges) process.edges.push_back(std::move(e));
 }
@@ -789,7 +951,12 @@ EEval CElaborator::SplitTransition(const CTransitionSyntax& tr, const CScope& sc
     const CNetVariable& v = m_net.variables[var];
     const int64_t values = static_cast<int64_t>(v.max) - v.min + 1;
     if (copies * values > kMaxCopies) {
-        m_reporter.Error(pos, EMessage::SplitTooLarge, {v.name, std::to_string(kMaxCopies)});
+        const CNetProcess& p = m_net.processes.back();
+        const std::string jump = p.name + ": " + p.locations[static_cast<std::size_t>(from)].name +
+                                 " -> " + p.locations[static_cast<std::size_t>(to)].name;
+        m_reporter.Error(
+            pos, EMessage::SplitJumpTooLarge,
+            {jump, v.name, std::to_string(copies * values), std::to_string(kMaxCopies)});
         return EEval::Error;
     }
     const int64_t min = v.min;
@@ -856,6 +1023,93 @@ EEval CElaborator::TransitionOnce(const CTransitionSyntax& tr, const CScope& sco
         out.push_back(std::move(e));
     }
     return EEval::Ok;
+}
+
+// ---- ranges of plain integers ----------------------------------------------------
+
+namespace {
+
+// The name an assignment target stands on ("a" of "a[i]"), or "".
+std::string TargetName(const CExpr& e) {
+    const CExpr* base = &e;
+    while (base->op == EOp::Index) base = &base->args[0];
+    return base->op == EOp::Name ? base->name : std::string();
+}
+
+// The names that e assigns to; calls set calls.
+void Targets(const CExpr& e, std::set<std::string>& out, bool& calls) {
+    if (IsAssignmentOp(e.op) && !e.args.empty()) out.insert(TargetName(e.args[0]));
+    if (e.op == EOp::Call) calls = true;
+    for (const CExpr& a : e.args) Targets(a, out, calls);
+}
+
+}  // namespace
+
+void CElaborator::Unknown(const CTransitionSyntax& tr, const CScope& scope) {
+    std::set<std::string> names;
+    bool calls = false;
+    for (const CExpr& u : tr.updates) Targets(u, names, calls);
+    for (const CExpr& g : tr.guard) Targets(g, names, calls);
+    for (const CExpr& c : tr.channel) Targets(c, names, calls);
+    // What a function assigns (through references too) is not followed here.
+    if (calls) m_unknownAll = true;
+    for (const std::string& name : names) {
+        const CSymbol* s = scope.Find(name);
+        if (!s || (s->kind != ESymbol::IntVar && s->kind != ESymbol::IntArray)) continue;
+        int64_t count = 1;
+        for (int64_t size : s->dimSize) count *= size;
+        for (int64_t k = 0; k < count; ++k) m_unknown.insert(s->index + static_cast<int>(k));
+    }
+}
+
+void CElaborator::Narrow(const CModelSyntax& model) {
+    auto plain = [](const std::vector<CStatement>& statements) {
+        for (const CStatement& st : statements) {
+            if (st.kind == EStatement::Variables && st.type.base == EBaseType::Int &&
+                st.type.range.empty() && !st.type.isConst)
+                return true;
+        }
+        return false;
+    };
+    bool any = plain(model.declarations);
+    for (const CTemplateSyntax& t : model.templates) any = any || plain(t.declarations);
+    if (!any) return;
+    // A first elaboration, with its diagnostics dropped, gives the updates of every
+    // transition that compiles with the declared ranges; a plain int that those only
+    // set to constants (and no failed transition may assign) takes the range of those
+    // constants and its initial value. The real elaboration then splits over that range.
+    CNetwork probeNet;
+    CDiagnostics dropped;
+    CReporter quiet(m_reporter.path(), dropped);
+    CElaborator probe(probeNet, quiet);
+    probe.m_probe = true;
+    probe.Run(model);
+    if (probe.m_plain.empty() || probe.m_unknownAll) return;
+    std::map<int, std::pair<int64_t, int64_t>> ranges;
+    std::set<int> open(probe.m_unknown);
+    for (int v : probe.m_plain) {
+        const int64_t init = probeNet.variables[static_cast<std::size_t>(v)].init;
+        ranges[v] = {init, init};
+    }
+    for (const CNetProcess& p : probeNet.processes) {
+        for (const CNetEdge& e : p.edges) {
+            for (const CUpdate& u : e.updates) {
+                auto r = ranges.find(u.target);
+                if (r == ranges.end()) continue;
+                if (!u.value.IsConstant()) {
+                    open.insert(u.target);
+                    continue;
+                }
+                r->second.first = std::min(r->second.first, u.value.constant);
+                r->second.second = std::max(r->second.second, u.value.constant);
+            }
+        }
+    }
+    for (const auto& [v, range] : ranges) {
+        const CNetVariable& var = probeNet.variables[static_cast<std::size_t>(v)];
+        if (open.count(v) || range.first < var.min || range.second > var.max) continue;
+        m_narrowed[var.name] = range;
+    }
 }
 
 }  // namespace tempa::compiler::xml

@@ -26,6 +26,7 @@
 // "a - b > 0".
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ class CElaborator {
     static constexpr int64_t kMaxCopies = 4096;        // copies of one transition
     static constexpr int64_t kMaxProcesses = 4096;     // processes of one "system T;"
     static constexpr std::size_t kMaxEntries = 65534;  // variables, channels
+    static constexpr int kMaxStructDepth = 32;         // structs inside structs
 
     // Fills network (which starts empty; both must outlive the elaborator).
     CElaborator(CNetwork& network, CReporter& reporter);
@@ -60,6 +62,7 @@ class CElaborator {
         bool isConst = false;
         bool broadcast = false;
         bool urgent = false;
+        std::shared_ptr<const std::vector<CStructField>> fields;  // Struct
     };
     // A process to build: a template and the symbols its parameters stand for.
     struct CPlan {
@@ -90,13 +93,28 @@ class CElaborator {
     // the declarator's list or to the type's default.
     void DeclareIntArray(const CResolvedType& type, const CDeclarator& d, CScope& scope, int owner,
                          const std::string& prefix);
+    // A struct variable or array of structs: a Struct symbol and its fields flattened.
+    void DeclareStruct(const CResolvedType& type, const CDeclarator& d, CScope& scope, int owner,
+                       const std::string& prefix);
+    // The number of values an initialiser gives field f (its elements, the leaves of a
+    // struct); false after reporting.
+    bool Leaves(const CStructField& f, const CScope& scope, int depth, int64_t& out);
     void DeclareChannels(const CResolvedType& type, const CDeclarator& d, CScope& scope,
                          const std::string& prefix);
     void DeclareTypedef(const CStatement& st, CScope& scope, bool global);
+    // Makes function f callable in scope (the functions it calls, the globals and, for
+    // a template's function, the process's names are looked up from there).
+    void DeclareFunction(const CFunctionSyntax& f, CScope& scope);
     void AddSymbol(CScope& scope, const std::string& name, const CSymbol& symbol);
     void AddInvalid(CScope& scope, const std::string& name);
+    // plain: an int declared without a range, whose range Narrow may have found.
     int AddVariable(const std::string& name, EVarKind kind, int64_t min, int64_t max, int64_t init,
-                    int owner, CSourcePos pos);
+                    int owner, CSourcePos pos, bool plain = false);
+    // Finds the ranges of the plain ints that the model only sets to constants
+    // (m_narrowed), from a first elaboration of model.
+    void Narrow(const CModelSyntax& model);
+    // In that first elaboration: transition tr failed; what it may assign stays open.
+    void Unknown(const CTransitionSyntax& tr, const CScope& scope);
 
     void System(const CModelSyntax& model);
     // An instantiation whose parameters are left open: params (all by value and bounded)
@@ -141,6 +159,12 @@ class CElaborator {
     std::vector<CPlan> m_plans;
     std::set<std::string> m_processNames;
     std::set<std::string> m_failed;  // instantiations whose arguments had errors
+    bool m_probe = false;            // the first elaboration of Narrow
+    int m_structDepth = 0;           // structs being declared inside each other
+    std::vector<int> m_plain;        // variables declared as int without a range
+    std::set<int> m_unknown;         // variables that failed transitions may assign
+    bool m_unknownAll = false;       // a failed transition calls a function
+    std::map<std::string, std::pair<int64_t, int64_t>> m_narrowed;  // by variable name
 };
 
 }  // namespace tempa::compiler::xml

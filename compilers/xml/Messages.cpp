@@ -7,10 +7,8 @@ namespace {
 constexpr const char* kConstructs[] = {
     "committed locations",
     "urgent channels",
-    "functions",
     "arrays of integers",
     "arrays of clocks",
-    "structs",
     "priorities",
     "branchpoints",
     "imports",
@@ -20,14 +18,13 @@ constexpr const char* kConstructs[] = {
     "strings",
     "hybrid clocks",
     "bit operations on variables",
-    "sum expressions",
-    "quantifiers outside guards",
     "reference parameters to arrays",
     "update functions",
     "clock rates",
     "power operators",
     "dynamic templates",
     "LSC templates",
+    "structs as template parameters",
 };
 static_assert(sizeof(kConstructs) / sizeof(kConstructs[0]) == static_cast<int>(EConstruct::Count));
 

@@ -9,10 +9,8 @@ namespace tempa::compiler::xml {
 enum class EConstruct {
     CommittedLocations,
     UrgentChannels,
-    Functions,
     IntegerArrays,
     ClockArrays,
-    Structs,
     Priorities,
     Branchpoints,
     Imports,
@@ -22,14 +20,13 @@ enum class EConstruct {
     Strings,
     HybridClocks,
     BitOperations,
-    Sums,
-    Quantifiers,
     ReferenceParametersToArrays,
     UpdateFunctions,
     ClockRates,
     PowerOperators,
     DynamicTemplates,
     LscTemplates,
+    StructParameters,
     Count
 };
 

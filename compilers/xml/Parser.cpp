@@ -161,6 +161,8 @@ bool CParser::Declarations(std::vector<CStatement>& out, bool systemText) {
             SkipStatement();
             if (m_at == before) ++m_at;
         }
+        if (m_recovered) ok = false;
+        m_recovered = false;
     }
     return ok;
 }
@@ -213,19 +215,188 @@ bool CParser::Statement(std::vector<CStatement>& out, bool systemText) {
     }
     st.kind = EStatement::Variables;
     if (!Type(st.type)) return false;
+    if (IsName() && Is("(", 1)) {
+        if (!Function(st)) return false;
+        if (!m_recovered) out.push_back(std::move(st));
+        return true;
+    }
+    if (!Variables(st)) return false;
+    out.push_back(std::move(st));
+    return true;
+}
+
+bool CParser::Variables(CStatement& st) {
     for (;;) {
         CDeclarator d;
         if (!Declarator(d, true)) return false;
-        if (Is("(")) {
-            m_reporter.Unsupported(d.pos, EConstruct::Functions, d.name);
-            return false;
-        }
         st.names.push_back(std::move(d));
-        if (Accept(";")) break;
+        if (Accept(";")) return true;
         if (!Expect(",")) return false;
     }
-    out.push_back(std::move(st));
+}
+
+// ---- functions -------------------------------------------------------------------
+
+bool CParser::Function(CStatement& st) {
+    auto f = std::make_shared<CFunctionSyntax>();
+    f->result = st.type;
+    f->pos = Here();
+    f->name = std::string(Peek().text);
+    m_at += 2;  // the name and "("
+    if (!Accept(")")) {
+        for (;;) {
+            CParameter p;
+            if (!Type(p.type) || !Declarator(p.declarator, false)) return false;
+            f->parameters.push_back(std::move(p));
+            if (Accept(")")) break;
+            if (!Expect(",")) return false;
+        }
+    }
+    if (!Is("{")) {
+        ErrorExpected("'{'");
+        return false;
+    }
+    const std::size_t body = m_at;
+    if (!Stmt(f->body)) {
+        // Go on after the body, not inside it, so that one error gives one message.
+        m_at = body;
+        SkipBalanced();
+        m_recovered = true;
+        return true;
+    }
+    st.kind = EStatement::Function;
+    st.pos = f->pos;
+    st.function = std::move(f);
     return true;
+}
+
+bool CParser::StartsDeclaration() const {
+    if (!IsName()) return false;
+    for (std::string_view prefix : kTypePrefixes) {
+        if (Is(prefix)) return true;
+    }
+    // "id_t x", "int[0,3] x": a type followed by a name or a range.
+    return Is("int") || Is("bool") || Is("clock") || Is("chan") || Is("struct") || Is("scalar") ||
+           Is("double") || Is("string") ||
+           (IsName(1) && !Is("not") && !Is("and", 1) && !Is("or", 1) && !Is("imply", 1));
+}
+
+bool CParser::Stmt(CStmt& s) {
+    const CNest nest(m_nesting);
+    if (m_nesting > kMaxNesting) {
+        m_reporter.Error(Here(), EMessage::TooDeep, {std::to_string(kMaxNesting)});
+        return false;
+    }
+    s.pos = Here();
+    if (Accept(";")) {
+        s.kind = EStmt::Empty;
+        return true;
+    }
+    if (Accept("{")) {
+        s.kind = EStmt::Block;
+        while (!Accept("}")) {
+            if (AtEnd()) {
+                ErrorExpected("'}'");
+                return false;
+            }
+            s.kids.emplace_back();
+            if (!Stmt(s.kids.back())) return false;
+        }
+        return true;
+    }
+    if (Accept("if")) {
+        s.kind = EStmt::If;
+        s.exprs.emplace_back();
+        s.kids.emplace_back();
+        if (!Expect("(") || !Assignment(s.exprs[0]) || !Expect(")") || !Stmt(s.kids[0]))
+            return false;
+        if (Accept("else")) {
+            s.kids.emplace_back();
+            return Stmt(s.kids[1]);
+        }
+        return true;
+    }
+    if (Accept("while")) {
+        s.kind = EStmt::While;
+        s.exprs.emplace_back();
+        s.kids.emplace_back();
+        return Expect("(") && Assignment(s.exprs[0]) && Expect(")") && Stmt(s.kids[0]);
+    }
+    if (Accept("do")) {
+        s.kind = EStmt::DoWhile;
+        s.exprs.emplace_back();
+        s.kids.emplace_back();
+        return Stmt(s.kids[0]) && Expect("while") && Expect("(") && Assignment(s.exprs[0]) &&
+               Expect(")") && Expect(";");
+    }
+    if (Accept("for")) return For(s);
+    if (Accept("return")) {
+        s.kind = EStmt::Return;
+        if (Accept(";")) return true;
+        s.exprs.emplace_back();
+        return Assignment(s.exprs[0]) && Expect(";");
+    }
+    if (Is("break") || Is("continue")) {
+        s.kind = Is("break") ? EStmt::Break : EStmt::Continue;
+        ++m_at;
+        return Expect(";");
+    }
+    if (StartsDeclaration()) {
+        s.kind = EStmt::Local;
+        s.decl.emplace_back();
+        CStatement& st = s.decl.back();
+        st.kind = EStatement::Variables;
+        st.pos = Here();
+        if (Accept("typedef")) {
+            m_reporter.Error(st.pos, EMessage::Expected, {Word(EWord::AnExpression), "typedef"});
+            return false;
+        }
+        return Type(st.type) && Variables(st);
+    }
+    s.kind = EStmt::Expr;
+    for (;;) {
+        s.exprs.emplace_back();
+        if (!Assignment(s.exprs.back())) return false;
+        if (Accept(";")) return true;
+        if (!Expect(",")) return false;
+    }
+}
+
+bool CParser::For(CStmt& s) {
+    if (!Expect("(")) return false;
+    if (IsName() && Is(":", 1)) {
+        s.kind = EStmt::ForRange;
+        CSourcePos namePos;
+        s.kids.emplace_back();
+        return ExpectName(s.name, namePos) && Expect(":") && Type(s.type) && Expect(")") &&
+               Stmt(s.kids[0]);
+    }
+    s.kind = EStmt::For;
+    s.kids.resize(2);
+    // The initialisation: empty, a declaration or expressions, ending with ";".
+    if (!Stmt(s.kids[0])) return false;
+    if (s.kids[0].kind != EStmt::Empty && s.kids[0].kind != EStmt::Local &&
+        s.kids[0].kind != EStmt::Expr) {
+        m_reporter.Error(s.kids[0].pos, EMessage::Expected, {Word(EWord::AnExpression), "for"});
+        return false;
+    }
+    s.exprs.emplace_back();
+    if (Is(";")) {
+        s.exprs[0] = Node(EOp::Number, Here(), Here());
+        s.exprs[0].value = 1;
+    } else if (!Assignment(s.exprs[0])) {
+        return false;
+    }
+    if (!Expect(";")) return false;
+    if (!Accept(")")) {
+        for (;;) {
+            s.exprs.emplace_back();
+            if (!Assignment(s.exprs.back())) return false;
+            if (Accept(")")) break;
+            if (!Expect(",")) return false;
+        }
+    }
+    return Stmt(s.kids[1]);
 }
 
 bool CParser::SystemLine(CStatement& st) {
@@ -314,9 +485,8 @@ bool CParser::Type(CType& type) {
     } else if (word == "void") {
         type.base = EBaseType::Void;
     } else if (word == "struct") {
-        m_reporter.Unsupported(pos, EConstruct::Structs);
-        if (Is("{")) SkipBalanced();
-        return false;
+        type.base = EBaseType::Struct;
+        return StructFields(type);
     } else if (word == "scalar") {
         // scalar[N]: N values that only equality and assignment tell apart, compiled as
         // the integers 0..N-1.
@@ -341,6 +511,30 @@ bool CParser::Type(CType& type) {
         type.base = EBaseType::Named;
         type.name = std::string(word);
     }
+    return true;
+}
+
+bool CParser::StructFields(CType& type) {
+    const CNest nest(m_nesting);
+    if (m_nesting > kMaxNesting) {
+        m_reporter.Error(Here(), EMessage::TooDeep, {std::to_string(kMaxNesting)});
+        return false;
+    }
+    auto fields = std::make_shared<std::vector<CStructField>>();
+    if (!Expect("{")) return false;
+    while (!Accept("}")) {
+        CType fieldType;
+        if (!Type(fieldType)) return false;
+        for (;;) {
+            CStructField f;
+            f.type = fieldType;
+            if (!Declarator(f.declarator, false)) return false;
+            fields->push_back(std::move(f));
+            if (Accept(";")) break;
+            if (!Expect(",")) return false;
+        }
+    }
+    type.fields = std::move(fields);
     return true;
 }
 

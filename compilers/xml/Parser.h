@@ -2,8 +2,8 @@
 // The parser of the texts inside an XML model: global, local and system declarations,
 // template parameters, and the guard, invariant, synchronisation and assignment
 // labels. It builds the syntax tree of Syntax.h without resolving names; syntax
-// errors and the constructs that are rejected by their form alone (functions,
-// structs, priorities, ...) are reported at their token's position in the file.
+// errors and the constructs that are rejected by their form alone (structs,
+// priorities, ...) are reported at their token's position in the file.
 
 #include <cstddef>
 #include <span>
@@ -63,9 +63,22 @@ class CParser {
     void SkipBalanced();
 
     bool Statement(std::vector<CStatement>& out, bool systemText);
+    // The declarators of a variable declaration whose type st already holds, up to ";".
+    bool Variables(CStatement& st);
+    // A function definition after its result type (st.type): name, parameters, body.
+    // After an error in the body it sets m_recovered and goes on after the body.
+    bool Function(CStatement& st);
+    // Whether the next tokens start a declaration of local variables.
+    bool StartsDeclaration() const;
+    // One statement of a function body.
+    bool Stmt(CStmt& s);
+    // "for (...)" after the keyword: a range loop or a C loop.
+    bool For(CStmt& s);
     bool SystemLine(CStatement& st);
     bool Instantiation(CStatement& st);
     bool Type(CType& type);
+    // "{ type name; ... }" after "struct": the fields into type.
+    bool StructFields(CType& type);
     bool Declarator(CDeclarator& d, bool allowInit);
     // "{ e, { e, e }, ... }": every element, nested lists flattened in order.
     bool InitList(std::vector<CExpr>& out);
@@ -93,6 +106,7 @@ class CParser {
     std::size_t m_at = 0;
     bool m_lexOk = true;
     int m_nesting = 0;
+    bool m_recovered = false;  // an error was reported and parsing resumed after it
 };
 
 }  // namespace tempa::compiler::xml

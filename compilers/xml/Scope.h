@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compilers/core/Network.h"
+#include "compilers/xml/Syntax.h"
 
 namespace tempa::compiler::xml {
 
@@ -23,6 +25,12 @@ enum class ESymbol {
     IntArray,    // index: the first element's variable (row-major); dimLow/dimSize
     ConstArray,  // values: the elements (row-major); dimLow/dimSize
     Template,    // index: the template
+    Function,    // index: the function (CEvaluator::AddFunction)
+    Local,       // index: the slot of a function's local variable or by-value parameter
+    LocalArray,  // index: the first element's slot (row-major); dimLow/dimSize
+    StructType,  // fields: a struct type
+    Struct,      // a struct variable (dimLow/dimSize for arrays of structs); its fields
+                 // stand in the same scope as "name.field", "name[1].field"
     Invalid,     // declared with an error already reported: uses report nothing more
 };
 
@@ -38,6 +46,8 @@ struct CSymbol {
     std::vector<int64_t> dimSize;
     std::vector<int64_t> values;  // ConstArray
     bool broadcast = false;
+    bool isConst = false;                                     // Local, LocalArray: declared const
+    std::shared_ptr<const std::vector<CStructField>> fields;  // StructType, Struct
     CSourcePos pos;
 };
 
@@ -49,6 +59,10 @@ class CScope {
     const CSymbol* Find(std::string_view name) const;
     // Adds name to this scope; false (and no change) when this scope already has it.
     bool Add(const std::string& name, const CSymbol& symbol);
+    // Calls f(rest, symbol) for every name "prefix<rest>" of the innermost scope that
+    // holds root (the flattened fields of a struct variable named root).
+    void ForEachUnder(std::string_view root, std::string_view prefix,
+                      const std::function<void(std::string_view, const CSymbol&)>& f) const;
 
   private:
     const CScope* m_parent;

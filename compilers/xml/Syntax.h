@@ -5,6 +5,7 @@
 // that the elaboration can report at the right place.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,9 @@ struct CExpr {
     int depth = 1;     // height of the tree below and including this node
 };
 
-enum class EBaseType { Int, Bool, Clock, Chan, Named, Void, Other };
+enum class EBaseType { Int, Bool, Clock, Chan, Named, Void, Struct, Other };
+
+struct CStructField;
 
 struct CType {
     EBaseType base = EBaseType::Int;
@@ -90,6 +93,8 @@ struct CType {
     bool isHybrid = false;
     std::vector<CExpr> range;  // int[lo,hi]: two bounds; otherwise empty
     std::string name;          // Named: the type's name; Other: the keyword
+    // Struct: the fields in declaration order, shared by the copies of the type.
+    std::shared_ptr<const std::vector<CStructField>> fields;
     CSourcePos pos;
 };
 
@@ -103,7 +108,9 @@ struct CDeclarator {
 };
 
 // One statement of a declaration or system text.
-enum class EStatement { Variables, Typedef, Instantiation, System };
+enum class EStatement { Variables, Typedef, Instantiation, System, Function };
+
+struct CFunctionSyntax;
 
 struct CParameter {
     CType type;
@@ -122,6 +129,48 @@ struct CStatement {
     std::vector<CSourcePos> processPos;  // System: their positions
     CSourcePos pos;
     CSourcePos templatePos;
+    std::shared_ptr<const CFunctionSyntax> function;  // Function
+};
+
+// One field of a struct: "int[0,3] a" or "S inner[2]".
+struct CStructField {
+    CType type;
+    CDeclarator declarator;
+};
+
+// A statement of a function body.
+enum class EStmt {
+    Empty,     // ";"
+    Block,     // { kids... }
+    Local,     // a declaration of local variables: decl
+    Expr,      // exprs[0];
+    If,        // if (exprs[0]) kids[0] [else kids[1]]
+    For,       // for (kids[0]; exprs[0]; exprs[1..]) kids[1]; kids[0] may be Empty
+    ForRange,  // for (name : type) kids[0]
+    While,     // while (exprs[0]) kids[0]
+    DoWhile,   // do kids[0] while (exprs[0]);
+    Return,    // return [exprs[0]];
+    Break,
+    Continue,
+};
+
+struct CStmt {
+    EStmt kind = EStmt::Empty;
+    std::vector<CStmt> kids;
+    std::vector<CExpr> exprs;
+    std::vector<CStatement> decl;  // Local: one Variables statement
+    std::string name;              // ForRange: the bound name
+    CType type;                    // ForRange: its type
+    CSourcePos pos;
+};
+
+// "type name(parameters) { body }".
+struct CFunctionSyntax {
+    CType result;
+    std::string name;
+    std::vector<CParameter> parameters;
+    CStmt body;  // a Block
+    CSourcePos pos;
 };
 
 struct CLocationSyntax {

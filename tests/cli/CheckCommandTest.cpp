@@ -138,9 +138,10 @@ TEST_F(CheckCommand, StoppedGenerationExitsThree) {
     } cases[] = {
         {{"--max-nodes", "50"}, "Generation stopped after 50 nodes"},
         // With every node written, room for some thousand nodes only (also in a sanitizer
-        // build): stopped by the node budget of the limit or by a progress report,
-        // whichever comes first.
-        {{"--whole-state-space", "--max-memory=48"}, "the memory limit of 48 MB"},
+        // build, whose tempa-check starts at some 47 MB with the MPI libraries loaded):
+        // stopped by the node budget of the limit or by a progress report, whichever
+        // comes first.
+        {{"--whole-state-space", "--max-memory=56"}, "the memory limit of 56 MB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -11,131 +11,14 @@
 #include "compilers/xml/FrontEnd.h"
 #include "model/Profile.h"
 #include "tests/compilers/CompilerFixture.h"
+#include "tests/compilers/XmlFixture.h"
 
 namespace tempa::compiler {
 namespace {
 
 using test::CompileModel;
 using test::Printed;
-
-// ---- reading the compiled model back as text -------------------------------------
-
-std::string VarName(const CSystem& s, int id) {
-    return id >= 1 && id <= static_cast<int>(s.variables.size()) ? s.variables[id - 1].Name
-                                                                 : "?" + std::to_string(id);
-}
-
-// "2*a - b + 3" from terms and a constant.
-std::string Sum(const CSystem& s, const std::vector<int>& coefs, const std::vector<int>& ids,
-                int constant, bool showZero) {
-    std::string out;
-    for (size_t i = 0; i < coefs.size() && i < ids.size(); ++i) {
-        const int c = coefs[i];
-        const int mag = c < 0 ? -c : c;
-        out += out.empty() ? (c < 0 ? "-" : "") : (c < 0 ? " - " : " + ");
-        if (mag != 1) out += std::to_string(mag) + "*";
-        out += VarName(s, ids[i]);
-    }
-    if (constant != 0 || (out.empty() && showZero)) {
-        if (out.empty())
-            out = std::to_string(constant);
-        else
-            out += (constant < 0 ? " - " : " + ") +
-                   std::to_string(constant < 0 ? -constant : constant);
-    }
-    return out;
-}
-
-// The constraints of a conjunction, each once, sorted: "P.x > 1 && turn == 1".
-std::string Text(const CSystem& s, const CConjunction& c) {
-    static const char* const kRel[] = {"?", "==", "<", "<=", ">", ">=", "!="};
-    std::vector<std::string> parts;
-    auto add = [&](const CConstraint& k) {
-        const char* rel = k.R >= 1 && k.R <= 6 ? kRel[k.R] : "?";
-        parts.push_back(Sum(s, k.Coef, k.VarId, 0, true) + " " + rel + " " + std::to_string(k.B));
-    };
-    for (const CConstraint& k : c.lower) add(k);
-    for (const CConstraint& k : c.upper) {
-        if (k.R == 2 || k.R == 3) add(k);
-    }
-    std::sort(parts.begin(), parts.end());
-    std::string out;
-    for (const auto& p : parts) out += (out.empty() ? "" : " && ") + p;
-    return out;
-}
-
-// Every jump of process p (1-based) in file order:
-// "from -> to [guard] chan! {x := 0; n := n + 1}".
-std::vector<std::string> Jumps(const CSystem& s, const std::string& obj, int p) {
-    std::vector<std::pair<int, std::string>> jumps;
-    const CProcess& proc = s.processes[p - 1];
-    for (const CLocation& l : proc.locations) {
-        for (const CJump& j : l.jumps) {
-            std::string t = l.Name + " -> " + proc.locations[j.To - 1].Name;
-            const std::string guard = Text(s, j.guard);
-            if (!guard.empty()) t += " [" + guard + "]";
-            if (j.Syn > 0) {
-                t += " " + ReadProfileString("Channel", "Name" + std::to_string(j.Syn), obj);
-                t += j.SynType == 1 ? "!" : "?";
-            }
-            if (!j.assigns.empty()) {
-                t += " {";
-                for (size_t k = 0; k < j.assigns.size(); ++k) {
-                    const CAssign& a = j.assigns[k];
-                    t += (k ? "; " : "") + VarName(s, a.Target) +
-                         " := " + Sum(s, a.Coef, a.VarId, a.Const, true);
-                }
-                t += "}";
-            }
-            jumps.emplace_back(j.Index, t);
-        }
-    }
-    std::sort(jumps.begin(), jumps.end());
-    std::vector<std::string> out;
-    for (auto& j : jumps) out.push_back(j.second);
-    return out;
-}
-
-std::vector<std::string> Names(const CProcess& p) {
-    std::vector<std::string> out;
-    for (const CLocation& l : p.locations) out.push_back(l.Name);
-    return out;
-}
-
-// ---- building documents ----------------------------------------------------------
-
-std::string Loc(const std::string& id, const std::string& name, const std::string& inv = "",
-                const std::string& extra = "") {
-    std::string s = "<location id=\"" + id + "\">";
-    if (!name.empty()) s += "<name>" + name + "</name>";
-    if (!inv.empty()) s += "<label kind=\"invariant\">" + inv + "</label>";
-    return s + extra + "</location>\n";
-}
-
-std::string Tr(const std::string& from, const std::string& to, const std::string& guard,
-               const std::string& sync = "", const std::string& assign = "") {
-    std::string s = "<transition><source ref=\"" + from + "\"/><target ref=\"" + to + "\"/>";
-    if (!guard.empty()) s += "<label kind=\"guard\">" + guard + "</label>";
-    if (!sync.empty()) s += "<label kind=\"synchronisation\">" + sync + "</label>";
-    if (!assign.empty()) s += "<label kind=\"assignment\">" + assign + "</label>";
-    return s + "</transition>\n";
-}
-
-std::string Tmpl(const std::string& name, const std::string& params, const std::string& decl,
-                 const std::string& body, const std::string& init) {
-    return "<template><name>" + name + "</name><parameter>" + params + "</parameter><declaration>" +
-           decl + "</declaration>\n" + body + "<init ref=\"" + init + "\"/></template>\n";
-}
-
-std::string Nta(const std::string& decl, const std::string& templates, const std::string& system) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nta>\n<declaration>" + decl +
-           "</declaration>\n" + templates + "<system>" + system + "</system>\n</nta>\n";
-}
-
-test::CModelRun CompileXml(const tempa::test::CTempDir& dir, const std::string& xml,
-                           const std::string& pro = "") {
-    return CompileModel(dir, xml, pro, false, "m.xml");
-}
+using namespace test::xmlfixture;
 
 // ---- accepted constructs ---------------------------------------------------------
 
@@ -378,7 +261,7 @@ TEST(XmlFrontEnd, ChainsAssignmentsAndKeepsMetaVariables) {
     EXPECT_EQ(run.system.variables[2].Name, "m");
     EXPECT_EQ(Jumps(run.system, run.obj, 1),
               std::vector<std::string>({
-                  "a -> a {m := 2; w := m; v := w; P.y := 0; P.x := 0}",
+                  "a -> a {m := 2; w := 2; v := 2; P.y := 0; P.x := 0}",
                   "a -> a [P.x > 1] {w := w + 1; v := w}",
               }));
 }
@@ -428,6 +311,39 @@ TEST(XmlFrontEnd, PropertiesNameArrayElementsAndQuantifyOverProcesses) {
     ASSERT_TRUE(run.ok) << Printed(run.diags);
     EXPECT_EQ(test::DelayLineVerdicts(run.obj), "TTFTT");
     EXPECT_EQ(test::ZoneVerdicts(run.system), "TTFTT");
+}
+
+TEST(XmlFrontEnd, CompilesTheQueriesBlockWhenNoPropertySourceIsBeside) {
+    // Without m.pro the model's own queries are its properties: the empty one is skipped,
+    // one this compiler cannot read is left out with a warning at its line, the others
+    // are compiled in document order (a formula may span lines). With m.pro beside, the
+    // queries are not read at all.
+    const std::string p =
+        Tmpl("P", "", "clock x;",
+             Loc("a", "a", "x &lt;= 2") + Loc("b", "b") + Tr("a", "b", "x == 2"), "a");
+    std::string xml = Nta("", p, "system P;");
+    xml.insert(xml.rfind("</nta>"),
+               "<queries>\n<query><formula></formula><comment>title</comment></query>\n"
+               "<query><formula>E&lt;&gt; P.b</formula></query>\n"
+               "<query><formula>sup: P.x</formula></query>\n"
+               "<query><formula>A[] P.a\n  imply P.x &lt;= 2</formula></query>\n"
+               "</queries>\n");
+    tempa::test::CTempDir dir;
+    const auto run = CompileXml(dir, xml);
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    ASSERT_EQ(run.diags.Items().size(), 1u) << Printed(run.diags);
+    const CDiagnostic& w = run.diags.Items()[0];
+    EXPECT_EQ(w.kind, ESeverity::Warning);
+    EXPECT_EQ(w.id, EMessage::QueryNotCompiled);
+    EXPECT_EQ(w.line,
+              static_cast<int>(std::count(xml.begin(), xml.begin() + xml.find("sup:"), '\n')) + 1);
+    EXPECT_EQ(test::DelayLineVerdicts(run.obj), "TT");
+
+    tempa::test::CTempDir other;
+    const auto withPro = CompileXml(other, xml, "E<> P.a && P.x > 2\n");
+    ASSERT_TRUE(withPro.ok) << Printed(withPro.diags);
+    EXPECT_TRUE(withPro.diags.Items().empty()) << Printed(withPro.diags);
+    EXPECT_EQ(test::DelayLineVerdicts(withPro.obj), "F");
 }
 
 TEST(XmlFrontEnd, SplitsMinimumAndMaximumIntoTwoCopies) {
@@ -576,24 +492,6 @@ TEST(XmlFrontEnd, BindsParametersByValueAndByReference) {
 
 // ---- rejected constructs ---------------------------------------------------------
 
-// The document with the "@" removed, and the position where it stood.
-struct CMarked {
-    std::string text;
-    CSourcePos pos;
-};
-
-CMarked Mark(const std::string& marked) {
-    CMarked m;
-    const size_t at = marked.find('@');
-    m.text = marked;
-    if (at == std::string::npos) return m;
-    m.text.erase(at, 1);
-    m.pos.line = 1 + static_cast<int>(std::count(marked.begin(), marked.begin() + at, '\n'));
-    const size_t lineStart = marked.rfind('\n', at);
-    m.pos.column = static_cast<int>(at - (lineStart == std::string::npos ? 0 : lineStart + 1)) + 1;
-    return m;
-}
-
 TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
     const std::string decl = "int[0,3] v, w;\nchan e;\n";
     const std::string pdecl = "clock x;";
@@ -607,10 +505,7 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {one("", "system P;", "", "void @f() { v = 1; }"),
-         EMessage::UnsupportedNamed,
-         {"functions", "f"}},
-        {one(Tr("a", "a", "", "", "@f()")), EMessage::UnsupportedNamed, {"functions", "f"}},
+        {one(Tr("a", "a", "", "", "@f()")), EMessage::Undeclared, {"f"}},
         {one("", "system P;", "", "int arr[3] = {@1, 2};"),
          EMessage::ArrayInitialiserSize,
          {"arr", "3", "2"}},
@@ -626,9 +521,9 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         {one("", "system P;", "", "clock @cs[2];"),
          EMessage::UnsupportedNamed,
          {"arrays of clocks", "cs"}},
-        {one("", "system P;", "", "typedef @struct { int a; } S;"),
-         EMessage::Unsupported,
-         {"structs"}},
+        {one("", "system P;", "", "typedef struct { int a; } S;\nS s = { @1, 2 };"),
+         EMessage::ArrayInitialiserSize,
+         {"s", "1", "2"}},
         {one("", "system P;", "", "@chan priority e &lt; default;"),
          EMessage::Unsupported,
          {"priorities"}},
@@ -653,9 +548,6 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
          {"bit operations on variables"}},
         {one(Loc("b", "b", "x@' == 0")), EMessage::UnsupportedNamed, {"clock rates", "x'"}},
         {one(Tr("a", "a", "", "", "v = v @&lt;? x")), EMessage::ClockInValue, {"P.x"}},
-        {one(Tr("a", "a", "", "", "w = w + v, v = w @>? v")),
-         EMessage::ValueAfterAssignment,
-         {"w"}},
         {one(Loc("b", "b", "x &lt;= (v @&lt;? w)")), EMessage::NotLinear, {}},
         {one(Tr("a", "a", "", "", "v = v @** w")),
          EMessage::UnsupportedNamed,
@@ -694,10 +586,10 @@ TEST(XmlFrontEnd, ReportsRejectedConstructsAtTheirPosition) {
         {one(Tr("a", "a", "", "@v!")), EMessage::NotChannel, {"v"}},
         {one(Tr("a", "a", "", "", "@x = x + 1")), EMessage::ClockResetNotConstant, {"P.x"}},
         {one(Tr("a", "a", "", "", "@v = x")), EMessage::ClockInValue, {"P.x"}},
-        {one(Tr("a", "a", "", "", "v = p @* p"), "system P;", "", "int p;"),
-         EMessage::SplitTooLarge,
-         {"p", "4096"}},
-        {one(Tr("a", "a", "", "", "v = w, w = v @* v")), EMessage::ValueAfterAssignment, {"v"}},
+        {one(Tr("a", "a", "", "", "v = p @* p") + Tr("a", "a", "", "", "p = v + p"), "system P;",
+             "", "int p;"),
+         EMessage::SplitJumpTooLarge,
+         {"P: a -> a", "p", "65536", "4096"}},
         {one(Tr("a", "a", "", "", "v = 1 @/ (w - w)")), EMessage::DivisionByZero, {}},
         {one("<transition><source ref=\"a\"/>@<target ref=\"b\"/></transition>"),
          EMessage::UnknownLocation,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compilers/Compilation.h"
@@ -31,9 +32,11 @@ bool CompileCopy(const tempa::test::CTempDir& dir, const std::string& source,
     return CompileModelFile(copy, CModelCompileOptions(), diags);
 }
 
-// The verdict lines tempa-check prints for doc, as "T"/"F" letters.
-std::string Verdicts(const std::string& doc) {
-    const std::string command = "\"" + kChecker + "\" --quiet \"" + doc + "\" 2>/dev/null";
+// The verdict lines tempa-check prints for doc, as "T"/"F" letters; options go before
+// the document ("--engine zones").
+std::string Verdicts(const std::string& doc, const std::string& options = "") {
+    const std::string command =
+        "\"" + kChecker + "\" --quiet " + options + " \"" + doc + "\" 2>/dev/null";
     std::string letters;
     if (FILE* p = ::popen(command.c_str(), "r")) {
         char line[256];
@@ -66,17 +69,11 @@ TEST(XmlModels, CompilesEveryModelThatFitsAndNamesWhatTheOthersLack) {
         {"uppaal-models/updown.xml", EMessage::Count, {}},
         {"ticktac-benchmarks/fddi.xml", EMessage::Count, {}},
         {"uppaal-models/firefly-sync/firefly-sync-W2-H1-N3.xml", EMessage::Count, {}},
-        {"uppaal-models/interrupt.xml",
-         EMessage::UnsupportedNamed,
-         {"functions", "count_up"},
-         64,
-         6},
+        {"uppaal-models/interrupt.xml", EMessage::Count, {}},
         {"ticktac-benchmarks/csmacd.xml", EMessage::Count, {}},
-        {"ticktac-benchmarks/scheduler.xml",
-         EMessage::UnsupportedNamed,
-         {"functions", "initialize"}},
+        {"ticktac-benchmarks/scheduler.xml", EMessage::Count, {}},
         {"uppaal-models/2doors.xml", EMessage::Count, {}},
-        {"uppaal-models/train-gate.xml", EMessage::UnsupportedNamed, {"functions", "enqueue"}},
+        {"uppaal-models/train-gate.xml", EMessage::Count, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -110,6 +107,7 @@ TEST(XmlModels, GivesTheVerdictsTheirSourcesState) {
         {"ticktac-benchmarks/fischer-TY.xml", q + "fischer-TY.q", "F"},
         {"uppaal-models/updown.xml", q + "updown.q", "T"},
         {"uppaal-models/bridge.xml", q + "bridge.q", "TTT??T"},
+        {"uppaal-models/interrupt.xml", q + "interrupt.q", "F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -119,14 +117,63 @@ TEST(XmlModels, GivesTheVerdictsTheirSourcesState) {
         ASSERT_TRUE(CompileCopy(dir, kModels + c.model, "", diags, copy)) << Printed(diags);
         ASSERT_TRUE(CompilePropertyFile(c.queries, SiblingPath(copy, ".obj"), diags))
             << Printed(diags);
-        const std::string got = Verdicts(copy);
-        ASSERT_EQ(got.size(), std::string(c.verdicts).size()) << got;
-        for (size_t i = 0; i < got.size(); ++i) {
-            if (c.verdicts[i] != '?') {
-                EXPECT_EQ(got[i], c.verdicts[i]) << "query " << i + 1;
+        for (const char* engine : {"", "--engine zones"}) {
+            SCOPED_TRACE(engine);
+            const std::string got = Verdicts(copy, engine);
+            ASSERT_EQ(got.size(), std::string(c.verdicts).size()) << got;
+            for (size_t i = 0; i < got.size(); ++i) {
+                if (c.verdicts[i] != '?') {
+                    EXPECT_EQ(got[i], c.verdicts[i]) << "query " << i + 1;
+                }
             }
         }
     }
+}
+
+TEST(XmlModels, TrainGateQueueFunctionsGiveTheGatesVerdicts) {
+    // The gate keeps the approaching trains in a queue that its functions manage
+    // (enqueue, dequeue with a while loop, front and tail as channel indices). Made
+    // smaller (3 trains); as shipped, with its urgent channel, on the zone graph, and
+    // with that channel made ordinary also on the delay lines. Both keep every property
+    // below: the gate stops and restarts trains, one at a time crosses.
+    TEMPA_REQUIRE_CORPUS(kModels);
+    std::string text = tempa::test::ReadFile(kModels + "uppaal-models/train-gate.xml");
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("const int N = 6;", "const int N = 3;");
+    const std::string pro =
+        "E<> Gate.Occ\n"
+        "E<> Train(0).Cross and Train(1).Stop\n"
+        "E<> Train(0).Cross and (forall (i : id_t) i != 0 imply Train(i).Stop)\n"
+        "A[] forall (i : id_t) forall (j : id_t) Train(i).Cross && Train(j).Cross imply i == j\n";
+    tempa::test::CTempDir dir;
+    const auto urgent = test::CompileModel(dir, text, pro, false, "train-gate.xml");
+    ASSERT_TRUE(urgent.ok) << Printed(urgent.diags);
+    EXPECT_EQ(test::ZoneVerdicts(urgent.system), "TTTT");
+    replace("urgent chan go", "chan go");
+    const auto run = test::CompileModel(dir, text, pro, false, "train-gate-plain.xml");
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(test::DelayLineVerdicts(run.source), "TTTT");
+    EXPECT_EQ(test::ZoneVerdicts(run.system), "TTTT");
+}
+
+TEST(XmlModels, SchedulerFunctionsCompileForTheZoneGraph) {
+    // Its functions initialise the threads' parameters (plain ints set to constants
+    // only, so split over small ranges) and clear an array in a range loop; its
+    // invariants compare clocks with those parameters, so only the zone graph decides
+    // it. The source states no verdicts: these are the zone graph's, kept so that a
+    // change in how the functions compile shows.
+    TEMPA_REQUIRE_CORPUS(kModels);
+    const std::string pro = "A[] forall (i : pid_t) not PeriodicThread(i).Not_Schedulable\n";
+    tempa::test::CTempDir dir;
+    const auto run =
+        test::CompileModel(dir, tempa::test::ReadFile(kModels + "ticktac-benchmarks/scheduler.xml"),
+                           pro, false, "scheduler.xml");
+    ASSERT_TRUE(run.ok) << Printed(run.diags);
+    EXPECT_EQ(test::ZoneVerdicts(run.system), "T");
 }
 
 TEST(XmlModels, ExamplesCompileWithTheirPropertiesAndCheck) {

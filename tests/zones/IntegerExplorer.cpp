@@ -519,6 +519,29 @@ CIntegerExplorer::CIntegerExplorer(const CSystem& system)
     : m_impl(std::make_unique<SImpl>(system)) {}
 CIntegerExplorer::~CIntegerExplorer() = default;
 
+std::vector<int> CIntegerExplorer::InitialState() const {
+    const SImpl& m = *m_impl;
+    if (!m.refusal.empty()) return {};
+    std::vector<int> initial;
+    for (const CProcess& p : m.system.processes) initial.push_back(p.InitLocation);
+    for (int i = 0; i < m.ints; ++i)
+        initial.push_back(m.system.variables[static_cast<size_t>(i)].InitValue);
+    initial.resize(static_cast<size_t>(m.Width()), 0);
+    if (!m.InvariantsHold(initial.data())) return {};
+    return initial;
+}
+
+std::vector<std::vector<int>> CIntegerExplorer::Successors(const std::vector<int>& state) const {
+    const SImpl& m = *m_impl;
+    std::vector<std::vector<int>> out;
+    std::vector<int> next;
+    m.ForEachStep(state.data(), [&](const std::vector<zones::STraceJump>& jumps) {
+        if (m.Step(state.data(), jumps, next)) out.push_back(next);
+    });
+    if (m.Delay(state.data(), next)) out.push_back(next);
+    return out;
+}
+
 int CIntegerExplorer::LargestConstant(int clockId) const {
     const int x = m_impl->ClockOf(clockId);
     if (!m_impl->refusal.empty() || x < 0) return -1;

@@ -71,6 +71,25 @@ class CIntegerExplorer {
     // the undecided properties stay undecided).
     SExplorerResult Run(uint64_t maxStates = 2'000'000) const;
 
+    // The initial state (the locations, 1-based, then the integer values, then the capped
+    // clock values, as above); empty when the model is refused or its initial invariants
+    // fail.
+    std::vector<int> InitialState() const;
+    // The states one step on from state: every jump set that can be taken now, then the
+    // unit delay when it changes the state and the invariants allow it. A state without
+    // successors is deadlocked: no jump now, and time cannot pass (an invariant stops it)
+    // or passing it changes nothing (every clock above its constants).
+    //
+    // For deadlock integer time is exact one way on closed models: a deadlocked integer
+    // state is a deadlocked valuation in dense time too (from an integer valuation the
+    // delays after which a jump can be taken form a closed interval with integer ends,
+    // which has an integer point when not empty). The other way needs the deadlocked
+    // valuations to include integer ones. That holds with a single clock (a jump's past is
+    // x <= c or everything, so the deadlocked part of a reachable zone is the zone above
+    // some constants, which has an integer point); with more clocks the gaps between the
+    // jumps' pasts may be open in a difference of clocks (0 < x - y < 1), without one.
+    std::vector<std::vector<int>> Successors(const std::vector<int>& state) const;
+
     // The largest constant clock id (an id of the variable table) is compared with in
     // guards, invariants and properties (0 if none); -1 for a refused model or an id
     // that is no clock.

@@ -14,8 +14,10 @@
 
 namespace tempa::test {
 
-// holds: the terms (without deadlock atoms) every state of the loop and the last state
-// must satisfy, as a type-0 property.
+// holds: the terms every state of the loop and the last state must satisfy, as a type-0
+// property (deadlock atoms left out); with deadlock atoms the last state must also satisfy
+// some term as a whole, deadlocked (no jump enabled after any allowed delay) or not as
+// its atom says.
 ::testing::AssertionResult QueryTraceReplays(const CSystem& system,
                                              const std::vector<zones::SQueryTerm>& holds,
                                              const zones::STrace& trace);

@@ -101,11 +101,26 @@ struct SState {
     std::vector<SQ> clocks;
 };
 
+// The delays d >= 0 that satisfy a conjunction of linear conditions in d: an interval
+// with points taken out (the != conditions).
+struct SDelays {
+    SQ lo;  // 0
+    bool loStrict = false;
+    bool hasHi = false;
+    SQ hi;
+    bool hiStrict = false;
+    std::vector<SQ> excluded;
+    bool empty = false;
+};
+
 class CReplay {
   public:
     CReplay(const CSystem& system, const zones::STrace& trace) : m_s(system), m_trace(trace) {}
 
     std::string Run();
+    // After a Run without failure: whether no jump is enabled in the last state, now or
+    // after any delay its invariants allow.
+    bool EndsDeadlocked() const { return m_deadlocked; }
 
   private:
     int Ints() const { return m_s.VarNumber; }
@@ -305,10 +320,180 @@ class CReplay {
     // in s or were active nowhere before the step (before).
     std::string Compare(const zones::STraceStep& step, const std::set<int>& before, SState& s);
 
+    // Narrows delays to the d with a + k * d rel b.
+    void Narrow(SDelays& delays, const SQ& a, const SQ& k, int relation, const SQ& b);
+    // Narrows delays by every constraint of conjunction on the state at0 + d * (at1 - at0)
+    // (the state is affine in the delay d: at0 and at1 are it at d = 0 and d = 1).
+    void NarrowBy(SDelays& delays, const CConjunction& conjunction, const SState& at0,
+                  const SState& at1);
+    bool Feasible(const SDelays& delays);
+    // Whether some jump set can be taken from s after a delay its invariants allow.
+    bool SomeJumpAhead(const SState& s);
+    // Calls visit for every jump set whose partners are in place in s (in assignment order).
+    template <typename F>
+    void ForEachStep(const SState& s, F visit);
+
     const CSystem& m_s;
     const zones::STrace& m_trace;
     CArithmetic m_q;
+    bool m_deadlocked = false;
 };
+
+void CReplay::Narrow(SDelays& delays, const SQ& a, const SQ& k, int relation, const SQ& b) {
+    if (relation < 1 || relation > 6) return;
+    const int sign = CArithmetic::Sign(k);
+    if (sign == 0) {
+        if (!Relation(m_q.Compare(a, b), relation, true)) delays.empty = true;
+        return;
+    }
+    const SQ t = m_q.Div(m_q.Sub(b, a), k);  // where the left side meets b
+    if (relation == 6) {
+        delays.excluded.push_back(t);
+        return;
+    }
+    if (sign < 0) {  // d rel t with the relation turned round
+        static const int kTurned[] = {0, 1, 4, 5, 2, 3, 6};
+        relation = kTurned[relation];
+    }
+    const bool upper = relation == 1 || relation == 2 || relation == 3;
+    const bool lower = relation == 1 || relation == 4 || relation == 5;
+    const bool strict = relation == 2 || relation == 4;
+    if (upper) {
+        const int c = delays.hasHi ? m_q.Compare(t, delays.hi) : -1;
+        if (c < 0 || (c == 0 && strict)) {
+            delays.hiStrict = strict || (c == 0 && delays.hiStrict);
+            delays.hi = t;
+            delays.hasHi = true;
+        }
+    }
+    if (lower) {
+        const int c = m_q.Compare(t, delays.lo);
+        if (c > 0 || (c == 0 && strict)) {
+            delays.loStrict = strict || (c == 0 && delays.loStrict);
+            delays.lo = t;
+        }
+    }
+}
+
+void CReplay::NarrowBy(SDelays& delays, const CConjunction& conjunction, const SState& at0,
+                       const SState& at1) {
+    for (const auto* list : {&conjunction.upper, &conjunction.lower})
+        for (const CConstraint& c : *list) {
+            if (c.R < 1 || c.R > 6) continue;
+            const auto l0 = Left(c, at0), l1 = Left(c, at1);
+            if (!l0 || !l1) {
+                delays.empty = true;
+                return;
+            }
+            Narrow(delays, l0->first, m_q.Sub(l1->first, l0->first), c.R, m_q.From(c.B));
+        }
+}
+
+bool CReplay::Feasible(const SDelays& delays) {
+    if (delays.empty) return false;
+    if (!delays.hasHi) return true;
+    const int c = m_q.Compare(delays.lo, delays.hi);
+    if (c > 0 || (c == 0 && (delays.loStrict || delays.hiStrict))) return false;
+    if (c < 0) return true;  // an interval: finitely many points taken out leave some
+    for (const SQ& x : delays.excluded)
+        if (m_q.Compare(x, delays.lo) == 0) return false;
+    return true;
+}
+
+template <typename F>
+void CReplay::ForEachStep(const SState& s, F visit) {
+    for (size_t p = 0; p < s.locations.size(); ++p) {
+        const CLocation& loc = Location(s, p);
+        for (size_t j = 0; j < loc.jumps.size(); ++j) {
+            const CJump& jump = loc.jumps[j];
+            const zones::STraceJump self{static_cast<int>(p), s.locations[p], static_cast<int>(j)};
+            if (jump.Syn == -1) {
+                visit(std::vector<zones::STraceJump>{self});
+            } else if (jump.SynType == 0) {
+                continue;  // taken only as a partner
+            } else if (jump.Broadcast != 0) {
+                std::vector<zones::STraceJump> step{self};
+                bool ready = true;
+                for (const CMatch& m : jump.matches) {
+                    const size_t q = static_cast<size_t>(m.process - 1);
+                    if (m.process < 1 || q >= s.locations.size() || m.positions.empty() ||
+                        s.locations[q] != m.location - 1) {
+                        ready = false;
+                        break;
+                    }
+                    step.push_back({m.process - 1, m.location - 1, m.positions[0]});
+                }
+                if (ready) visit(step);
+            } else {
+                for (const CMatch& m : jump.matches) {
+                    const size_t q = static_cast<size_t>(m.process - 1);
+                    if (m.process < 1 || q >= s.locations.size() ||
+                        s.locations[q] != m.location - 1 || m.count <= 0)
+                        continue;
+                    const size_t n = std::min(static_cast<size_t>(m.count), m.positions.size());
+                    for (size_t i = 0; i < n; ++i)
+                        visit(std::vector<zones::STraceJump>{
+                            self, {m.process - 1, m.location - 1, m.positions[i]}});
+                }
+            }
+        }
+    }
+}
+
+bool CReplay::SomeJumpAhead(const SState& s) {
+    SState later = s;  // s one time unit on
+    for (SQ& c : later.clocks) c = m_q.Add(c, m_q.From(1));
+    // The delays the invariants allow: they hold at both ends of a convex condition; a
+    // != invariant must not be crossed on the way.
+    SDelays allowed;
+    for (size_t p = 0; p < s.locations.size(); ++p) {
+        const CConjunction& inv = Location(s, p).invariant;
+        for (const auto* list : {&inv.upper, &inv.lower})
+            for (const CConstraint& c : *list) {
+                if (c.R < 1 || c.R > 6) continue;
+                const auto l0 = Left(c, s), l1 = Left(c, later);
+                if (!l0 || !l1) return false;
+                const SQ k = m_q.Sub(l1->first, l0->first);
+                if (c.R != 6) {
+                    Narrow(allowed, l0->first, k, c.R, m_q.From(c.B));
+                } else if (CArithmetic::Sign(k) != 0) {
+                    const SQ t = m_q.Div(m_q.Sub(m_q.From(c.B), l0->first), k);
+                    if (CArithmetic::Sign(t) > 0) Narrow(allowed, m_q.From(0), m_q.From(1), 2, t);
+                }
+            }
+    }
+    // No time passes while an urgent jump can be taken.
+    if (!UrgentEnabled(s).empty()) Narrow(allowed, m_q.From(0), m_q.From(1), 3, m_q.From(0));
+    const std::set<int> before = Active(s);
+    bool found = false;
+    ForEachStep(s, [&](const std::vector<zones::STraceJump>& jumps) {
+        if (found) return;
+        SDelays delays = allowed;
+        for (const zones::STraceJump& j : jumps) NarrowBy(delays, JumpOf(j).guard, s, later);
+        // The state after the jumps, taken at d = 0 and d = 1: the target invariants too.
+        SState next0 = s, next1 = later;
+        for (SState* n : {&next0, &next1}) {
+            for (const zones::STraceJump& j : jumps)
+                n->locations[static_cast<size_t>(j.process)] = JumpOf(j).To - 1;
+            for (size_t p = 0; p < n->locations.size(); ++p)
+                if (n->locations[p] < 0 ||
+                    n->locations[p] >= static_cast<int>(m_s.processes[p].locations.size()))
+                    return;
+            // A clock that becomes active starts at 0 (before the assignments).
+            const std::set<int> active = Active(*n);
+            for (int id : active)
+                if (!before.count(id) && IsClock(id))
+                    n->clocks[static_cast<size_t>(id - Ints() - 1)] = m_q.From(0);
+            for (const zones::STraceJump& j : jumps)
+                for (const CAssign& a : JumpOf(j).assigns)
+                    if (!Apply(a, *n).empty()) return;
+        }
+        for (size_t p = 0; p < next0.locations.size(); ++p)
+            NarrowBy(delays, Location(next0, p).invariant, next0, next1);
+        found = Feasible(delays);
+    });
+    return found;
+}
 
 std::string CReplay::Synchronisation(const std::vector<zones::STraceJump>& jumps, const SState& s,
                                      std::vector<zones::STraceJump>& ordered) {
@@ -491,14 +676,18 @@ std::string CReplay::Run() {
     if (property.PropType == 1 && holds)
         return "Step " + std::to_string(m_trace.steps.size()) +
                ": the last state does not violate A[] property " + std::to_string(m_trace.property);
+    m_deadlocked = !SomeJumpAhead(s);
+    if (m_q.overflow) return "the values grow too large to replay exactly";
     return "";
 }
 
 }  // namespace
 
-std::string CTraceReplayer::Replay(const zones::STrace& trace) const {
+std::string CTraceReplayer::Replay(const zones::STrace& trace, bool* deadlocked) const {
     CReplay replay(m_system, trace);
-    return replay.Run();
+    std::string failure = replay.Run();
+    if (deadlocked) *deadlocked = failure.empty() && replay.EndsDeadlocked();
+    return failure;
 }
 
 namespace {

@@ -44,8 +44,11 @@ class CTraceReplayer {
     explicit CTraceReplayer(const CSystem& system) : m_system(system) {}
 
     // Replays trace: "" when it is a run that shows property trace.property, else a
-    // message naming the first failing step (1-based) and what fails there.
-    std::string Replay(const zones::STrace& trace) const;
+    // message naming the first failing step (1-based) and what fails there. deadlocked,
+    // when given, receives for a run that replays whether its last state is deadlocked: no
+    // jump set (as above, guards and target invariants included) can be taken there, now
+    // or after any delay the invariants allow (none while an urgent jump can be taken).
+    std::string Replay(const zones::STrace& trace, bool* deadlocked = nullptr) const;
 
   private:
     const CSystem& m_system;
