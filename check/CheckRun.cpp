@@ -29,6 +29,7 @@ constexpr const char* kZoneOnlyNames[] = {
     "urgent channels",
     "clocks shared by several processes",
     "clocks compared with expressions over integer variables",
+    "broadcasts that receivers may miss",
 };
 static_assert(std::size(kZoneOnlyNames) == static_cast<size_t>(EZoneOnly::Count));
 

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "compilers/core/Analysis.h"
+#include "compilers/core/BroadcastEncoding.h"
 #include "compilers/core/DotWriter.h"
 #include "compilers/core/FrontEnd.h"
 #include "compilers/core/ModelNames.h"
@@ -64,6 +65,7 @@ bool ReadAnalysedNetwork(const std::string& source, const CModelCompileOptions& 
     }
     network.sourcePath = source;
     if (!front->Read(source, text, network, diags)) return false;
+    if (!CBroadcastEncoding::Apply(network, diags)) return false;
     CUrgencyEncoding::Apply(network);
     CAnalysisOptions analysis;
     analysis.reduceClocks = options.reduceClocks;

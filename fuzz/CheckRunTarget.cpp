@@ -43,7 +43,11 @@ int CheckRunInput(const uint8_t* data, size_t size) {
 
     Require(result.modelOpened, "the compiled model file is opened");
     Require(IsFile(results[0]), "the echo is written");
-    if (!result.modelInvalid) {
+    if (!result.refusal.empty()) {
+        // A construct only the zone graph decides: the run stops after the echo.
+        Require(!result.modelInvalid && !result.generated, "a refused model is not generated");
+        Require(!IsFile(results[1]) && !IsFile(results[2]), "a refused model writes no results");
+    } else if (!result.modelInvalid) {
         Require(IsFile(results[1]) && IsFile(results[2]), "the result files are written");
         const size_t read = system.PropNum < 1 ? 0 : system.properties.size();
         Require(result.verdicts.size() == read, "one verdict per property read");

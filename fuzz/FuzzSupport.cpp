@@ -27,6 +27,7 @@ constexpr const char* kMessagePrefixes[] = {
     "Warning: an integer variable left ",    // an assignment outside the declared range
     "Cannot write the file ",                // profile store
     "Cannot open the compiled model file ",  // check run
+    "this model uses ",                      // check run: a construct only the zone graph decides
 };
 
 void (*g_failureHandler)(const std::string& rule) = nullptr;

@@ -18,8 +18,8 @@ class CSystem {
     // become 0; invalid is reset; zoneOnly is emptied. Properties are left to ReadProperties.
     void ClearSystem();
     // Reads the model of the compiled model file path (sections "General", "Variable",
-    // "Process%d", "Location%d", "Jump%d", "Constraint%d"), then BuildMatches, and the
-    // section "ZoneOnly" into zoneOnly (see CZoneOnly). Always 1.
+    // "Process%d", "Location%d", "Jump%d", "Constraint%d"), the section "ZoneOnly" into
+    // zoneOnly (see CZoneOnly), then BuildMatches. Always 1.
     // A reference outside its list is reported ("Error.LoadSystem(). [<section>]
     // <key>=<value> is out of range.") and marks the model invalid; after 20 such reports
     // the rest are counted in one ("Error.LoadSystem(). <n> more references are out of
@@ -29,7 +29,9 @@ class CSystem {
     // Fills target from "Constraint%d" (n): 1 read to its end, 0 stopped at a second
     // disjunct.
     int ReadConstraint(int n, const std::string& path, CConjunction& target);
-    // Derives every sending jump's partners.
+    // Derives every sending jump's partners: for a broadcast one receiving jump per
+    // process (a second one is reported and left out), every one on a missable channel of
+    // zoneOnly.
     void BuildMatches();
     // Reads "Property" and "Property%d" (at most 65534 properties); always 0. A location
     // atom naming no process of 1..ProcessNumber is reported once ("Error.ReadProperties().

@@ -283,8 +283,8 @@ int CSystem::ImportSystem(std::string path) {
         processes.push_back(std::move(process));
     }
 
-    BuildMatches();
     zoneOnly.Read(path);
+    BuildMatches();
     if (g_outOfRange > kMaxReports)
         InformationBox(KeyName(kMoreOutOfRange, g_outOfRange - kMaxReports));
     return 1;
@@ -362,7 +362,7 @@ void CSystem::BuildMatches() {
                                 continue;
                             if (!sender.matches.empty() &&
                                 sender.matches.back().process == process2 &&
-                                sender.Broadcast == 1) {
+                                sender.Broadcast == 1 && !zoneOnly.IsMissable(sender.Syn)) {
                                 InformationBox(kBroadcastTwice);
                                 continue;
                             }

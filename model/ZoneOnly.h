@@ -13,6 +13,12 @@
 //  * "Urgent%d" (k = 1, 2, ...): the channel number ("Syn") of the k-th urgent channel.
 //    While a jump on one of them can be taken with its partners (their locations and the
 //    integer guards hold; such guards compare no clock), time cannot pass.
+//  * "MissableBroadcasts": 1 when some broadcast channel is missable; "Missable%d"
+//    (k = 1, 2, ...): the channel number of the k-th. A broadcast on such a channel fires
+//    whenever its sender's jump can be taken; exactly the processes with a receiving jump
+//    on the channel that can be taken at that moment (location and guard, clocks
+//    included) join, each by one of them, the others stay where they are. Every
+//    receiving jump of every process is recorded as a match of the sender (BuildMatches).
 
 #include <string>
 #include <vector>
@@ -20,14 +26,21 @@
 namespace tempa {
 
 // The constructs, in the order of their keys and of the delay-line check's refusals.
-enum class EZoneOnly : int { UrgentChannels, SharedClocks, ClockVariableBounds, Count };
+enum class EZoneOnly : int {
+    UrgentChannels,
+    SharedClocks,
+    ClockVariableBounds,
+    MissableBroadcasts,
+    Count
+};
 
 class CZoneOnly {
   public:
     static constexpr const char* kSection = "ZoneOnly";
     static constexpr const char* kConstructKeys[] = {"UrgentChannels", "SharedClocks",
-                                                     "ClockVariableBounds"};
+                                                     "ClockVariableBounds", "MissableBroadcasts"};
     static constexpr const char* kUrgentKey = "Urgent%d";
+    static constexpr const char* kMissableKey = "Missable%d";
 
     // Empties every list and flag.
     void Clear();
@@ -40,8 +53,11 @@ class CZoneOnly {
     bool Any() const;
     // Whether channel number syn (as the jumps' "Syn") is urgent.
     bool IsUrgent(int syn) const;
+    // Whether channel number syn is a missable broadcast channel.
+    bool IsMissable(int syn) const;
 
-    std::vector<int> urgentChannels;  // channel numbers, file order
+    std::vector<int> urgentChannels;    // channel numbers, file order
+    std::vector<int> missableChannels;  // channel numbers, file order
 
   private:
     bool m_uses[static_cast<int>(EZoneOnly::Count)] = {};

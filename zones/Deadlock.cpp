@@ -76,7 +76,7 @@ bool CDeadlock::EnabledZone(const int32_t* discrete, int t, Bound* out) const {
     for (int j : tr.jumps)
         for (const SZoneAtom& a : jumps[static_cast<size_t>(j)].guard.zone)
             if (!dbm::Constrain(out, n, a.i, a.j, AtomBound(a, values))) return false;
-    return true;
+    return ConstrainExcluded(tr, values, out, n);
 }
 
 void CDeadlock::LivePart(const int32_t* discrete, const Bound* zone, CZoneUnion& out) const {

@@ -196,6 +196,7 @@ std::optional<STrace> CTraceBuilder::BuildAlong(int property, const SPathStep& s
         for (int j : tr.jumps)
             for (const SZoneAtom& a : m_model.Jumps()[static_cast<size_t>(j)].guard.zone)
                 if (ok) ok = dbm::Constrain(e.data(), n, a.i, a.j, AtomBound(a, values));
+        if (ok) ok = ConstrainExcluded(tr, values, e.data(), n);
         if (!ok) return std::nullopt;
         goal[i - 1] = e;
     }

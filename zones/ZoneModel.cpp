@@ -22,6 +22,10 @@ constexpr const char* kBadLocation = " leads to a location its process does not 
 constexpr const char* kBadInitial = " starts in a location it does not have.";
 constexpr const char* kUrgentClockGuard =
     " synchronises on an urgent channel and has a guard that compares a clock.";
+constexpr const char* kTooManyChoices =
+    " sends on a broadcast channel that receivers may miss, and the choices of its receivers "
+    "to join or stay out exceed 4096.";
+constexpr size_t kMaxMissableChoices = 4096;
 
 int32_t Wrap(int64_t v) {
     return static_cast<int32_t>(static_cast<uint32_t>(v));
@@ -45,6 +49,34 @@ int32_t ClampBound(int64_t v) {
 }
 
 }  // namespace
+
+SZoneAtom NegatedAtom(const SZoneAtom& atom) {
+    SZoneAtom out;
+    out.i = atom.j;
+    out.j = atom.i;
+    out.strict = !atom.strict;
+    out.constant = Wrap(-static_cast<int64_t>(atom.constant));
+    for (const SIntTerm& t : atom.terms)
+        out.terms.push_back({Wrap(-static_cast<int64_t>(t.coef)), t.var});
+    return out;
+}
+
+bool NegatedCondition(const SIntCondition& condition, SIntCondition& out) {
+    // ==, <, <=, >, >=, != and their negations.
+    constexpr int kNegated[] = {0, 6, 5, 4, 3, 2, 1};
+    if (condition.R < 1 || condition.R > 6) return false;
+    out = condition;
+    out.R = kNegated[condition.R];
+    return true;
+}
+
+bool ConstrainExcluded(const STransition& t, const int32_t* values, Bound* zone, int dim) {
+    for (const SIntCondition& c : t.excluded.ints)
+        if (!HoldsInt(c, values)) return false;
+    for (const SZoneAtom& a : t.excluded.zone)
+        if (!dbm::Constrain(zone, dim, a.i, a.j, AtomBound(a, values))) return false;
+    return true;
+}
 
 Bound AtomBound(const SZoneAtom& atom, const int32_t* values) {
     int64_t c = atom.constant;
@@ -325,11 +357,18 @@ void CZoneModel::Prepare() {
                 };
                 if (jump.Syn == -1) {
                     started.push_back(static_cast<int>(m_transitions.size()));
-                    m_transitions.push_back({{self}, {}});
+                    m_transitions.push_back({{self}, {}, {}, {}});
                 } else if (jump.SynType == 0) {
                     continue;
+                } else if (jump.Broadcast != 0 && m_system.zoneOnly.IsMissable(jump.Syn)) {
+                    std::vector<int> receivers;
+                    for (const CMatch& m : jump.matches) {
+                        const int other = m.positions.empty() ? -1 : partner(m, m.positions[0]);
+                        if (other >= 0) receivers.push_back(other);
+                    }
+                    AddMissable(self, receivers, started);
                 } else if (jump.Broadcast != 0) {
-                    STransition t{{self}, {}};
+                    STransition t{{self}, {}, {}, {}};
                     bool ok = true;
                     for (const CMatch& m : jump.matches) {
                         const int other = m.positions.empty() ? -1 : partner(m, m.positions[0]);
@@ -351,7 +390,7 @@ void CZoneModel::Prepare() {
                             if (other < 0) continue;
                             started.push_back(static_cast<int>(m_transitions.size()));
                             m_transitions.push_back(
-                                {{self, other}, {{m.process - 1, m.location - 1}}});
+                                {{self, other}, {{m.process - 1, m.location - 1}}, {}, {}});
                         }
                     }
                 }
@@ -361,6 +400,97 @@ void CZoneModel::Prepare() {
     PrepareUrgent();
     PrepareProperties();
     ComputeBounds();
+}
+
+bool CZoneModel::IsMissableReceiver(const SJumpInfo& info) const {
+    return info.jump->Syn > 0 && info.jump->SynType == 0 &&
+           m_system.zoneOnly.IsMissable(info.jump->Syn);
+}
+
+void CZoneModel::AddMissable(int self, const std::vector<int>& receivers,
+                             std::vector<int>& started) {
+    // The options of every receiving process, in match order.
+    struct SOption {
+        int jump = -1;  // joins by this jump; -1 stays out
+        std::vector<std::pair<int, int>> partners, absent;
+        SCondition excluded;
+    };
+    std::vector<std::vector<SOption>> options;
+    for (size_t k = 0; k < receivers.size();) {
+        const int q = m_jumps[static_cast<size_t>(receivers[k])].process;
+        size_t end = k;
+        while (end < receivers.size() && m_jumps[static_cast<size_t>(receivers[end])].process == q)
+            ++end;
+        std::vector<SOption> opts;
+        std::vector<int> locations;
+        for (size_t r = k; r < end; ++r) {
+            const SJumpInfo& info = m_jumps[static_cast<size_t>(receivers[r])];
+            opts.push_back({receivers[r], {{q, info.location}}, {}, {}});
+            if (std::find(locations.begin(), locations.end(), info.location) == locations.end())
+                locations.push_back(info.location);
+        }
+        SOption elsewhere;
+        for (int l : locations) elsewhere.absent.push_back({q, l});
+        opts.push_back(std::move(elsewhere));
+        // At location l: every receiving jump there disabled by one of its negated atoms.
+        for (int l : locations) {
+            std::vector<SOption> partial(1);
+            partial[0].partners.push_back({q, l});
+            for (size_t r = k; r < end && !partial.empty(); ++r) {
+                const SJumpInfo& info = m_jumps[static_cast<size_t>(receivers[r])];
+                if (info.location != l) continue;
+                std::vector<SOption> next;
+                for (const SOption& o : partial) {
+                    for (const SIntCondition& c : info.guard.ints) {
+                        SIntCondition negated;
+                        if (!NegatedCondition(c, negated)) continue;
+                        next.push_back(o);
+                        next.back().excluded.ints.push_back(std::move(negated));
+                    }
+                    for (const SZoneAtom& a : info.guard.zone) {
+                        next.push_back(o);
+                        next.back().excluded.zone.push_back(NegatedAtom(a));
+                    }
+                    if (next.size() > kMaxMissableChoices) break;
+                }
+                partial = std::move(next);
+            }
+            for (SOption& o : partial) opts.push_back(std::move(o));
+        }
+        options.push_back(std::move(opts));
+        k = end;
+    }
+    size_t total = 1;
+    for (const auto& opts : options) {
+        total *= opts.size();
+        if (total > kMaxMissableChoices) {
+            const SJumpInfo& info = m_jumps[static_cast<size_t>(self)];
+            Refuse("jump " + std::to_string(info.jump->Index) + " of process " +
+                   m_system.processes[static_cast<size_t>(info.process)].Name + kTooManyChoices);
+            return;
+        }
+    }
+    std::vector<size_t> choice(options.size(), 0);
+    for (size_t n = 0; n < total; ++n) {
+        STransition t{{self}, {}, {}, {}};
+        for (size_t k = 0; k < options.size(); ++k) {
+            const SOption& o = options[k][choice[k]];
+            if (o.jump >= 0) t.jumps.push_back(o.jump);
+            t.partners.insert(t.partners.end(), o.partners.begin(), o.partners.end());
+            t.absent.insert(t.absent.end(), o.absent.begin(), o.absent.end());
+            t.excluded.ints.insert(t.excluded.ints.end(), o.excluded.ints.begin(),
+                                   o.excluded.ints.end());
+            t.excluded.zone.insert(t.excluded.zone.end(), o.excluded.zone.begin(),
+                                   o.excluded.zone.end());
+        }
+        started.push_back(static_cast<int>(m_transitions.size()));
+        m_transitions.push_back(std::move(t));
+        // The next choice, the last process running fastest.
+        for (size_t k = options.size(); k-- > 0;) {
+            if (++choice[k] < options[k].size()) break;
+            choice[k] = 0;
+        }
+    }
 }
 
 void CZoneModel::PrepareUrgent() {
@@ -457,9 +587,12 @@ void CZoneModel::ComputeLocalBounds() {
                     NoteBound(a, &m_localLower[at(p, l)], &m_localUpper[at(p, l)]);
     for (const SJumpInfo& j : m_jumps)
         for (const SZoneAtom& a : j.guard.zone)
-            if (a.i == 0 || a.j == 0)
-                NoteBound(a, &m_localLower[at(j.process, j.location)],
-                          &m_localUpper[at(j.process, j.location)]);
+            if (a.i == 0 || a.j == 0) {
+                int32_t* L = &m_localLower[at(j.process, j.location)];
+                int32_t* U = &m_localUpper[at(j.process, j.location)];
+                NoteBound(a, L, U);
+                if (IsMissableReceiver(j)) NoteBound(NegatedAtom(a), L, U);
+            }
     // A location's bounds take in those of the targets of its jumps for every clock the
     // jump does not assign.
     std::vector<uint8_t> assigned(n);
@@ -507,7 +640,12 @@ void CZoneModel::ComputeBounds() {
     for (const SCondition& inv : m_invariants)
         for (const SZoneAtom& a : inv.zone) NoteBound(a, m_lower.data(), m_upper.data());
     for (const SJumpInfo& j : m_jumps)
-        for (const SZoneAtom& a : j.guard.zone) NoteBound(a, m_lower.data(), m_upper.data());
+        for (const SZoneAtom& a : j.guard.zone) {
+            NoteBound(a, m_lower.data(), m_upper.data());
+            // A receiver that stays out is compared with the other side of the bound.
+            if (IsMissableReceiver(j) && (a.i == 0 || a.j == 0))
+                NoteBound(NegatedAtom(a), m_lower.data(), m_upper.data());
+        }
     ComputeLocalBounds();
     for (int k = 1; k < m_dim; ++k) {
         auto& m = m_maximum[static_cast<size_t>(k)];

@@ -70,10 +70,21 @@ struct SJumpInfo {
 
 // The jumps taken together: one unsynchronised jump, a binary pair (sender first) or a
 // broadcast sender with its receivers in match order.
+//
+// A broadcast on a missable channel (CZoneOnly) is one transition per choice, for every
+// receiving process, of "joins by jump r" or "stays out"; a process stays out either
+// outside every location with a receiving jump (absent) or in one (partners) with every
+// receiving jump there disabled: one negated atom of each of their guards (excluded). The
+// transitions of one sender jump cover its guard exactly; where several fit, the
+// receivers that join are the same.
 struct STransition {
     std::vector<int> jumps;  // indices into CZoneModel::jumps
     // For a pair or a broadcast: (process, location) the partners must be in, 0-based.
     std::vector<std::pair<int, int>> partners;
+    // (process, location) a process must not be in, 0-based.
+    std::vector<std::pair<int, int>> absent;
+    // Conditions beyond the jumps' guards, decided like them on the source.
+    SCondition excluded;
 };
 
 // A property atom as a union of alternatives, each a conjunction of at most two zone
@@ -169,6 +180,10 @@ class CZoneModel {
     void Refuse(const std::string& message);
     void Prepare();
     void PrepareUrgent();
+    // The transitions of the missable broadcast sender self (a jump index) with the
+    // receiving jumps receivers (jump indices, match order) into m_transitions and started.
+    void AddMissable(int self, const std::vector<int>& receivers, std::vector<int>& started);
+    bool IsMissableReceiver(const SJumpInfo& info) const;
     void PrepareProperties();
     void ComputeBounds();
     void NoteBound(const SZoneAtom& atom, int32_t* L, int32_t* U);
@@ -220,5 +235,14 @@ struct SClockCut {
 // alternative a conjunction of up to two cuts. Returns the number of alternatives.
 int ClockAtomAlternatives(int clock, int rel, int32_t num, bool negate,
                           std::vector<std::vector<SClockCut>>& out);
+// The atom that holds exactly where atom does not (x_j - x_i bounded by the negated value,
+// strictness flipped).
+SZoneAtom NegatedAtom(const SZoneAtom& atom);
+// The condition that holds exactly where condition does not; false when it always holds
+// (an unknown relation).
+bool NegatedCondition(const SIntCondition& condition, SIntCondition& out);
+// Whether transition t's own conditions (excluded) hold: its integer parts on values, its
+// zone atoms intersected into zone (dim). False when either fails or the zone empties.
+bool ConstrainExcluded(const STransition& t, const int32_t* values, Bound* zone, int dim);
 
 }  // namespace tempa::zones

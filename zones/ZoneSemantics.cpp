@@ -118,18 +118,23 @@ bool CZoneSemantics::DelayAllowed(const int32_t* discrete) const {
     for (int p = 0; p < processes; ++p)
         for (int t : m_model.UrgentStarted(p, discrete[p] - 1)) {
             if (!Enabled(discrete, t)) continue;
+            const STransition& tr = m_model.Transitions()[static_cast<size_t>(t)];
             bool holds = true;
-            for (int j : m_model.Transitions()[static_cast<size_t>(t)].jumps)
+            for (int j : tr.jumps)
                 for (const SIntCondition& c : jumps[static_cast<size_t>(j)].guard.ints)
                     holds = holds && HoldsInt(c, values);
+            for (const SIntCondition& c : tr.excluded.ints) holds = holds && HoldsInt(c, values);
             if (holds) return false;
         }
     return true;
 }
 
 bool CZoneSemantics::Enabled(const int32_t* discrete, int t) const {
-    for (const auto& [process, location] : m_model.Transitions()[static_cast<size_t>(t)].partners)
+    const STransition& tr = m_model.Transitions()[static_cast<size_t>(t)];
+    for (const auto& [process, location] : tr.partners)
         if (discrete[process] != location + 1) return false;
+    for (const auto& [process, location] : tr.absent)
+        if (discrete[process] == location + 1) return false;
     return true;
 }
 
@@ -149,6 +154,7 @@ bool CZoneSemantics::Successor(const int32_t* discrete, const Bound* zone, int t
     for (int j : tr.jumps)
         for (const SZoneAtom& a : jumps[static_cast<size_t>(j)].guard.zone)
             if (!dbm::Constrain(outZone, m_dim, a.i, a.j, AtomBound(a, values))) return false;
+    if (!ConstrainExcluded(tr, values, outZone, m_dim)) return false;
 
     const int size = m_model.DiscreteSize();
     std::copy(discrete, discrete + size, outDiscrete);

@@ -31,10 +31,11 @@ class CZoneSemantics {
     // entry, when given, receives the zone before time elapses. False when the initial
     // invariants admit no valuation.
     bool Initial(int32_t* discrete, Bound* zone, Bound* entry = nullptr) const;
-    // Whether the partners of transition t are in the locations it needs (discrete read).
+    // Whether the partners of transition t are in the locations it needs and no process is
+    // in a location it must be absent from (discrete read).
     bool Enabled(const int32_t* discrete, int t) const;
     // Whether time may pass in the discrete state: false while a transition on an urgent
-    // channel can be taken (partners in place, every integer guard true). Initial and
+    // channel can be taken (Enabled, every integer guard and excluded condition true). Initial and
     // Successor let time elapse only where it may; every other computation of delays
     // (deadlocks, witness traces) asks this too.
     bool DelayAllowed(const int32_t* discrete) const;

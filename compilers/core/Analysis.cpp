@@ -281,7 +281,15 @@ class CPass {
                 (e.channel < 0 && e.dir != ESyncDir::None)) {
                 Error(e.pos, EMessage::UnknownChannelNumber, {std::to_string(e.channel)});
             } else if (e.channel >= 0 && e.dir == ESyncDir::Receive &&
-                       m_net.channels[e.channel].broadcast &&
+                       m_net.channels[e.channel].missable && e.from >= 0 &&
+                       e.from < static_cast<int>(proc.locations.size()) &&
+                       proc.locations[static_cast<size_t>(e.from)].committed &&
+                       m_plainSenders.count(e.channel)) {
+                Error(e.pos, EMessage::MissableCommittedReceiver,
+                      {m_net.channels[e.channel].name,
+                       proc.locations[static_cast<size_t>(e.from)].name});
+            } else if (e.channel >= 0 && e.dir == ESyncDir::Receive &&
+                       m_net.channels[e.channel].broadcast && !m_net.channels[e.channel].missable &&
                        !broadcastReceived.insert(e.channel).second) {
                 Error(e.pos, EMessage::BroadcastReceivedTwice,
                       {proc.name, m_net.channels[e.channel].name});
@@ -386,6 +394,14 @@ class CPass {
                     v.pos, EMessage::InitialOutsideRange,
                     {std::to_string(v.init), v.name, std::to_string(v.min), std::to_string(v.max)});
         }
+        // A sender outside committed locations needs a committed receiver to join while
+        // another process is committed, which a broadcast receivers may miss cannot ensure.
+        for (const CNetProcess& proc : m_net.processes)
+            for (const CNetEdge& e : proc.edges)
+                if (e.dir == ESyncDir::Send && e.channel >= 0 && e.from >= 0 &&
+                    e.from < static_cast<int>(proc.locations.size()) &&
+                    !proc.locations[static_cast<size_t>(e.from)].committed)
+                    m_plainSenders.insert(e.channel);
         for (size_t p = 0; p < m_net.processes.size(); ++p) Process(static_cast<int>(p));
         for (size_t v = 0; v < m_net.variables.size(); ++v) {
             CNetVariable& var = m_net.variables[v];
@@ -412,6 +428,7 @@ class CPass {
     std::vector<int> m_users;              // per variable: the process that uses the clock, -1 none
     std::vector<std::set<int>> m_sharers;  // per clock: every process that uses it
     std::vector<int> m_unowned;            // clocks that no process reads, given to the first
+    std::set<int> m_plainSenders;          // channels sent on outside committed locations
 };
 
 }  // namespace

@@ -64,6 +64,12 @@ constexpr CMessageRow kMessages[] = {
      "read it"},
     {EMessage::BroadcastReceivedTwice,
      "process '%s' receives on broadcast channel '%s' on more than one edge"},
+    {EMessage::MissableCommittedReceiver,
+     "broadcast channel '%s' is received in committed location '%s' and sent outside committed "
+     "locations; such a broadcast needs a committed receiver to join, which a broadcast that "
+     "receivers may miss cannot ensure"},
+    {EMessage::BroadcastCopiesTooMany,
+     "broadcast channel '%s' needs more than %s copies for the receivers that may miss it"},
     {EMessage::ConstantTooLarge, "constant %s does not fit in 32 bits"},
     {EMessage::UnknownChannelNumber, "edge refers to channel number %s, which does not exist"},
     {EMessage::UnknownLocationNumber,

@@ -45,6 +45,8 @@ enum class EMessage {
     UrgentClockGuard,
     ClockUnused,
     BroadcastReceivedTwice,
+    MissableCommittedReceiver,
+    BroadcastCopiesTooMany,
     ConstantTooLarge,
     UnknownChannelNumber,
     UnknownLocationNumber,

@@ -129,6 +129,12 @@ struct CNetChannel {
     bool broadcast = false;
     CSourcePos pos;
     bool urgent = false;  // no delay while a jump on it can be taken (the zone graph only)
+    // A broadcast that fires whenever its sender can: exactly the receivers whose edge is
+    // enabled at that moment join, the others miss it. CBroadcastEncoding compiles it into
+    // ordinary broadcasts where it can; what stays marked is for the zone graph only.
+    // Without it a broadcast needs every receiving process at its receiving edge with the
+    // guard true.
+    bool missable = false;
 };
 
 enum class ESyncDir { None, Send, Receive };

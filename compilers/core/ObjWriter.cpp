@@ -155,14 +155,29 @@ class CModelWriter {
         }
     }
 
+    // Whether some edge sends on channel: a broadcast nobody sends changes nothing.
+    bool Used(int channel) const {
+        for (const CNetProcess& p : m_net.processes)
+            for (const CNetEdge& e : p.edges)
+                if (e.channel == channel && e.dir == ESyncDir::Send) return true;
+        return false;
+    }
+
     // The constructs only the zone graph decides (CZoneOnly), when the model uses any.
     void ZoneOnly() {
         bool uses[static_cast<int>(EZoneOnly::Count)] = {};
-        int urgent = 0;
+        int urgent = 0, missable = 0;
         for (size_t i = 0; i < m_net.channels.size(); ++i) {
-            if (!m_net.channels[i].urgent) continue;
-            uses[static_cast<int>(EZoneOnly::UrgentChannels)] = true;
-            Int(CZoneOnly::kSection, Key(CZoneOnly::kUrgentKey, ++urgent), static_cast<int>(i) + 1);
+            const CNetChannel& c = m_net.channels[i];
+            const int syn = static_cast<int>(i) + 1;
+            if (c.urgent) {
+                uses[static_cast<int>(EZoneOnly::UrgentChannels)] = true;
+                Int(CZoneOnly::kSection, Key(CZoneOnly::kUrgentKey, ++urgent), syn);
+            }
+            if (c.broadcast && c.missable && Used(static_cast<int>(i))) {
+                uses[static_cast<int>(EZoneOnly::MissableBroadcasts)] = true;
+                Int(CZoneOnly::kSection, Key(CZoneOnly::kMissableKey, ++missable), syn);
+            }
         }
         uses[static_cast<int>(EZoneOnly::SharedClocks)] = m_net.sharedClocks;
         uses[static_cast<int>(EZoneOnly::ClockVariableBounds)] = m_net.clockVariableBounds;

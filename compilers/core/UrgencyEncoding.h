@@ -27,6 +27,9 @@
 //    with its one receiving edge, so whether a receiver is committed is known from the
 //    edges alone: a sender that is not committed is guarded by "$committed == 0" unless
 //    some receiving edge on its channel in another process leaves a committed location.
+//    A broadcast receivers may miss (`missable`) cannot promise that such a receiver
+//    joins; the analysis refuses it when it is received in a committed location and sent
+//    outside one.
 // The counter changes are appended to each edge's updates; in a pair or a broadcast
 // they add up in any order, and the counter stays within its range in between because
 // a process enters a committed location only from outside one.

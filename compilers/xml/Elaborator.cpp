@@ -550,6 +550,7 @@ void CElaborator::DeclareChannels(const CResolvedType& type, const CDeclarator& 
         CNetChannel c;
         c.name = prefix + d.name + (at.empty() ? std::string() : Join(at, "[", "][", "]"));
         c.broadcast = type.broadcast;
+        c.missable = type.broadcast;
         c.urgent = type.urgent;
         c.pos = d.pos;
         m_net.channels.push_back(std::move(c));

@@ -74,7 +74,8 @@ const char* const kCommittedVerdicts = "FFFTTTT";
 // A broadcast is allowed while a process is committed only when its sender or one of
 // its receivers is. K starts committed and takes no part in b2; R enters the committed
 // rc (f = 1) and leaves it only by receiving b, so P's unsynchronised pbad (which needs
-// f == 1) must stay out of reach.
+// f == 1) must stay out of reach. Receivers may miss an XML broadcast: its copies per set
+// of joining receivers are ordinary broadcasts, which this encoding takes exactly.
 const char* const kBroadcastXml = R"(<nta>
 <declaration>broadcast chan b, b2; int[0,1] f;</declaration>
 <template><name>P</name>
@@ -169,6 +170,22 @@ TEST(UrgencyEncoding, VerdictsOfBothEnginesShowTheExactEncoding) {
             EXPECT_EQ(zones, c.verdicts);
         }
     }
+}
+
+TEST(UrgencyEncoding, MissableBroadcastReceivedInACommittedLocationNeedsACommittedSender) {
+    // With a clock guard on R's receiving edge the broadcast stays missable (for the zone
+    // graph), and P's b! outside committed locations cannot count on R joining.
+    std::string xml = kBroadcastXml;
+    const std::string edge = "<transition><source ref=\"rc\"/><target ref=\"r1\"/>";
+    const size_t at = xml.find(edge);
+    ASSERT_NE(at, std::string::npos);
+    xml.insert(at + edge.size(), "<label kind=\"guard\">z &gt;= 0</label>");
+    xml.replace(xml.find("int[0,1] f;"), 11, "int[0,1] f; clock z;");
+    tempa::test::CTempDir dir;
+    const test::CModelRun run = CompileModel(dir, xml, kBroadcastPro, false, "m.xml");
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(test::HasError(run.diags, 19, 1, EMessage::MissableCommittedReceiver, {"b", "rc"}))
+        << Printed(run.diags);
 }
 
 }  // namespace

@@ -182,11 +182,14 @@ TEST(XmlModels, ExamplesCompileWithTheirPropertiesAndCheck) {
     const struct {
         const char* base;
         const char* verdicts;
+        const char* options;
     } cases[] = {
-        {"fischer2", "TFTT"},
-        {"fischer3", "TFTTT"},
-        {"fischer4", "TFTTTT"},
-        {"broadcast-demo", "TTTTF"},
+        {"fischer2", "TFTT", ""},
+        {"fischer3", "TFTTT", ""},
+        {"fischer4", "TFTTTT", ""},
+        // Its receivers may miss the broadcast: encoded for both engines.
+        {"broadcast-demo", "TTTTF", ""},
+        {"broadcast-demo", "TTTTF", "--engine zones"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
@@ -197,7 +200,7 @@ TEST(XmlModels, ExamplesCompileWithTheirPropertiesAndCheck) {
             CompileCopy(dir, kExamples + c.base + ".xml", kExamples + c.base + ".pro", diags, copy))
             << Printed(diags);
         EXPECT_TRUE(test::BesidesRangeWarnings(diags).empty()) << Printed(diags);
-        EXPECT_EQ(Verdicts(copy), c.verdicts);
+        EXPECT_EQ(Verdicts(copy, c.options), c.verdicts);
     }
 }
 

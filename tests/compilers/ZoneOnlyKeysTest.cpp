@@ -83,6 +83,45 @@ TEST(ZoneOnlyKeys, CompilersMarkWhatOnlyTheZoneGraphDecides) {
     }
 }
 
+TEST(ZoneOnlyKeys, XmlBroadcastsAreMissableAndVectorsAreNot) {
+    const struct {
+        const char* name;
+        std::string source;
+        const char* file;
+        std::vector<int> missable;
+    } cases[] = {
+        // P receives u under a clock guard: marked for the zone graph.
+        {"clock-guard",
+         "<nta><declaration>broadcast chan w, u;</declaration><template><name>P</name>"
+         "<declaration>clock x;</declaration><location id=\"a\"><name>a</name></location>"
+         "<init ref=\"a\"/><transition><source ref=\"a\"/><target ref=\"a\"/>"
+         "<label kind=\"guard\">x &gt; 1</label><label kind=\"synchronisation\">u?</label>"
+         "</transition></template><template><name>Q</name><location id=\"q\"><name>q</name>"
+         "</location><init ref=\"q\"/><transition><source ref=\"q\"/><target ref=\"q\"/>"
+         "<label kind=\"synchronisation\">u!</label></transition></template>"
+         "<system>system P, Q;</system></nta>",
+         "m.xml",
+         {2}},
+        // Q's receiving edge has no clock guard: compiled into ordinary broadcasts.
+        {"clock-free", Xml("broadcast chan u;", Edge("", "u!")), "m.xml", {}},
+        {"vector",
+         "event:e\nprocess:P\nlocation:P:a{initial:}\nprocess:Q\nlocation:Q:q{initial:}\n"
+         "process:R\nlocation:R:r{initial:}\nedge:P:a:a:e\nedge:Q:q:q:e\nedge:R:r:r:e\n"
+         "sync:P@e:Q@e:R@e\n",
+         "m.txt",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tempa::test::CTempDir dir;
+        const test::CModelRun run = CompileModel(dir, c.source, "", false, c.file);
+        ASSERT_TRUE(run.ok) << Printed(run.diags);
+        const CZoneOnly& z = run.system.zoneOnly;
+        EXPECT_EQ(z.Uses(EZoneOnly::MissableBroadcasts), !c.missable.empty());
+        EXPECT_EQ(z.missableChannels, c.missable);
+    }
+}
+
 TEST(ZoneOnlyKeys, ClockBoundKeepsTheClockFirstWithCoefficientOne) {
     // -x >= v - 3 is x + v <= 3; the clock's ceiling is the bound's largest value, 3, plus 1.
     tempa::test::CTempDir dir;

@@ -297,7 +297,9 @@ class CReplay {
                     all = all && !m.positions.empty() && partnerReady(m, m.positions[0]);
                     any = any || ready;
                 }
-                if (sender.Broadcast != 0 ? all : any)
+                // A broadcast receivers may miss can be taken whenever its sender can.
+                const bool missable = m_s.zoneOnly.IsMissable(sender.Syn);
+                if (sender.Broadcast != 0 ? all || missable : any)
                     return "the urgent " +
                            JumpName({static_cast<int>(p), s.locations[p], static_cast<int>(q)}) +
                            " can be taken";
@@ -306,6 +308,11 @@ class CReplay {
         return "";
     }
 
+    // For a broadcast receivers may miss: every jump after the sender is one of its match
+    // records, and every process that could join with a match record at its location and
+    // a guard true at the moment joins (by one of them). ordered as for Synchronisation.
+    std::string Missable(const std::vector<zones::STraceJump>& jumps, const SState& s,
+                         std::vector<zones::STraceJump>& ordered);
     // The jumps of step in the order their assignments run, or a message.
     std::string Synchronisation(const std::vector<zones::STraceJump>& jumps, const SState& s,
                                 std::vector<zones::STraceJump>& ordered);
@@ -520,6 +527,8 @@ std::string CReplay::Synchronisation(const std::vector<zones::STraceJump>& jumps
         return "";
     }
     if (sender.SynType == 0) return JumpName(first) + " only receives and cannot start a step";
+    if (sender.Broadcast != 0 && m_s.zoneOnly.IsMissable(sender.Syn))
+        return Missable(jumps, s, ordered);
     if (sender.Broadcast != 0) {
         std::vector<zones::STraceJump> receivers;
         for (const CMatch& m : sender.matches) {
@@ -560,6 +569,41 @@ std::string CReplay::Synchronisation(const std::vector<zones::STraceJump>& jumps
             }
     }
     return JumpName(second) + " is no partner of binary " + JumpName(first);
+}
+
+std::string CReplay::Missable(const std::vector<zones::STraceJump>& jumps, const SState& s,
+                              std::vector<zones::STraceJump>& ordered) {
+    const zones::STraceJump& first = jumps.front();
+    const CJump& sender = JumpOf(first);
+    const SQ zero = m_q.From(0);
+    std::vector<bool> used(jumps.size(), false);
+    used[0] = true;
+    for (const CMatch& m : sender.matches) {
+        const size_t q = static_cast<size_t>(m.process - 1);
+        if (m.process < 1 || q >= s.locations.size() || m.positions.empty())
+            return "broadcast " + JumpName(first) + " has a broken match record";
+        size_t taken = 0;
+        for (size_t k = 1; k < jumps.size(); ++k)
+            if (jumps[k].process == m.process - 1 && jumps[k].location == m.location - 1 &&
+                jumps[k].jump == m.positions[0])
+                taken = k;
+        if (taken != 0) {
+            used[taken] = true;
+            ordered.push_back(jumps[taken]);
+            continue;
+        }
+        const bool joins =
+            std::any_of(jumps.begin() + 1, jumps.end(),
+                        [&](const zones::STraceJump& j) { return j.process == m.process - 1; });
+        const zones::STraceJump candidate{m.process - 1, m.location - 1, m.positions[0]};
+        if (!joins && s.locations[q] == m.location - 1 &&
+            !Failing(JumpOf(candidate).guard, s, zero))
+            return "broadcast " + JumpName(first) + " leaves out " + JumpName(candidate) +
+                   ", which can be taken";
+    }
+    for (size_t k = 1; k < jumps.size(); ++k)
+        if (!used[k]) return JumpName(jumps[k]) + " is no receiver of broadcast " + JumpName(first);
+    return "";
 }
 
 std::string CReplay::Compare(const zones::STraceStep& step, const std::set<int>& before,

@@ -13,7 +13,10 @@
 // - the jumps of a step are one unsynchronised jump (Syn -1); or a binary sender followed
 //   by a partner from one of its match records whose process is in the record's location;
 //   or a broadcast sender followed by the receivers of all its match records (in any
-//   order), every record naming its process's current location. Each jump leaves its
+//   order), every record naming its process's current location; on a missable channel
+//   (CZoneOnly) a broadcast sender followed by receivers from its match records, at most
+//   one per process, every process left out having no match record at its location
+//   whose guard holds at the jump moment. Each jump leaves its
 //   process's current location; no process jumps twice;
 // - every guard of the step holds at the jump moment (before any assignment); then the
 //   sender's assignments run in order, then each partner's in match order, each seeing
