@@ -5,7 +5,6 @@
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -16,9 +15,10 @@ namespace tempa::zones {
 
 namespace {
 
-constexpr size_t kBatch = 64;          // successors per hand-off to another owner
-constexpr size_t kSpareBatches = 16;   // emptied batches a thread keeps for its outboxes
+constexpr size_t kBatch = 32;          // successors per hand-off to another owner
+constexpr size_t kSpareBatches = 4;    // emptied batches a thread keeps for its outboxes
 constexpr uint32_t kPollEvery = 32;    // expansions between looks at mail, limits, decisions
+constexpr size_t kHelpChunk = 32;      // states of a level handed to a thread that ran out
 constexpr int kSpinsBeforeSleep = 64;  // idle looks at the mailbox before sleeping between
 constexpr auto kIdleSleep = std::chrono::microseconds(50);
 constexpr auto kMonitorPeriod = std::chrono::milliseconds(2);
@@ -34,13 +34,15 @@ int OwnerOf(uint64_t hash, int threads) {
 }  // namespace
 
 // What all threads share: the end of the search, the work count, the decisions.
+// Every thread reads end before each expansion, so it has a cache line of its own; so have
+// the counters that threads write often (a write would take the line from the readers).
 struct CParallelGraph::SShared {
-    std::atomic<int> end{kNoEnd};  // an ESearchEnd once the search must stop
+    alignas(64) std::atomic<int> end{kNoEnd};  // an ESearchEnd once the search must stop
     // Busy threads plus states handed off and not yet taken: zero exactly when no work
     // is left, and it never rises again from zero.
-    std::atomic<int64_t> pending{0};
-    std::unique_ptr<std::atomic<bool>[]> decided;  // per property
-    std::mutex hitLock;                            // hits, undecided, error
+    alignas(64) std::atomic<int64_t> pending{0};
+    alignas(64) std::unique_ptr<std::atomic<bool>[]> decided;  // per property
+    std::mutex hitLock;                                        // hits, undecided, error
     struct SHit {
         bool hit = false;
         int fromOwner = 0;
@@ -53,12 +55,33 @@ struct CParallelGraph::SShared {
     std::mutex doneLock;
     std::condition_variable doneSignal;
     int running = 0;
+    // Breadth-first: threads at the end of the current level, and the levels ended; the
+    // last thread to arrive sets lastLevel before it moves the level on.
+    alignas(64) std::atomic<int> arrived{0};
+    alignas(64) std::atomic<uint32_t> levelsEnded{0};
+    bool lastLevel = false;
+    // States of the current level handed by busy threads to threads that ran out (copies,
+    // in the batch layout, with the owner and id as parent), and the chunks given and not
+    // yet expanded and flushed: the level ends only when that is zero.
+    alignas(64) std::mutex helpLock;
+    std::vector<std::vector<int32_t>> help;
+    std::atomic<int> helpQueued{0};
+    alignas(64) std::atomic<int> helpPending{0};
 
     bool Stopped() const { return end.load(std::memory_order_relaxed) != kNoEnd; }
     void Stop(ESearchEnd why) {
         int expected = kNoEnd;
         end.compare_exchange_strong(expected, static_cast<int>(why));
     }
+};
+
+// Batches handed to one owner, for one parity of breadth-first level (depth-first: 0).
+// On a cache line of its own: the other threads write it, the owner's hot fields sit
+// beside it.
+struct alignas(64) SMailbox {
+    std::mutex lock;
+    std::vector<std::vector<int32_t>> batches;
+    std::atomic<bool> has{false};
 };
 
 // One owner: its passed list, waiting list, outboxes and mailbox.
@@ -84,8 +107,13 @@ struct CParallelGraph::SShard {
     int dsize = 0;
     size_t words = 0;  // one handed-off state: discrete, zone, parent owner and id, transition
     CZoneStore store;
-    std::deque<uint32_t> fifo;
-    std::vector<uint32_t> stack;
+    // Breadth-first: the level being expanded (from levelAt on) and the next one.
+    std::vector<uint32_t> level, nextLevel;
+    size_t levelAt = 0;
+    int from = 0;                 // the owner of the state being expanded (another's when helping)
+    int parity = 0;               // of the level that successors found now belong to
+    uint64_t produced = 0;        // successors of this level stored here or handed off
+    std::vector<uint32_t> stack;  // depth-first
     std::vector<int32_t> lu;
     std::vector<Bound> current, next;
     std::vector<int32_t> currentDiscrete, nextDiscrete;
@@ -96,36 +124,42 @@ struct CParallelGraph::SShard {
     std::vector<std::vector<int32_t>> outbox;  // per owner, states for it
     std::vector<std::vector<int32_t>> inbox;   // batches taken from the mailbox
     std::vector<std::vector<int32_t>> spare;   // emptied batches, for the outboxes
-    std::mutex mailLock;
-    std::vector<std::vector<int32_t>> mail;  // batches handed to this owner
-    std::atomic<bool> hasMail{false};
+    SMailbox mail[2];
     // Published for the monitor and the state limit.
-    std::atomic<uint64_t> publishedStored{0};
+    alignas(64) std::atomic<uint64_t> publishedStored{0};
     std::atomic<uint64_t> publishedWaiting{0};
     std::atomic<uint64_t> publishedMemory{0};
 
     void Clear() {
         store.Clear();
-        fifo.clear();
+        level.clear();
+        nextLevel.clear();
+        levelAt = 0;
+        from = me;
+        parity = 0;
+        produced = 0;
         stack.clear();
         stats = {};
         for (auto& box : outbox) box.clear();
         inbox.clear();
         spare.clear();
-        mail.clear();
-        hasMail = false;
+        for (SMailbox& box : mail) {
+            box.batches.clear();
+            box.has = false;
+        }
         publishedStored = 0;
         publishedWaiting = 0;
         publishedMemory = 0;
     }
 
-    uint64_t Waiting() const { return fifo.size() + stack.size(); }
+    uint64_t Waiting() const { return level.size() - levelAt + nextLevel.size() + stack.size(); }
 
     uint64_t MemoryBytes() const {
         uint64_t buffers = 0;
         for (const auto& box : outbox) buffers += box.capacity() * sizeof(int32_t);
         for (const auto& box : spare) buffers += box.capacity() * sizeof(int32_t);
-        return store.MemoryBytes() + (fifo.size() + stack.capacity()) * sizeof(uint32_t) + buffers;
+        const size_t lists = level.capacity() + nextLevel.capacity() + stack.capacity();
+        return store.MemoryBytes() + lists * sizeof(uint32_t) + buffers;
     }
 
     // Stores an extrapolated zone of this owner unless a live state of its group covers
@@ -138,7 +172,7 @@ struct CParallelGraph::SShard {
         if (depthFirst)
             stack.push_back(id);
         else
-            fifo.push_back(id);
+            nextLevel.push_back(id);
         stats.maxWaiting = std::max<uint64_t>(stats.maxWaiting, Waiting());
     }
 };
@@ -148,9 +182,9 @@ int CParallelGraph::DefaultThreads() {
     return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxThreads));
 }
 
-CParallelGraph::CParallelGraph(const CZoneModel& model, int threads)
+CParallelGraph::CParallelGraph(const CZoneModel& model, int threads, bool shardedAlone)
     : m_model(model), m_threads(std::clamp(threads, 1, kMaxThreads)) {
-    if (m_threads == 1) {
+    if (m_threads == 1 && !shardedAlone) {
         m_single = std::make_unique<CZoneGraph>(model);
         return;
     }
@@ -272,7 +306,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
             s.decidedHere[p] = 1;
             std::lock_guard<std::mutex> lock(shared.hitLock);
             if (shared.hits[p].hit) continue;
-            shared.hits[p] = {true, s.me, from, t};
+            shared.hits[p] = {true, s.from, from, t};
             shared.decided[p] = true;
             if (--shared.undecided == 0) {
                 shared.Stop(ESearchEnd::AllDecided);
@@ -282,17 +316,25 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
         return all;
     };
 
+    // The mailbox of the owner that successors of s go to now: breadth-first, the one of
+    // the parity of the next level, so that batches of two levels never mix.
+    auto parityOf = [&](const SShard& s) { return depthFirst ? 0 : s.parity; };
+
     auto flush = [&](SShard& s, int owner) {
         auto& box = s.outbox[static_cast<size_t>(owner)];
         if (box.empty()) return;
         const int64_t count = static_cast<int64_t>(box.size() / s.words);
-        // Counted before it can be taken, so the work count never misses it.
-        shared.pending.fetch_add(count);
-        SShard& to = *m_shards[static_cast<size_t>(owner)];
+        // Depth-first: counted before it can be taken, so the work count never misses it.
+        // Breadth-first the end of a level is agreed at the barrier instead.
+        if (depthFirst)
+            shared.pending.fetch_add(count);
+        else
+            s.produced += static_cast<uint64_t>(count);
+        SMailbox& to = m_shards[static_cast<size_t>(owner)]->mail[parityOf(s)];
         {
-            std::lock_guard<std::mutex> lock(to.mailLock);
-            to.mail.push_back(std::move(box));
-            to.hasMail.store(true, std::memory_order_release);
+            std::lock_guard<std::mutex> lock(to.lock);
+            to.batches.push_back(std::move(box));
+            to.has.store(true, std::memory_order_release);
         }
         // Batches go round between the threads instead of back to the allocator.
         if (!s.spare.empty()) {
@@ -328,25 +370,28 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
         const uint64_t hash = CZoneStore::HashKey(discrete, s.dsize);
         const int owner = OwnerOf(hash, threads);
         if (owner == s.me) {
-            extrapolateAndStore(s, discrete, hash, zone, s.me, from, t);
+            ++s.produced;
+            extrapolateAndStore(s, discrete, hash, zone, s.from, from, t);
             return;
         }
         auto& box = s.outbox[static_cast<size_t>(owner)];
         box.insert(box.end(), discrete, discrete + s.dsize);
         box.insert(box.end(), zone, zone + s.cells);
-        box.push_back(s.me);
+        box.push_back(s.from);
         box.push_back(static_cast<int32_t>(from));
         box.push_back(t);
         if (box.size() >= kBatch * s.words) flush(s, owner);
     };
 
-    // Takes the batches handed to this owner and stores them; returns how many states.
+    // Takes the batches handed to this owner (breadth-first: those for the next level) and
+    // stores them; returns how many states.
     auto receive = [&](SShard& s) -> int64_t {
-        if (!s.hasMail.load(std::memory_order_acquire)) return 0;
+        SMailbox& box = s.mail[parityOf(s)];
+        if (!box.has.load(std::memory_order_acquire)) return 0;
         {
-            std::lock_guard<std::mutex> lock(s.mailLock);
-            s.inbox.swap(s.mail);
-            s.hasMail.store(false, std::memory_order_relaxed);
+            std::lock_guard<std::mutex> lock(box.lock);
+            s.inbox.swap(box.batches);
+            box.has.store(false, std::memory_order_relaxed);
         }
         int64_t count = 0;
         for (auto& batch : s.inbox) {
@@ -377,10 +422,10 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
         return total;
     };
 
-    // Stores or hands off every successor of state id of s; false when the search stops.
-    auto expand = [&](SShard& s, uint32_t id) {
-        std::copy_n(s.store.Discrete(id), s.dsize, s.currentDiscrete.data());
-        s.store.Load(id, s.current.data());
+    // Stores or hands off every successor of the state in s.currentDiscrete and s.current,
+    // state id of owner s.from; false when the search stops.
+    auto expandLoaded = [&](SShard& s, uint32_t id) {
+        ++s.stats.visited;
         for (int p = 0; p < processes; ++p) {
             for (int t : m_model.Started(p, s.currentDiscrete[static_cast<size_t>(p)] - 1)) {
                 if (!s.semantics.Enabled(s.currentDiscrete.data(), t)) continue;
@@ -398,8 +443,29 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
         }
         return true;
     };
+    // The same for state id of s.
+    auto expand = [&](SShard& s, uint32_t id) {
+        std::copy_n(s.store.Discrete(id), s.dsize, s.currentDiscrete.data());
+        s.store.Load(id, s.current.data());
+        s.from = s.me;
+        return expandLoaded(s, id);
+    };
 
-    auto work = [&](SShard& s) {
+    // Looks at what other threads changed: mail, decisions, the state limit; publishes
+    // what the monitor reads.
+    auto poll = [&](SShard& s) -> int64_t {
+        const int64_t got = receive(s);
+        for (size_t p = 0; p < props; ++p)
+            if (shared.decided[p].load(std::memory_order_relaxed)) s.decidedHere[p] = 1;
+        publish(s);
+        if (options.maxStates && storedEverywhere() >= options.maxStates)
+            shared.Stop(ESearchEnd::StoppedStates);
+        return got;
+    };
+
+    // Depth-first: every thread on its own stack, idle threads waiting for mail; the
+    // work count ends the search.
+    auto workDepthFirst = [&](SShard& s) {
         bool busy = true;  // counted in pending from the start
         uint32_t sincePoll = 0;
         auto takeMail = [&] {
@@ -412,12 +478,11 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
         while (!shared.Stopped()) {
             if (s.Waiting() == 0 || ++sincePoll >= kPollEvery) {
                 sincePoll = 0;
-                takeMail();
-                for (size_t p = 0; p < props; ++p)
-                    if (shared.decided[p].load(std::memory_order_relaxed)) s.decidedHere[p] = 1;
-                publish(s);
-                if (options.maxStates && storedEverywhere() >= options.maxStates)
-                    shared.Stop(ESearchEnd::StoppedStates);
+                const int64_t got = poll(s);
+                if (got != 0) {
+                    shared.pending.fetch_add((busy ? 0 : 1) - got);
+                    busy = true;
+                }
                 if (s.Waiting() == 0) {
                     flushAll(s);
                     takeMail();
@@ -428,7 +493,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
                     shared.pending.fetch_sub(1);
                     int spins = 0;
                     while (!shared.Stopped()) {
-                        if (s.hasMail.load(std::memory_order_acquire)) {
+                        if (s.mail[0].has.load(std::memory_order_acquire)) {
                             takeMail();
                             if (busy) break;
                         }
@@ -445,18 +510,153 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
                 // Let the other owners have what is ready for them now and then.
                 flushAll(s);
             }
-            uint32_t id;
-            if (depthFirst) {
-                id = s.stack.back();
-                s.stack.pop_back();
-            } else {
-                id = s.fifo.front();
-                s.fifo.pop_front();
-            }
+            const uint32_t id = s.stack.back();
+            s.stack.pop_back();
             if (s.store.Record(id).retired) continue;
-            ++s.stats.visited;
             if (!expand(s, id)) break;
         }
+    };
+
+    // Breadth-first, a busy thread gives threads waiting at the end of the level copies
+    // of its last states (those it would expand last) while it has plenty left. A copy
+    // may be retired here meanwhile; expanding it as well is extra work, not a wrong one.
+    auto giveHelp = [&](SShard& s, uint32_t depth) {
+        const int waiting = shared.arrived.load(std::memory_order_relaxed);
+        int chunks = waiting - shared.helpQueued.load(std::memory_order_relaxed);
+        for (; chunks > 0 && s.level.size() - s.levelAt >= 2 * kHelpChunk; --chunks) {
+            std::vector<int32_t> chunk;
+            if (!s.spare.empty()) {
+                chunk = std::move(s.spare.back());
+                s.spare.pop_back();
+            }
+            for (size_t k = 0; k < kHelpChunk; ++k) {
+                const uint32_t id = s.level.back();
+                s.level.pop_back();
+                if (s.store.Record(id).retired) continue;
+                const size_t at = chunk.size();
+                chunk.resize(at + s.words);
+                std::copy_n(s.store.Discrete(id), s.dsize, chunk.data() + at);
+                s.store.Load(id, chunk.data() + at + s.dsize);
+                int32_t* tail = chunk.data() + at + s.dsize + s.cells;
+                tail[0] = s.me;
+                tail[1] = static_cast<int32_t>(id);
+                tail[2] = static_cast<int32_t>(depth);
+            }
+            if (chunk.empty()) continue;
+            shared.helpPending.fetch_add(1, std::memory_order_relaxed);
+            std::lock_guard<std::mutex> lock(shared.helpLock);
+            shared.help.push_back(std::move(chunk));
+            shared.helpQueued.fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    // A thread at the end of level depth expands one chunk of that level given by
+    // another, if there is one; its successors are flushed before the chunk counts as
+    // done. True if it did. (A thread that has not yet seen its level end must not take
+    // the next level's chunks: their successors would go to the wrong mailboxes.)
+    auto takeHelp = [&](SShard& s, uint32_t depth) {
+        if (shared.helpQueued.load(std::memory_order_relaxed) == 0) return false;
+        std::vector<int32_t> chunk;
+        {
+            std::lock_guard<std::mutex> lock(shared.helpLock);
+            if (shared.help.empty()) return false;
+            const std::vector<int32_t>& last = shared.help.back();
+            if (last[s.dsize + s.cells + 2] != static_cast<int32_t>(depth)) return false;
+            chunk = std::move(shared.help.back());
+            shared.help.pop_back();
+            shared.helpQueued.fetch_sub(1, std::memory_order_relaxed);
+        }
+        for (size_t at = 0; at < chunk.size() && !shared.Stopped(); at += s.words) {
+            const int32_t* tail = chunk.data() + at + s.dsize + s.cells;
+            std::copy_n(chunk.data() + at, s.dsize, s.currentDiscrete.data());
+            std::copy_n(chunk.data() + at + s.dsize, s.cells, s.current.data());
+            s.from = tail[0];
+            if (!expandLoaded(s, static_cast<uint32_t>(tail[1]))) break;
+        }
+        s.from = s.me;
+        flushAll(s);
+        chunk.clear();
+        if (s.spare.size() < kSpareBatches) s.spare.push_back(std::move(chunk));
+        // After the flush: the level's end sees this chunk's successors counted and sent.
+        shared.helpPending.fetch_sub(1, std::memory_order_release);
+        return true;
+    };
+
+    // The end of a level. A thread waiting for the others keeps taking its mail (states
+    // of the next level), so that what they still hand it does not pile up meanwhile, and
+    // expands chunks given by busy threads. The level ends when every thread has arrived
+    // and no given chunk is left; the thread that sees it first (and claims it by moving
+    // arrived past the count) ends it. Every successor is counted in produced by the
+    // thread that found it, before that thread arrives or its chunk is done: none counted
+    // means the next level is empty everywhere, and the search ends.
+    auto endLevel = [&](SShard& s, uint32_t depth) {
+        const uint32_t ended = shared.levelsEnded.load(std::memory_order_acquire);
+        shared.arrived.fetch_add(1, std::memory_order_acq_rel);
+        int spins = 0;
+        while (shared.levelsEnded.load(std::memory_order_acquire) == ended) {
+            int all = threads;
+            if (shared.arrived.load(std::memory_order_relaxed) == threads &&
+                shared.helpPending.load(std::memory_order_acquire) == 0 &&
+                shared.arrived.compare_exchange_strong(all, threads + 1,
+                                                       std::memory_order_acq_rel)) {
+                uint64_t next = 0;
+                for (const auto& shard : m_shards) {
+                    next += shard->produced;
+                    shard->produced = 0;
+                }
+                shared.lastLevel = next == 0 || shared.Stopped();
+                shared.arrived.store(0, std::memory_order_relaxed);
+                shared.levelsEnded.store(ended + 1, std::memory_order_release);
+                return;
+            }
+            if (takeHelp(s, depth) || receive(s) != 0) {
+                spins = 0;
+            } else if (++spins < kSpinsBeforeSleep) {
+                std::this_thread::yield();
+            } else {
+                std::this_thread::sleep_for(kIdleSleep);
+            }
+        }
+    };
+    // Breadth-first, level by level: every thread expands its own states of one level,
+    // while the successors (the next level) are stored at or handed to their owners, and
+    // the threads meet at the end of each level. So every state of a level is stored, and
+    // may retire the smaller zones of its discrete part, before any of them is expanded,
+    // as in the single-threaded search; with owners running freely, states that reached
+    // their owner late were expanded ahead of the larger zones that would retire them.
+    auto workBreadthFirst = [&](SShard& s) {
+        uint32_t sincePoll = 0;
+        for (uint32_t depth = 0;; ++depth) {
+            // The states of this level handed over by the others, all sent before the
+            // last level ended; then successors go to the other parity's mailboxes.
+            s.parity = static_cast<int>(depth & 1);
+            receive(s);
+            s.level.swap(s.nextLevel);
+            s.nextLevel.clear();
+            s.levelAt = 0;
+            s.parity = static_cast<int>((depth + 1) & 1);
+            while (s.levelAt < s.level.size() && !shared.Stopped()) {
+                if (++sincePoll >= kPollEvery) {
+                    sincePoll = 0;
+                    poll(s);
+                    flushAll(s);
+                    giveHelp(s, depth);
+                }
+                const uint32_t id = s.level[s.levelAt++];
+                if (s.store.Record(id).retired) continue;
+                if (!expand(s, id)) break;
+            }
+            flushAll(s);
+            publish(s);
+            endLevel(s, depth);
+            if (shared.lastLevel) break;
+        }
+    };
+
+    auto work = [&](SShard& s) {
+        if (depthFirst)
+            workDepthFirst(s);
+        else
+            workBreadthFirst(s);
         publish(s);
         std::lock_guard<std::mutex> lock(shared.doneLock);
         --shared.running;
@@ -500,6 +700,7 @@ ESearchEnd CParallelGraph::Run(const SSearchOptions& options) {
         // Parts owned elsewhere go to their owner's mailbox, counted before any thread runs.
         route(s, s.currentDiscrete.data(), s.current.data(), kNoState, -1);
         flushAll(s);
+        s.produced = 0;  // the first level's end counts what the first level hands on
     }
 
     shared.pending += threads;

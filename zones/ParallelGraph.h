@@ -4,8 +4,10 @@
 // states that could cover each other meet in one owner's passed list and every
 // subsumption test stays local. Each thread expands the states of its own waiting list,
 // keeps the successors it owns and hands the others to their owners in batches (one
-// lock per batch, none per successor). A count of busy threads plus states in flight
-// ends the search exactly when no work is left anywhere. With one thread the search is
+// lock per batch, none per successor). Breadth-first, the threads expand one level at a
+// time and meet at the end of each, which ends the search when no state was found for
+// the next level; depth-first, a count of busy threads plus states in flight ends it
+// exactly when no work is left anywhere. With one thread the search is
 // CZoneGraph's, unchanged. Verdicts are those of one thread; which states are stored
 // depends on the order of subsumption, so the counts may differ from run to run.
 
@@ -27,8 +29,10 @@ class CParallelGraph {
     // The cores of this machine (at least 1).
     static int DefaultThreads();
 
-    // model must outlive the graph; threads is clamped to 1 .. kMaxThreads.
-    CParallelGraph(const CZoneModel& model, int threads);
+    // model must outlive the graph; threads is clamped to 1 .. kMaxThreads. One thread
+    // runs CZoneGraph's search, unless shardedAlone: then the owners' search runs on one
+    // owner (to measure what the sharing itself costs, and to test it).
+    CParallelGraph(const CZoneModel& model, int threads, bool shardedAlone = false);
     ~CParallelGraph();
     CParallelGraph(const CParallelGraph&) = delete;
     CParallelGraph& operator=(const CParallelGraph&) = delete;

@@ -7,16 +7,17 @@
 
 namespace tempa::zones {
 
-// Zones of cells entries each in pages of whole zones: growing never moves (and never
-// copies) what is stored, so the peak stays near the size.
+// Zones of cells entries each in pages of whole zones (or other records, cells 1):
+// growing never moves (and never copies) what is stored, so the peak stays near the size.
 template <typename T>
 class CZonePages {
   public:
-    void Reset(size_t cells) {
+    // Empties; pages of between half of pageBytes and pageBytes.
+    void Reset(size_t cells, size_t pageBytes = size_t{1} << 20) {
         m_cells = cells;
-        // A power of 2 of zones per page (about 1 MiB), so that finding a slot is a shift.
+        // A power of 2 of zones per page, so that finding a slot is a shift.
         m_shift = 0;
-        while ((size_t{2} << m_shift) * cells * sizeof(T) <= (size_t{1} << 20)) ++m_shift;
+        while ((size_t{2} << m_shift) * cells * sizeof(T) <= pageBytes) ++m_shift;
         m_perPage = size_t{1} << m_shift;
         m_pages.clear();
         m_slots = 0;

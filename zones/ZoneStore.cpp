@@ -8,6 +8,7 @@ namespace tempa::zones {
 namespace {
 
 constexpr int16_t kNarrowInfinity = INT16_MAX;
+constexpr size_t kRecordPageBytes = size_t{64} << 10;
 
 bool FitsNarrow(Bound b) {
     return b == kInfinity || (b > -INT16_MAX && b < INT16_MAX);
@@ -39,23 +40,23 @@ void CZoneStore::Clear() {
     m_narrow = true;
     m_narrowZones.Reset(m_cells);
     m_wideZones.Reset(m_cells);
-    m_records.clear();
-    m_keys.clear();
-    m_live.clear();
+    m_records.Reset(1, kRecordPageBytes);
+    m_keys.Reset(static_cast<size_t>(std::max(m_dsize, 1)), kRecordPageBytes);
+    m_live.Reset(1, kRecordPageBytes);
+    m_groups = 0;
     m_table.assign(1024, 0);
     m_liveCount = 0;
     m_freeSlots.clear();
 }
 
 uint64_t CZoneStore::MemoryBytes() const {
-    return m_narrowZones.Bytes() + m_wideZones.Bytes() + m_records.capacity() * sizeof(SRecord) +
-           m_keys.capacity() * sizeof(int32_t) + m_live.capacity() * sizeof(std::vector<uint32_t>) +
-           m_liveCount * 2 * sizeof(uint32_t) + m_table.capacity() * sizeof(uint32_t) +
-           m_freeSlots.capacity() * sizeof(uint32_t);
+    return m_narrowZones.Bytes() + m_wideZones.Bytes() + m_records.Bytes() + m_keys.Bytes() +
+           m_live.Bytes() + m_liveCount * 2 * sizeof(uint32_t) +
+           m_table.capacity() * sizeof(uint32_t) + m_freeSlots.capacity() * sizeof(uint32_t);
 }
 
 void CZoneStore::Load(uint32_t id, Bound* out) const {
-    const size_t slot = m_records[id].slot;
+    const size_t slot = m_records.At(id)->slot;
     if (m_narrow) {
         const int16_t* z = m_narrowZones.At(slot);
         for (size_t k = 0; k < m_cells; ++k)
@@ -102,7 +103,7 @@ uint32_t CZoneStore::Append(const Bound* z) {
 
 // Whether the zone z is covered by live state id, read in place.
 bool CZoneStore::Covered(const Bound* z, uint32_t id, bool diagonals) const {
-    const size_t slot = m_records[id].slot;
+    const size_t slot = m_records.At(id)->slot;
     const Bound* L = m_negL.data();
     const Bound* U = m_negU.data();
     if (m_narrow) {
@@ -116,7 +117,7 @@ bool CZoneStore::Covered(const Bound* z, uint32_t id, bool diagonals) const {
 
 // Whether the zone z covers live state id, read in place.
 bool CZoneStore::Covers(const Bound* z, uint32_t id, bool diagonals) const {
-    const size_t slot = m_records[id].slot;
+    const size_t slot = m_records.At(id)->slot;
     const Bound* L = m_negL.data();
     const Bound* U = m_negU.data();
     if (m_narrow) {
@@ -133,23 +134,22 @@ uint32_t CZoneStore::Group(const int32_t* key, uint64_t hash) {
     size_t slot = hash & mask;
     while (m_table[slot] != 0) {
         const uint32_t g = m_table[slot] - 1;
-        if (std::equal(key, key + m_dsize, m_keys.data() + static_cast<size_t>(g) * m_dsize))
-            return g;
+        if (std::equal(key, key + m_dsize, m_keys.At(g))) return g;
         slot = (slot + 1) & mask;
     }
-    const uint32_t g = static_cast<uint32_t>(m_live.size());
-    m_keys.insert(m_keys.end(), key, key + m_dsize);
-    m_live.emplace_back();
+    const uint32_t g = m_groups++;
+    std::copy_n(key, m_dsize, m_keys.At(m_keys.Add()));
+    m_live.Add();
     m_table[slot] = g + 1;
-    if (m_live.size() * 2 > m_table.size()) Rehash();
+    if (size_t{m_groups} * 2 > m_table.size()) Rehash();
     return g;
 }
 
 void CZoneStore::Rehash() {
     std::vector<uint32_t> bigger(m_table.size() * 2, 0);
     const size_t mask = bigger.size() - 1;
-    for (uint32_t g = 0; g < m_live.size(); ++g) {
-        size_t slot = HashKey(m_keys.data() + static_cast<size_t>(g) * m_dsize, m_dsize) & mask;
+    for (uint32_t g = 0; g < m_groups; ++g) {
+        size_t slot = HashKey(m_keys.At(g), m_dsize) & mask;
         while (bigger[slot] != 0) slot = (slot + 1) & mask;
         bigger[slot] = g + 1;
     }
@@ -161,7 +161,7 @@ uint32_t CZoneStore::Insert(const int32_t* discrete, uint64_t hash, const Bound*
                             int parentOwner, uint64_t& covered, uint64_t& retired) {
     const uint32_t g = Group(discrete, hash);
     dbm::PrepareALU(L, L + m_n, m_n, m_negL.data(), m_negU.data());
-    auto& list = m_live[g];
+    auto& list = *m_live.At(g);
     // The newest zones first: a new zone is most often covered by a recent one.
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (Covered(zone, *it, diagonals)) {
@@ -171,8 +171,9 @@ uint32_t CZoneStore::Insert(const int32_t* discrete, uint64_t hash, const Bound*
     }
     for (size_t k = 0; k < list.size();) {
         if (Covers(zone, list[k], diagonals)) {
-            m_records[list[k]].retired = 1;
-            m_freeSlots.push_back(m_records[list[k]].slot);
+            SRecord& r = *m_records.At(list[k]);
+            r.retired = 1;
+            m_freeSlots.push_back(r.slot);
             ++retired;
             --m_liveCount;
             list[k] = list.back();
@@ -181,10 +182,10 @@ uint32_t CZoneStore::Insert(const int32_t* discrete, uint64_t hash, const Bound*
             ++k;
         }
     }
-    const uint32_t id = static_cast<uint32_t>(m_records.size());
+    const uint32_t id = static_cast<uint32_t>(m_records.Add());
     const uint32_t slot = Append(zone);
-    m_records.push_back(
-        {g, parent, transition, slot, static_cast<uint16_t>(parentOwner), uint8_t{0}});
+    *m_records.At(id) = {g,         parent, transition, slot, static_cast<uint16_t>(parentOwner),
+                         uint8_t{0}};
     list.push_back(id);
     ++m_liveCount;
     return id;

@@ -47,13 +47,11 @@ class CZoneStore {
                     uint64_t& covered, uint64_t& retired);
 
     // Every state ever stored, retired ones included (ids 0 .. Count - 1).
-    uint32_t Count() const { return static_cast<uint32_t>(m_records.size()); }
-    const SRecord& Record(uint32_t id) const { return m_records[id]; }
+    uint32_t Count() const { return static_cast<uint32_t>(m_records.Slots()); }
+    const SRecord& Record(uint32_t id) const { return *m_records.At(id); }
     uint64_t LiveCount() const { return m_liveCount; }
     // Discrete part (discreteSize entries) of state id.
-    const int32_t* Discrete(uint32_t id) const {
-        return m_keys.data() + static_cast<size_t>(m_records[id].group) * m_dsize;
-    }
+    const int32_t* Discrete(uint32_t id) const { return m_keys.At(m_records.At(id)->group); }
     // Writes the zone of live state id (dim^2 bounds) to out.
     void Load(uint32_t id, Bound* out) const;
     // Bytes held: zones, records, groups, table, free slots.
@@ -73,10 +71,13 @@ class CZoneStore {
     bool m_narrow = true;
     CZonePages<int16_t> m_narrowZones;
     CZonePages<Bound> m_wideZones;
-    std::vector<SRecord> m_records;
-    std::vector<int32_t> m_keys;                // dsize entries per group
-    std::vector<std::vector<uint32_t>> m_live;  // live state ids per group
-    std::vector<uint32_t> m_table;              // group + 1, 0 empty; size a power of 2
+    // Records, keys and lists in small pages rather than vectors: no doubling slack, no
+    // copy when they grow (what several owners' stores would each pay).
+    CZonePages<SRecord> m_records;
+    CZonePages<int32_t> m_keys;                // dsize entries per group
+    CZonePages<std::vector<uint32_t>> m_live;  // live state ids per group
+    uint32_t m_groups = 0;
+    std::vector<uint32_t> m_table;  // group + 1, 0 empty; size a power of 2
     uint64_t m_liveCount = 0;
     std::vector<uint32_t> m_freeSlots;
     std::vector<Bound> m_negL, m_negU;  // the bounds of Insert prepared for the aLU tests

@@ -9,31 +9,15 @@
 #include "check/CheckRun.h"
 #include "check/ZoneQueryRun.h"
 #include "platform/RecordingMessageBox.h"
+#include "zones/XmlPieces.h"
 #include "zones/ZoneFixture.h"
 
 namespace tempa {
 namespace {
 
-std::string Loc(const std::string& id, const std::string& invariant = "") {
-    std::string s = "<location id=\"" + id + "\"><name>" + id + "</name>";
-    if (!invariant.empty()) s += "<label kind=\"invariant\">" + invariant + "</label>";
-    return s + "</location>";
-}
-
-std::string Tr(const std::string& from, const std::string& to, const std::string& guard,
-               const std::string& sync = "", const std::string& assign = "") {
-    std::string s = "<transition><source ref=\"" + from + "\"/><target ref=\"" + to + "\"/>";
-    if (!guard.empty()) s += "<label kind=\"guard\">" + guard + "</label>";
-    if (!sync.empty()) s += "<label kind=\"synchronisation\">" + sync + "</label>";
-    if (!assign.empty()) s += "<label kind=\"assignment\">" + assign + "</label>";
-    return s + "</transition>";
-}
-
-std::string Tmpl(const std::string& name, const std::string& decl, const std::string& body,
-                 const std::string& init) {
-    return "<template><name>" + name + "</name><declaration>" + decl + "</declaration>" + body +
-           "<init ref=\"" + init + "\"/></template>";
-}
+using test::Loc;
+using test::Tmpl;
+using test::Tr;
 
 // A sender S (clock x, s0 left by go! under sendGuard, invariant sendInvariant) and a
 // receiver R (clock y) with the given locations and edges; rest replaces the system line
@@ -43,9 +27,9 @@ std::string SenderAnd(
     const std::string& decl = "",
     const std::string& rest = "<system>S = TS();\nR = TR();\nsystem S, R;</system>") {
     return "<nta><declaration>broadcast chan go;" + decl + "</declaration>" +
-           Tmpl("TS", "clock x;",
+           Tmpl("TS", "", "clock x;",
                 Loc("s0", sendInvariant) + Loc("s1") + Tr("s0", "s1", sendGuard, "go!"), "s0") +
-           Tmpl("TR", "clock y;", receiver, "r0") + rest + "</nta>";
+           Tmpl("TR", "", "clock y;", receiver, "r0") + rest + "</nta>";
 }
 
 struct SCase {
@@ -95,10 +79,10 @@ TEST(MissableBroadcast, ReceiversThatCannotJoinMissTheRound) {
          false},
         // An integer guard: R joins while v is 1, which the receiver W may end first.
         {"integer-guard",
-         SenderAnd("", "", Loc("r0") + Loc("r1") + Tr("r0", "r1", "v == 1", "go?"),
-                   "int[0,1] v = 1;",
-                   Tmpl("TW", "", Loc("w0") + Loc("w1") + Tr("w0", "w1", "", "", "v = 0"), "w0") +
-                       "<system>S = TS();\nR = TR();\nW = TW();\nsystem S, R, W;</system>"),
+         SenderAnd(
+             "", "", Loc("r0") + Loc("r1") + Tr("r0", "r1", "v == 1", "go?"), "int[0,1] v = 1;",
+             Tmpl("TW", "", "", Loc("w0") + Loc("w1") + Tr("w0", "w1", "", "", "v = 0"), "w0") +
+                 "<system>S = TS();\nR = TR();\nW = TW();\nsystem S, R, W;</system>"),
          "E<> S.s1 && R.r0 && W.w0\nE<> S.s1 && R.r1\nE<> S.s1 && R.r0\n",
          {false, true, true},
          true,

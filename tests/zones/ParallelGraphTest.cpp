@@ -152,6 +152,40 @@ TEST(ZoneThreads, ManyRunsOnManyThreadsStoreTheSameDiscreteParts) {
     }
 }
 
+// With one owner the owners' search stores and retires in the single-threaded order,
+// breadth-first level by level as depth-first: every count equal, the same states.
+TEST(ZoneThreads, OneOwnerSearchesInTheSingleThreadedOrder) {
+    test::CTempDir dir;
+    std::string diagnostics;
+    const std::string obj =
+        test::CompileSource(dir, "f", "tck", Fischer(5), "A[] !(cs1 && cs2)\n", &diagnostics);
+    ASSERT_FALSE(obj.empty()) << diagnostics;
+    CSystem system;
+    test::LoadSystem(obj, system);
+    const zones::CZoneModel model(system);
+    ASSERT_TRUE(model.Refusal().empty()) << model.Refusal();
+    for (const bool depthFirst : {false, true}) {
+        zones::SSearchOptions options;
+        options.depthFirst = depthFirst;
+        zones::CParallelGraph single(model, 1);
+        zones::CParallelGraph alone(model, 1, true);
+        ASSERT_EQ(single.Run(options), zones::ESearchEnd::Complete);
+        ASSERT_EQ(alone.Run(options), zones::ESearchEnd::Complete);
+        const zones::SSearchStatistics& a = single.Statistics();
+        const zones::SSearchStatistics& b = alone.Statistics();
+        const std::string what = depthFirst ? "depth-first" : "breadth-first";
+        EXPECT_EQ(a.visited, b.visited) << what;
+        EXPECT_EQ(a.stored, b.stored) << what;
+        EXPECT_EQ(a.covered, b.covered) << what;
+        EXPECT_EQ(a.retired, b.retired) << what;
+        ASSERT_EQ(single.StateCount(), alone.StateCount()) << what;
+        for (uint32_t id = 0; id < single.StateCount(); ++id) {
+            ASSERT_EQ(single.IsRetired(id), alone.IsRetired(id)) << what << " state " << id;
+            ASSERT_EQ(single.PathTo(id), alone.PathTo(id)) << what << " state " << id;
+        }
+    }
+}
+
 TEST(ZoneThreads, AHitStopsEveryThreadWithATraceThatReplays) {
     test::CTempDir dir;
     std::string diagnostics;
