@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "workbench/Resources.h"
@@ -14,8 +15,12 @@ namespace tempa::test {
 void UseTestSettings() {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QString::fromUtf8(res::kSettingsKey));
-    // One settings file per test program: ctest runs them at once, and one program's
-    // settings (the engine chosen, the recent files) must not reach another's frames.
+    // One settings file per test process, in a folder of its own: ctest runs the programs
+    // at once, and two builds (or two checkouts) may run the same program at once; one
+    // run's settings (the engine chosen, the recent files) must not reach another's frames.
+    static QTemporaryDir folder;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     QCoreApplication::setApplicationName(
         QStringLiteral("TEMPA_ZorurIzadiing-test-") +
         QFileInfo(QCoreApplication::applicationFilePath()).baseName());

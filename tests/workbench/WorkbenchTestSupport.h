@@ -14,7 +14,7 @@
 
 namespace tempa::test {
 
-// Settings go to Qt's test location, in a file of this test program's own, and start
+// Settings go to an INI file in a temporary folder of this test process's own, and start
 // empty. Call once in initTestCase.
 void UseTestSettings();
 
