@@ -118,13 +118,18 @@ void CCheckRunner::RunDelayLines(bool generate, const std::string& path, QWidget
         m_lastCheck = generate ? run.RunCheck(path) : run.RunCheckProperties(path);
     }
     if (!m_lastCheck.modelOpened) return;
+    m_results = CResultTable::FromRun(CompiledModelPath(path), m_lastCheck);
+    // A refused run generated nothing: its status must not read as a finished check.
+    if (!m_lastCheck.refusal.empty()) {
+        m_status = Utf8(res::kCheckRefusedStatus);
+        return;
+    }
     if (generate && m_bChecked == 1) m_propertiesOverZones = false;
     // A stopped generation's verdicts cover only the nodes it found; its time is its own.
     m_status = Utf8(m_lastCheck.stopped ? res::kCheckStoppedStatus : res::kCheckDone)
                    .arg(m_lastCheck.nodes)
                    .arg(m_lastCheck.verdicts.size())
                    .arg(m_lastCheck.genTime);
-    m_results = CResultTable::FromRun(CompiledModelPath(path), m_lastCheck);
     // 检测性质 may decide over the nodes of another document: nothing to compare with.
     if (generate && m_crossCheck) CrossCheck(parent);
 }

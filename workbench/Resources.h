@@ -117,6 +117,8 @@ inline constexpr const char* kResultColumns[] = {"编号", "类型", "性质",
                                                  "结论", "引擎", "轨迹文件"};
 inline constexpr const char* kCheckStoppedStatus =
     "检测中止：%1 个节点，%2 个性质，生成用时 %3 毫秒；结论只涵盖已找到的节点";
+// A delay-line check refused because the model uses what only the zone graph decides.
+inline constexpr const char* kCheckRefusedStatus = "未检测：该模型只能用区域图检测";
 inline constexpr const char* kStaleModelQuestion =
     "编译后的模型 %1 在上次检测之后已改变，已有的节点不再属于它。\n是否重新检测(生成状态空间)？";
 inline constexpr const char* kFileChangedQuestion = "文件 %1 已在磁盘上被改变。\n是否重新载入？";

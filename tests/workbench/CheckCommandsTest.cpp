@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -77,6 +78,29 @@ class CheckCommands : public QObject {
         frame->ActiveChild()->close();
         QTRY_VERIFY(frame->Children().isEmpty());
         QVERIFY(test::Enabled(*frame, ID_CHECK_PROPERTY));
+    }
+
+    void RefusedCheckSaysSoInTheStatusBar() {
+        // A compiled model marked as using urgent channels: the delay-line check shows the
+        // refusal, writes only the echo and must not report a finished check.
+        const std::string example = std::string(TEMPA_SOURCE_DIR) + "/examples/binary-channel.obj";
+        test::CTempDir dir;
+        const std::string model = dir.File("urgent.obj");
+        test::WriteFile(model, test::ReadFile(example) + "\n[ZoneOnly]\nUrgentChannels=1\n");
+
+        CRecordingMessageBox boxes;
+        auto frame = test::MakeFrame();
+        QVERIFY(frame->OpenDocumentFile(Q(model)));
+        frame->OnCommand(ID_CHECK_STATESPACE);
+        QVERIFY(boxes.questions.empty());
+        QCOMPARE(boxes.infos.size(), size_t{1});
+        QVERIFY2(boxes.infos[0].find("urgent channels") != std::string::npos,
+                 boxes.infos[0].c_str());
+        QVERIFY(Exists(model + "--out.txt"));
+        QVERIFY(!Exists(model + "--state.txt"));
+        QCOMPARE(frame->m_bChecked, 0);
+        QCOMPARE(frame->m_wndStatusBar->currentMessage(),
+                 QString("未检测：该模型只能用区域图检测"));
     }
 
     void CancelInTheProgressDialogStopsALongCheck() {
