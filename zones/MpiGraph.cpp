@@ -16,6 +16,7 @@
 
 #include "model/System.h"
 #include "platform/RecordingMessageBox.h"
+#include "zones/OwnerScratch.h"
 #include "zones/ZoneSemantics.h"
 #include "zones/ZoneStore.h"
 
@@ -120,24 +121,14 @@ struct SSearchCommand {
 
 // One rank's share of a search: its passed list and waiting list, its outboxes and the
 // messages in flight, and its part in the termination detection.
-struct CMpiGraph::SPart {
+struct CMpiGraph::SPart : COwnerScratch {
     explicit SPart(const CZoneModel& m)
-        : model(m),
+        : COwnerScratch(m, g_mpi.ranks),
+          model(m),
           semantics(m),
           store(m.Dim(), m.DiscreteSize()),
           me(g_mpi.rank),
-          ranks(g_mpi.ranks) {
-        n = m.Dim();
-        cells = static_cast<size_t>(n * n);
-        dsize = m.DiscreteSize();
-        words = static_cast<size_t>(dsize) + cells + 3;
-        current.resize(cells);
-        next.resize(cells);
-        currentDiscrete.resize(static_cast<size_t>(dsize));
-        nextDiscrete.resize(static_cast<size_t>(dsize));
-        lu.resize(2 * static_cast<size_t>(n));
-        outbox.resize(static_cast<size_t>(ranks));
-    }
+          ranks(g_mpi.ranks) {}
 
     struct SSend {
         MPI_Request request = MPI_REQUEST_NULL;
@@ -156,10 +147,6 @@ struct CMpiGraph::SPart {
     CZoneStore store;
     int me;
     int ranks;
-    int n = 1;
-    size_t cells = 1;
-    int dsize = 0;
-    size_t words = 0;  // one sent state: discrete, zone, parent rank and id, transition
     bool depthFirst = false;
     uint64_t maxMemoryBytes = 0;
     uint64_t maxStates = 0;
@@ -167,15 +154,11 @@ struct CMpiGraph::SPart {
     std::deque<uint32_t> fifo;        // breadth-first: the current level
     std::vector<uint32_t> nextLevel;  // breadth-first: the states stored for the next level
     std::vector<uint32_t> stack;
-    std::vector<int32_t> lu;
-    std::vector<Bound> current, next;
-    std::vector<int32_t> currentDiscrete, nextDiscrete;
     std::vector<std::vector<Bound>> parts;
     std::vector<uint8_t> decidedHere;
 
-    std::vector<std::vector<int32_t>> outbox;  // per owner
-    std::vector<std::vector<int32_t>> spare;   // emptied state buffers
-    std::deque<SSend> sends;                   // in flight
+    std::vector<std::vector<int32_t>> spare;  // emptied state buffers
+    std::deque<SSend> sends;                  // in flight
     std::vector<int32_t> received;
     std::vector<uint64_t> sentTo, receivedFrom;  // every message, for the final drain
 

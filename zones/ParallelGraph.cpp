@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "zones/OwnerScratch.h"
 #include "zones/ZoneSemantics.h"
 #include "zones/ZoneStore.h"
 
@@ -85,27 +86,15 @@ struct alignas(64) SMailbox {
 };
 
 // One owner: its passed list, waiting list, outboxes and mailbox.
-struct CParallelGraph::SShard {
+struct CParallelGraph::SShard : COwnerScratch {
     SShard(const CZoneModel& model, int self, int threads)
-        : semantics(model), me(self), store(model.Dim(), model.DiscreteSize()) {
-        n = model.Dim();
-        cells = static_cast<size_t>(n * n);
-        dsize = model.DiscreteSize();
-        words = static_cast<size_t>(dsize) + cells + 3;
-        current.resize(cells);
-        next.resize(cells);
-        currentDiscrete.resize(static_cast<size_t>(dsize));
-        nextDiscrete.resize(static_cast<size_t>(dsize));
-        lu.resize(2 * static_cast<size_t>(n));
-        outbox.resize(static_cast<size_t>(threads));
-    }
+        : COwnerScratch(model, threads),
+          semantics(model),
+          me(self),
+          store(model.Dim(), model.DiscreteSize()) {}
 
     CZoneSemantics semantics;
     int me;
-    int n = 1;
-    size_t cells = 1;
-    int dsize = 0;
-    size_t words = 0;  // one handed-off state: discrete, zone, parent owner and id, transition
     CZoneStore store;
     // Breadth-first: the level being expanded (from levelAt on) and the next one.
     std::vector<uint32_t> level, nextLevel;
@@ -114,16 +103,12 @@ struct CParallelGraph::SShard {
     int parity = 0;               // of the level that successors found now belong to
     uint64_t produced = 0;        // successors of this level stored here or handed off
     std::vector<uint32_t> stack;  // depth-first
-    std::vector<int32_t> lu;
-    std::vector<Bound> current, next;
-    std::vector<int32_t> currentDiscrete, nextDiscrete;
     std::vector<std::vector<Bound>> parts;
     std::vector<uint8_t> decidedHere;  // this thread's copy of the decisions
     SSearchStatistics stats;
 
-    std::vector<std::vector<int32_t>> outbox;  // per owner, states for it
-    std::vector<std::vector<int32_t>> inbox;   // batches taken from the mailbox
-    std::vector<std::vector<int32_t>> spare;   // emptied batches, for the outboxes
+    std::vector<std::vector<int32_t>> inbox;  // batches taken from the mailbox
+    std::vector<std::vector<int32_t>> spare;  // emptied batches, for the outboxes
     SMailbox mail[2];
     // Published for the monitor and the state limit.
     alignas(64) std::atomic<uint64_t> publishedStored{0};

@@ -20,6 +20,8 @@
 namespace tempa {
 namespace {
 
+using test::ExpectSameVerdicts;
+
 using zones::CMpiGraph;
 
 constexpr uint64_t kSeeds = 40;
@@ -66,19 +68,6 @@ void CompileFischer(const test::CTempDir& dir, int n, const std::string& propert
 
 std::string Ranks() {
     return " on " + std::to_string(CMpiGraph::Ranks()) + " ranks";
-}
-
-void ExpectSameVerdicts(const SZoneRunResult& one, const SZoneRunResult& ranks,
-                        const std::string& what) {
-    ASSERT_EQ(one.verdicts.size(), ranks.verdicts.size()) << what;
-    EXPECT_EQ(one.outcome, ranks.outcome) << what;
-    for (size_t k = 0; k < one.verdicts.size(); ++k) {
-        EXPECT_EQ(one.verdicts[k].decided, ranks.verdicts[k].decided)
-            << what << " property " << k + 1;
-        EXPECT_EQ(one.verdicts[k].holds, ranks.verdicts[k].holds) << what << " property " << k + 1;
-        EXPECT_EQ(one.verdicts[k].trace.has_value(), ranks.verdicts[k].trace.has_value())
-            << what << " property " << k + 1;
-    }
 }
 
 // Decides the model on one thread and over the ranks, breadth- and depth-first: the same

@@ -18,6 +18,8 @@
 namespace tempa {
 namespace {
 
+using test::ExpectSameVerdicts;
+
 constexpr uint64_t kSeeds = 300;
 constexpr int kThreadCounts[] = {2, 3, 8};
 
@@ -39,19 +41,6 @@ std::string Fischer(int n) {
         s += "edge:" + p + ":cs:A:tau{do:id=0}\n";
     }
     return s;
-}
-
-void ExpectSameVerdicts(const SZoneRunResult& one, const SZoneRunResult& many,
-                        const std::string& what) {
-    ASSERT_EQ(one.verdicts.size(), many.verdicts.size()) << what;
-    EXPECT_EQ(one.outcome, many.outcome) << what;
-    for (size_t k = 0; k < one.verdicts.size(); ++k) {
-        EXPECT_EQ(one.verdicts[k].decided, many.verdicts[k].decided)
-            << what << " property " << k + 1;
-        EXPECT_EQ(one.verdicts[k].holds, many.verdicts[k].holds) << what << " property " << k + 1;
-        EXPECT_EQ(one.verdicts[k].trace.has_value(), many.verdicts[k].trace.has_value())
-            << what << " property " << k + 1;
-    }
 }
 
 // Decides system on 1 thread and on each of kThreadCounts, breadth- and depth-first:

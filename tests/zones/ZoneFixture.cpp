@@ -1,5 +1,7 @@
 #include "zones/ZoneFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -68,6 +70,19 @@ void ExpectTracesReplay(const CSystem& system, const SZoneRunResult& result) {
         if (v.trace) {
             EXPECT_TRUE(TraceReplays(system, *v.trace)) << "property " << k + 1;
         }
+    }
+}
+
+void ExpectSameVerdicts(const SZoneRunResult& one, const SZoneRunResult& other,
+                        const std::string& what) {
+    ASSERT_EQ(one.verdicts.size(), other.verdicts.size()) << what;
+    EXPECT_EQ(one.outcome, other.outcome) << what;
+    for (size_t k = 0; k < one.verdicts.size(); ++k) {
+        EXPECT_EQ(one.verdicts[k].decided, other.verdicts[k].decided)
+            << what << " property " << k + 1;
+        EXPECT_EQ(one.verdicts[k].holds, other.verdicts[k].holds) << what << " property " << k + 1;
+        EXPECT_EQ(one.verdicts[k].trace.has_value(), other.verdicts[k].trace.has_value())
+            << what << " property " << k + 1;
     }
 }
 

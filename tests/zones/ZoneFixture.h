@@ -24,6 +24,10 @@ void LoadSystem(const std::string& objPath, CSystem& system);
 // Loads objPath and decides it breadth-first (depth-first when asked). Every decided
 // type-0 TRUE and type-1 FALSE must come with a trace, and every trace must replay.
 SZoneRunResult DecideFile(const std::string& objPath, bool depthFirst = false);
+// The same outcome, and per property the same decision, verdict and presence of a trace
+// (what names the comparison in failures).
+void ExpectSameVerdicts(const SZoneRunResult& one, const SZoneRunResult& other,
+                        const std::string& what);
 // The trace checks of DecideFile on a result for system.
 void ExpectTracesReplay(const CSystem& system, const SZoneRunResult& result);
 
