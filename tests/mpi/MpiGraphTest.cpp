@@ -21,30 +21,11 @@ namespace tempa {
 namespace {
 
 using test::ExpectSameVerdicts;
+using test::FischerText;
 
 using zones::CMpiGraph;
 
 constexpr uint64_t kSeeds = 40;
-
-// Fischer's protocol for n processes with constants 10/10, in the TChecker text format.
-std::string Fischer(int n) {
-    std::string s = "system:fischer\nevent:tau\nint:1:0:" + std::to_string(n) + ":0:id\n";
-    for (int i = 1; i <= n; ++i) {
-        const std::string p = "P" + std::to_string(i), x = "x" + std::to_string(i);
-        const std::string id = std::to_string(i);
-        s += "process:" + p + "\nclock:1:" + x + "\n";
-        s += "location:" + p + ":A{initial:}\n";
-        s += "location:" + p + ":req{invariant:" + x + "<=10}\n";
-        s += "location:" + p + ":wait{}\n";
-        s += "location:" + p + ":cs{labels:cs" + id + "}\n";
-        s += "edge:" + p + ":A:req:tau{provided:id==0 : do:" + x + "=0}\n";
-        s += "edge:" + p + ":req:wait:tau{provided:" + x + "<=10 : do:" + x + "=0;id=" + id + "}\n";
-        s += "edge:" + p + ":wait:req:tau{provided:id==0 : do:" + x + "=0}\n";
-        s += "edge:" + p + ":wait:cs:tau{provided:" + x + ">10&&id==" + id + "}\n";
-        s += "edge:" + p + ":cs:A:tau{do:id=0}\n";
-    }
-    return s;
-}
 
 // A compiled model: its file's text and the system read from it.
 struct SModel {
@@ -61,7 +42,7 @@ void CompileFischer(const test::CTempDir& dir, int n, const std::string& propert
                     SModel& model) {
     std::string diagnostics;
     const std::string obj =
-        test::CompileSource(dir, "f", "tck", Fischer(n), properties, &diagnostics);
+        test::CompileSource(dir, "f", "tck", FischerText(n), properties, &diagnostics);
     ASSERT_FALSE(obj.empty()) << diagnostics;
     Load(obj, model);
 }
@@ -232,8 +213,9 @@ TEST(MpiRanks, LimitsAndCancelStopEveryRank) {
 TEST(MpiRanks, CheckRunWritesTheThreadsRunsCheckFileAndRanksInTheStateFile) {
     test::CTempDir dir;
     std::string diagnostics;
-    const std::string obj = test::CompileSource(
-        dir, "f", "tck", Fischer(4), "A[] !(cs1 && cs2)\nE<> cs3\nE<> cs1 && cs2\n", &diagnostics);
+    const std::string obj =
+        test::CompileSource(dir, "f", "tck", FischerText(4),
+                            "A[] !(cs1 && cs2)\nE<> cs3\nE<> cs1 && cs2\n", &diagnostics);
     ASSERT_FALSE(obj.empty()) << diagnostics;
     const std::string document = dir.File("f.tck");
     struct SRun {

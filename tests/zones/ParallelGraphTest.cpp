@@ -19,29 +19,10 @@ namespace tempa {
 namespace {
 
 using test::ExpectSameVerdicts;
+using test::FischerText;
 
 constexpr uint64_t kSeeds = 300;
 constexpr int kThreadCounts[] = {2, 3, 8};
-
-// Fischer's protocol for n processes with constants 10/10, in the TChecker text format.
-std::string Fischer(int n) {
-    std::string s = "system:fischer\nevent:tau\nint:1:0:" + std::to_string(n) + ":0:id\n";
-    for (int i = 1; i <= n; ++i) {
-        const std::string p = "P" + std::to_string(i), x = "x" + std::to_string(i);
-        const std::string id = std::to_string(i);
-        s += "process:" + p + "\nclock:1:" + x + "\n";
-        s += "location:" + p + ":A{initial:}\n";
-        s += "location:" + p + ":req{invariant:" + x + "<=10}\n";
-        s += "location:" + p + ":wait{}\n";
-        s += "location:" + p + ":cs{labels:cs" + id + "}\n";
-        s += "edge:" + p + ":A:req:tau{provided:id==0 : do:" + x + "=0}\n";
-        s += "edge:" + p + ":req:wait:tau{provided:" + x + "<=10 : do:" + x + "=0;id=" + id + "}\n";
-        s += "edge:" + p + ":wait:req:tau{provided:id==0 : do:" + x + "=0}\n";
-        s += "edge:" + p + ":wait:cs:tau{provided:" + x + ">10&&id==" + id + "}\n";
-        s += "edge:" + p + ":cs:A:tau{do:id=0}\n";
-    }
-    return s;
-}
 
 // Decides system on 1 thread and on each of kThreadCounts, breadth- and depth-first:
 // the same verdicts, and every trace replays.
@@ -115,7 +96,7 @@ TEST(ZoneThreads, ManyRunsOnManyThreadsStoreTheSameDiscreteParts) {
     test::CTempDir dir;
     std::string diagnostics;
     const std::string obj =
-        test::CompileSource(dir, "f", "tck", Fischer(6), "A[] !(cs1 && cs2)\n", &diagnostics);
+        test::CompileSource(dir, "f", "tck", FischerText(6), "A[] !(cs1 && cs2)\n", &diagnostics);
     ASSERT_FALSE(obj.empty()) << diagnostics;
     CSystem system;
     test::LoadSystem(obj, system);
@@ -147,7 +128,7 @@ TEST(ZoneThreads, OneOwnerSearchesInTheSingleThreadedOrder) {
     test::CTempDir dir;
     std::string diagnostics;
     const std::string obj =
-        test::CompileSource(dir, "f", "tck", Fischer(5), "A[] !(cs1 && cs2)\n", &diagnostics);
+        test::CompileSource(dir, "f", "tck", FischerText(5), "A[] !(cs1 && cs2)\n", &diagnostics);
     ASSERT_FALSE(obj.empty()) << diagnostics;
     CSystem system;
     test::LoadSystem(obj, system);
@@ -180,7 +161,7 @@ TEST(ZoneThreads, AHitStopsEveryThreadWithATraceThatReplays) {
     std::string diagnostics;
     // E<> cs1 and A[] !cs3 are decided early; a 6-process graph is far larger.
     const std::string obj =
-        test::CompileSource(dir, "f", "tck", Fischer(6), "E<> cs1\nA[] !cs3\n", &diagnostics);
+        test::CompileSource(dir, "f", "tck", FischerText(6), "E<> cs1\nA[] !cs3\n", &diagnostics);
     ASSERT_FALSE(obj.empty()) << diagnostics;
     CSystem system;
     test::LoadSystem(obj, system);
@@ -200,7 +181,7 @@ TEST(ZoneThreads, LimitsAndCancelStopEveryThread) {
     test::CTempDir dir;
     std::string diagnostics;
     const std::string obj =
-        test::CompileSource(dir, "f", "tck", Fischer(9), "A[] !(cs1 && cs2)\n", &diagnostics);
+        test::CompileSource(dir, "f", "tck", FischerText(9), "A[] !(cs1 && cs2)\n", &diagnostics);
     ASSERT_FALSE(obj.empty()) << diagnostics;
     CSystem system;
     test::LoadSystem(obj, system);
@@ -241,8 +222,8 @@ TEST(ZoneThreads, TheStateFileNamesTheThreadsOnlyWhenThereAreSeveral) {
     for (const int threads : {1, 4}) {
         test::CTempDir dir;
         std::string diagnostics;
-        const std::string obj =
-            test::CompileSource(dir, "f", "tck", Fischer(3), "A[] !(cs1 && cs2)\n", &diagnostics);
+        const std::string obj = test::CompileSource(dir, "f", "tck", FischerText(3),
+                                                    "A[] !(cs1 && cs2)\n", &diagnostics);
         ASSERT_FALSE(obj.empty()) << diagnostics;
         SZoneRunOptions options;
         options.threads = threads;

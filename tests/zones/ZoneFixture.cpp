@@ -73,6 +73,25 @@ void ExpectTracesReplay(const CSystem& system, const SZoneRunResult& result) {
     }
 }
 
+std::string FischerText(int n) {
+    std::string s = "system:fischer\nevent:tau\nint:1:0:" + std::to_string(n) + ":0:id\n";
+    for (int i = 1; i <= n; ++i) {
+        const std::string p = "P" + std::to_string(i), x = "x" + std::to_string(i);
+        const std::string id = std::to_string(i);
+        s += "process:" + p + "\nclock:1:" + x + "\n";
+        s += "location:" + p + ":A{initial:}\n";
+        s += "location:" + p + ":req{invariant:" + x + "<=10}\n";
+        s += "location:" + p + ":wait{}\n";
+        s += "location:" + p + ":cs{labels:cs" + id + "}\n";
+        s += "edge:" + p + ":A:req:tau{provided:id==0 : do:" + x + "=0}\n";
+        s += "edge:" + p + ":req:wait:tau{provided:" + x + "<=10 : do:" + x + "=0;id=" + id + "}\n";
+        s += "edge:" + p + ":wait:req:tau{provided:id==0 : do:" + x + "=0}\n";
+        s += "edge:" + p + ":wait:cs:tau{provided:" + x + ">10&&id==" + id + "}\n";
+        s += "edge:" + p + ":cs:A:tau{do:id=0}\n";
+    }
+    return s;
+}
+
 void ExpectSameVerdicts(const SZoneRunResult& one, const SZoneRunResult& other,
                         const std::string& what) {
     ASSERT_EQ(one.verdicts.size(), other.verdicts.size()) << what;

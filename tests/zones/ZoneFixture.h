@@ -24,6 +24,9 @@ void LoadSystem(const std::string& objPath, CSystem& system);
 // Loads objPath and decides it breadth-first (depth-first when asked). Every decided
 // type-0 TRUE and type-1 FALSE must come with a trace, and every trace must replay.
 SZoneRunResult DecideFile(const std::string& objPath, bool depthFirst = false);
+// Fischer's protocol for n processes with constants 10/10, in the TChecker text format
+// (process Pi with clock xi, a location labelled csi).
+std::string FischerText(int n);
 // The same outcome, and per property the same decision, verdict and presence of a trace
 // (what names the comparison in failures).
 void ExpectSameVerdicts(const SZoneRunResult& one, const SZoneRunResult& other,
